@@ -1,0 +1,19 @@
+// Static exchange evaluation: what a series of captures on one square yields when each side takes
+// with its least valuable man and may stop at any time. A promoting pawn counts as a pawn.
+#pragma once
+
+#include "common/move.h"
+#include "common/position.h"
+
+inline constexpr ByPiece<int> exchange_values = {0, 100, 300, 300, 500, 900, 9900};
+
+// What `side` gains by a move that it has not made yet.
+int ExchangeValueOfMove(const Position& position, MoveWord move, Side side);
+
+// What the opponent gains by taking the man that `side` has just moved; 0 if it cannot take it.
+int ExchangeValueOfSquare(const Position& position, MoveWord move, Side side);
+
+// A capture of a man worth at least the capturer cannot lose, and needs no exchange worked out.
+constexpr bool TakesEqualOrMore(MoveWord move) {
+  return exchange_values[Captured(move)] >= exchange_values[Moved(move)];
+}

@@ -1,0 +1,96 @@
+#include "board/game.h"
+
+#include "board/fen.h"
+#include "board/make_move.h"
+#include "board/move_text.h"
+#include "common/game_state.h"
+#include "common/history.h"
+#include "common/text.h"
+#include "common/threads.h"
+
+namespace {
+
+void PassTurn() {
+  if (wtm == kBlack) ++full_move_number;
+  wtm = Opponent(wtm);
+}
+
+}  // namespace
+
+Board GameBoard() { return SearchIsRunning() ? shown_position : BoardAt(root_block, 0, wtm); }
+
+Board StartBoard() {
+  if (start_position_text.empty()) return StandardBoard();
+  return ParseFen(start_position_text, Report::kSilent).value_or(StandardBoard());
+}
+
+void SetGamePosition(const Board& board) {
+  root_block.board_state = board.position;
+  root_block.ply_state[0] = board.state;
+  root_block.repetition_count = {};
+  wtm = board.side;
+}
+
+void ForgetPreviousSearch() {
+  EmptyVariation(previous_variation);
+  EmptyVariation(root_block.ply_variation[0]);
+  root_block.killer_moves = {};
+  last_mate_score = 0;
+  ponder_move = kNoMove;
+}
+
+void ResetToStartPosition() {
+  SetGamePosition(StartBoard());
+  full_move_number = 1;
+  if (wtm == kBlack) WriteHistoryRecord(0, kPassRecord);
+}
+
+void StartGameFrom(const Board& board) {
+  start_position_text = FenText(board);
+  ResetToStartPosition();
+  SetGamePosition(board);  // the text does not hold everything
+  ForgetPreviousSearch();
+  moves_since_book = 0;
+  game_ended = false;
+}
+
+bool LoadPositionText(const Words& fields) {
+  const std::optional<Board> board = ParseFen(fields, Report::kErrors);
+  if (board) {
+    Log("%s", DrawBoard(board->position).c_str());
+  } else {
+    EmitMessage(kShowAlways, "bad string = \"%s\"\n", fields[0].c_str());
+    EmitMessage(kShowAlways, "Illegal position, using normal initial chess position\n");
+  }
+  StartGameFrom(board.value_or(StartBoard()));
+  return board.has_value();
+}
+
+void PlayGameMove(MoveWord move) {
+  WriteHistoryRecord(HistoryIndex(), MoveToText(GameBoard(), move));
+  ReplayGameMove(move);
+}
+
+void ReplayGameMove(MoveWord move) {
+  ApplyRootMove(root_block, move, wtm);
+  PassTurn();
+}
+
+void RecordPassInHistory() {
+  const int index = HistoryIndex();
+  const bool takes_back = index > 0 && ReadHistoryRecord(index - 1) == kPassRecord;
+  if (!takes_back) WriteHistoryRecord(index, kPassRecord);
+  ReplayPass();
+  if (takes_back) --full_move_number;
+
+  // Before the first move, a pass only changes which side begins.
+  if (index == (takes_back ? 1 : 0)) {
+    const Board start = AfterPass(StartBoard());
+    start_position_text = start == StandardBoard() ? "" : FenText(start);
+  }
+}
+
+void ReplayPass() {
+  ClearEnPassant(root_block.board_state, root_block.ply_state[0]);
+  PassTurn();
+}

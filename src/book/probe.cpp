@@ -1,0 +1,3 @@
+#include "search/host.h"
+
+bool ProbeBook(Side, RootList) { return false; }

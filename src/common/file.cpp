@@ -1,0 +1,27 @@
+#include "common/file.h"
+
+#include <sys/stat.h>
+
+File OpenFile(const std::string& path, const char* mode) {
+  const std::string close_on_exec = std::string(mode) + 'e';
+  File file(std::fopen(path.c_str(), close_on_exec.c_str()));
+  struct stat status;
+  if (file && fstat(fileno(file.get()), &status) == 0 && S_ISDIR(status.st_mode)) return nullptr;
+  return file;
+}
+
+bool CloseFile(File file) {
+  const bool intact = !std::ferror(file.get());
+  return std::fclose(file.release()) == 0 && intact;
+}
+
+bool IsSameFile(std::FILE* first, std::FILE* second) {
+  struct stat a, b;
+  return fstat(fileno(first), &a) == 0 && fstat(fileno(second), &b) == 0 && a.st_dev == b.st_dev &&
+         a.st_ino == b.st_ino;
+}
+
+std::string WithExtension(std::string name, std::string_view extension) {
+  if (name.find(extension) == std::string::npos) name += extension;
+  return name;
+}

@@ -1,0 +1,152 @@
+#include "common/input.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "common/game_state.h"
+#include "common/output.h"
+#include "common/threads.h"
+
+namespace {
+
+std::vector<File> command_files;
+
+std::string unread_input;  // from standard input
+bool skipping_long_line = false;
+bool input_ended = false;
+
+void RefuseLongLine() {
+  EmitMessage(kShowAlways, "ERROR.  line longer than %zu characters ignored.\n", kMaxLineLength);
+}
+
+void TidyLine(std::string& line) {
+  if (const auto at = line.find('\r'); at != std::string::npos) line[at] = ' ';
+  std::replace(line.begin(), line.end(), '\0', ' ');
+}
+
+bool InputPending(int milliseconds = 0) {
+  pollfd standard_input = {STDIN_FILENO, POLLIN, 0};
+  return poll(&standard_input, 1, milliseconds) > 0;
+}
+
+// Keeps the first pending line within bounds, however long it is and however it arrives.
+void DropLongLines() {
+  for (;;) {
+    const std::size_t newline = unread_input.find('\n');
+    if (!skipping_long_line) {
+      if (std::min(newline, unread_input.size()) <= kMaxLineLength) return;
+      RefuseLongLine();
+    }
+    skipping_long_line = newline == std::string::npos;
+    unread_input.erase(0, skipping_long_line ? newline : newline + 1);
+    if (skipping_long_line) return;
+  }
+}
+
+// One read of standard input. It is asked for only when no whole line is pending, and is shorter
+// than the longest line, so that only the first pending line can ever be too long.
+void FillInputBuffer() {
+  char bytes[2048];
+  const ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
+  if (count > 0) {
+    unread_input.append(bytes, count);
+    DropLongLines();
+  } else if (count == 0) {
+    input_ended = true;
+    if (!unread_input.empty()) unread_input += '\n';
+  } else if (errno == EAGAIN) {
+    InputPending(-1);
+  } else if (errno != EINTR) {
+    EmitMessage(kShowAlways, "ERROR!  input I/O stream is unreadable, exiting.\n");
+    StopThreadsAndExit(1);
+  }
+}
+
+bool StandardInputHasAnswer() {
+  return input_ended || unread_input.find('\n') != std::string::npos;
+}
+
+InputResult WaitForStandardInput(std::string& line) {
+  while (!StandardInputHasAnswer()) FillInputBuffer();
+  if (unread_input.empty()) return InputResult::kEndOfInput;
+  const std::size_t newline = unread_input.find('\n');
+  line = unread_input.substr(0, newline);
+  unread_input.erase(0, newline + 1);
+  TidyLine(line);
+  return InputResult::kLine;
+}
+
+void CloseFinishedFiles() {
+  while (!command_files.empty()) {
+    std::FILE* const stream = command_files.back().get();
+    if (std::ungetc(std::getc(stream), stream) != EOF) return;
+    CloseCommandFile();
+  }
+}
+
+}  // namespace
+
+InputResult WaitInputLine(std::string& line) {
+  line.clear();
+  if (command_files.empty()) return WaitForStandardInput(line);
+  if (ReadLine(command_files.back().get(), line)) return InputResult::kLine;
+  CloseCommandFile();
+  return InputResult::kEndOfFile;
+}
+
+InputResult TakeInputLine(std::string& line) {
+  line.clear();
+  return InputAvailable() ? WaitInputLine(line) : InputResult::kNothingYet;
+}
+
+bool InputAvailable() {
+  if (!InputCanInterrupt()) return false;
+  CloseFinishedFiles();
+  // A file was written ahead of time: its next line is meant for when the engine has moved.
+  if (!command_files.empty()) return !own_search_active;
+  if (!StandardInputHasAnswer() && InputPending()) FillInputBuffer();
+  return StandardInputHasAnswer();
+}
+
+bool InputCanInterrupt() {
+  static const bool at_terminal = isatty(STDIN_FILENO);
+  const bool nothing_else_will = analysis_active && !fixed_search_depth && !fixed_search_nodes;
+  return nothing_else_will || (!batch_mode && (xboard_mode || at_terminal));
+}
+
+OpenResult OpenCommandFile(const std::string& path) {
+  File file = OpenFile(path, "r");
+  if (!file) return OpenResult::kUnreadable;
+  for (const File& open_file : command_files) {
+    if (IsSameFile(file.get(), open_file.get())) {
+      EmitMessage(kShowAlways, "ERROR.  %s is already being read.\n", path.c_str());
+      return OpenResult::kAlreadyOpen;
+    }
+  }
+  command_files.push_back(std::move(file));
+  return OpenResult::kOpened;
+}
+
+void CloseCommandFile() {
+  if (!command_files.empty()) command_files.pop_back();
+}
+
+int CommandFileDepth() { return int(command_files.size()); }
+
+bool ReadLine(std::FILE* stream, std::string& line) {
+  for (;;) {
+    line.clear();
+    int character;
+    while ((character = getc_unlocked(stream)) != EOF && character != '\n') {
+      if (line.size() <= kMaxLineLength) line += char(character);
+    }
+    if (line.size() <= kMaxLineLength) {
+      TidyLine(line);
+      return character != EOF || !line.empty();
+    }
+    RefuseLongLine();
+  }
+}

@@ -1,0 +1,45 @@
+// Lines of input. Every reader of standard input comes through here, so that no line typed ahead
+// is lost. Command files are read before it, the one opened last first. Main thread only.
+//
+// A line comes without its newline, its first carriage return and any zero bytes made blanks. An
+// over-long line is refused with a message and the next one is read in its place.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+constexpr std::size_t kMaxLineLength = 4095;
+
+enum class InputResult {
+  kLine,
+  kNothingYet,  // only without waiting
+  kEndOfFile,   // a command file has ended, and is closed
+  kEndOfInput,  // standard input has ended, for good
+};
+
+// The next line of the current source. `line` is empty unless there is one.
+InputResult WaitInputLine(std::string& line);
+
+// The same for a running search: never blocks, and gives nothing that may not interrupt it.
+InputResult TakeInputLine(std::string& line);
+
+// Whether TakeInputLine has a line, or the end of input, to give.
+bool InputAvailable();
+
+// False for piped console input and in batch mode, where every line waits for the search to end.
+bool InputCanInterrupt();
+
+enum class OpenResult { kOpened, kUnreadable, kAlreadyOpen };
+
+// Makes the file the current source. One that is being read already would never end: it is refused
+// with a message.
+OpenResult OpenCommandFile(const std::string& path);
+
+// Closes the current command file, if there is one.
+void CloseCommandFile();
+
+// How many command files are open; 0 while standard input is the source.
+int CommandFileDepth();
+
+// The next line of any other text file. False at its end.
+bool ReadLine(std::FILE* stream, std::string& line);

@@ -1,0 +1,52 @@
+// The text forms of scores, times, counts, sizes, squares and boards.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/clock.h"
+#include "common/position.h"
+
+// The score is for `side`; the text is from White's point of view.
+std::string ScoreText(int score, Side side);       // "  -0.25", "  Mat04"
+std::string ScoreTextShort(int score, Side side);  // "-0.25", "Mat04"
+
+std::string FormatElapsed(Centiseconds time);       // " 59.99", "  1:00"
+std::string FormatElapsedShort(Centiseconds time);  // "59.99", "1:00"
+std::string ClockText(Centiseconds time);           // "  1:02:05"
+std::string FormatNodeCount(std::uint64_t count);   // "999", "999K", "1.5M"
+std::string SizeText(std::int64_t bytes);           // "1023", "1536K", "2M"
+
+constexpr bool IsFileLetter(char c) { return c >= 'a' && c <= 'h'; }
+constexpr bool IsRankDigit(char c) { return c >= '1' && c <= '8'; }
+constexpr char FileLetter(Square square) { return char('a' + FileOf(square)); }
+constexpr char RankDigit(Square square) { return char('1' + RankOf(square)); }
+constexpr char PieceLetter(Piece piece) { return " PNBRQK"[piece]; }
+
+// In either case; kNoPiece for any other character.
+Piece PieceFromLetter(char letter);
+
+std::string SquareText(Square square);
+
+// The square that the text begins with.
+std::optional<Square> ParseSquare(std::string_view text);
+
+// The diagram of the position, White at the bottom.
+std::string DrawBoard(const Position& position);
+
+// A PGN tag line with its newline, quotes and backslashes in the value escaped.
+std::string TagLine(std::string_view name, std::string_view value);
+
+constexpr bool ContainsText(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
+}
+
+constexpr int CountCharacter(std::string_view text, char character) {
+  return int(std::count(text.begin(), text.end(), character));
+}
+
+// The decimal number that the text begins with, or 0. One too large for the type is cut to the
+// largest, so that a range check refuses it.
+std::int64_t ParseInteger(const std::string& text);

@@ -1,0 +1,37 @@
+// The thread tables, and the one way out of the program.
+#pragma once
+
+#include <pthread.h>
+
+#include <array>
+#include <atomic>
+
+#include "common/block.h"
+#include "common/settings.h"
+#include "common/shared.h"
+
+// Where a thread is given work. Thread 0 is the main thread.
+struct alignas(kCacheLine) ThreadSlot {
+  std::atomic<SmpBlock*> work = nullptr;  // set and cleared under SplitLock
+  bool idle = false;                      // under SplitLock
+  Shared<bool> must_exit;
+  pthread_t thread{};
+};
+
+inline std::array<ThreadSlot, kMaxThreads> ThreadSlots;
+
+inline int helpers_alive = 0;  // they hold slots 1 to helpers_alive
+
+// Searches under way: 2 while the book searches its own moves, or while pondering.
+alignas(kCacheLine) inline Shared<int> search_nesting = 0;
+
+alignas(kCacheLine) inline SpinLock SplitLock;   // thread slots, splitting and merging
+alignas(kCacheLine) inline SpinLock print_lock;  // what a search prints, and the texts it keeps
+
+inline bool SearchIsRunning() { return search_nesting > 0; }
+
+// Ends helper threads until `thread_count` threads are left, the main thread among them, and waits
+// for them. Not while a search runs.
+void StopHelperThreads(int thread_count = 1);
+
+[[noreturn]] void StopThreadsAndExit(int status);

@@ -1,0 +1,3 @@
+#include "search/host.h"
+
+void HandleSearchInput(int) {}

@@ -1,0 +1,36 @@
+// The moves of the root, kept in order from one iteration to the next.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "common/move.h"
+#include "common/shared.h"
+
+struct RootEntry {
+  MoveWord move = kNoMove;
+  std::uint64_t nodes = 0;  // spent below the move in this iteration
+  bool failed_low = false;
+  bool failed_high = false;
+  bool no_root_split = false;
+  bool no_reduction = false;
+  bool searched = false;
+};
+
+// Whether a search builds the list, or its caller has filled it.
+enum class RootList { kBuild, kReady };
+
+// While threads search, the list and easy_move are under root_value_lock.
+inline std::vector<RootEntry> root_entries;
+inline bool easy_move = false;
+alignas(kCacheLine) inline SpinLock root_value_lock;
+
+inline bool swindle_active = false;  // the tables say draw, but the engine has more material
+
+// Fills root_entries with the legal moves of `side` on the root block that the endgame tables
+// allow, the most promising first.
+void PrepareRootMoves(Side side);
+
+// How many root moves this iteration has not yet begun. Takes the lock.
+int UnsearchedRootMoves();
