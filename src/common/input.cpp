@@ -136,17 +136,29 @@ void CloseCommandFile() {
 
 int CommandFileDepth() { return int(command_files.size()); }
 
+void WaitForReturnKey() {
+  if (!command_files.empty()) return;
+  while (!StandardInputHasAnswer()) FillInputBuffer();
+  const std::size_t newline = unread_input.find('\n');
+  if (unread_input.find_first_not_of(" \t\r") == newline) unread_input.erase(0, newline + 1);
+}
+
 bool ReadLine(std::FILE* stream, std::string& line) {
-  for (;;) {
-    line.clear();
-    int character;
-    while ((character = getc_unlocked(stream)) != EOF && character != '\n') {
-      if (line.size() <= kMaxLineLength) line += char(character);
-    }
-    if (line.size() <= kMaxLineLength) {
-      TidyLine(line);
-      return character != EOF || !line.empty();
-    }
+  LineRead read;
+  while ((read = ReadBoundedLine(stream, line)) == LineRead::kTooLong) {
     RefuseLongLine();
+    for (int character = 0; character != EOF && character != '\n';) character = std::getc(stream);
   }
+  return read == LineRead::kLine;
+}
+
+LineRead ReadBoundedLine(std::FILE* stream, std::string& line) {
+  line.clear();
+  int character;
+  while ((character = getc_unlocked(stream)) != EOF && character != '\n') {
+    if (line.size() == kMaxLineLength) return LineRead::kTooLong;
+    line += char(character);
+  }
+  TidyLine(line);
+  return character != EOF || !line.empty() ? LineRead::kLine : LineRead::kEnd;
 }

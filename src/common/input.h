@@ -41,5 +41,14 @@ void CloseCommandFile();
 // How many command files are open; 0 while standard input is the source.
 int CommandFileDepth();
 
+// Waits for a line of standard input, and takes it only if it is blank: anything else is a command
+// that was typed ahead. Does not wait while a command file is being read.
+void WaitForReturnKey();
+
 // The next line of any other text file. False at its end.
 bool ReadLine(std::FILE* stream, std::string& line);
+
+enum class LineRead { kLine, kTooLong, kEnd };
+
+// The same for a reader that must not miss a line: it stops, silently, inside an over-long one.
+LineRead ReadBoundedLine(std::FILE* stream, std::string& line);
