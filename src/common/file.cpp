@@ -15,6 +15,15 @@ bool CloseFile(File file) {
   return std::fclose(file.release()) == 0 && intact;
 }
 
+std::optional<std::size_t> ReadAt(std::FILE* stream, std::uint64_t offset,
+                                  std::span<std::uint8_t> bytes) {
+  std::clearerr(stream);
+  if (fseeko(stream, off_t(offset), SEEK_SET) != 0) return std::nullopt;
+  const std::size_t count = std::fread(bytes.data(), 1, bytes.size(), stream);
+  if (std::ferror(stream)) return std::nullopt;
+  return count;
+}
+
 bool IsSameFile(std::FILE* first, std::FILE* second) {
   struct stat a, b;
   return fstat(fileno(first), &a) == 0 && fstat(fileno(second), &b) == 0 && a.st_dev == b.st_dev &&

@@ -1,8 +1,11 @@
 // Files that close themselves.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -17,6 +20,11 @@ File OpenFile(const std::string& path, const char* mode);
 
 // Closes a file that was written, and tells whether every byte reached it.
 [[nodiscard]] bool CloseFile(File file);
+
+// Fills `bytes` from this offset on, and answers how many there were: fewer at the end of the file,
+// and nothing after an error.
+std::optional<std::size_t> ReadAt(std::FILE* stream, std::uint64_t offset,
+                                  std::span<std::uint8_t> bytes);
 
 // Whether both streams are open on one file, under whatever names.
 bool IsSameFile(std::FILE* first, std::FILE* second);

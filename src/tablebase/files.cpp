@@ -1,0 +1,244 @@
+#include "tablebase/files.h"
+
+#include <cstring>
+#include <vector>
+
+#include "common/shared.h"
+#include "tablebase/compressed/compressed_file.h"
+#include "tablebase/failure.h"
+#include "tablebase/index/table_index.h"
+#include "tablebase/material.h"
+
+namespace {
+
+using ull = unsigned long long;
+
+constexpr std::uint64_t kPieceBytes = std::uint64_t{1} << 31;
+constexpr std::uint64_t kBlocksPerPiece = kPieceBytes / kBlockSize;
+constexpr int kDecodeBlockBytes = kBlockSize + 104;  // reckoned for the block being decoded
+
+struct PieceFile {
+  std::string path;
+  std::unique_ptr<CompressedFile> compressed;  // null for a plain file
+  File stream;                                 // open from the first read on
+  bool failed = false;
+};
+
+struct SideFiles {
+  std::vector<PieceFile> pieces;  // from piece 0 up to the first that was not found
+  Shared<int> sound_pieces;
+};
+
+std::vector<ByTableSide<SideFiles>> table_files;  // by table number
+
+// The banner is its maker's choice, so the first compressed file sets it for the others.
+std::optional<Banner> set_banner;
+
+int MenOf(const TableDescriptor& table) { return int(std::strlen(table.name)); }
+
+// Finding a file
+
+struct NameForm {
+  const char* before_side;
+  const char* after_side;  // empty for the plain file
+  int most_men;
+  bool for_pieces;
+};
+
+constexpr NameForm kNameForms[] = {
+    {".", "", kMaxTableMen, true},       // kqk.nbw
+    {".", ".emd", kMaxTableMen, true},   // kqk.nbw.emd
+    {"_", ".emd", kMaxTableMen, false},  // kqk_nbw.emd
+    {"_", "_emd", kMaxTableMen, false},  // kqk_nbw_emd
+    {"", ".emd", 5, false},              // kqknbw.emd: eight letters at most before the dot
+};
+
+bool Applies(const NameForm& form, const TableDescriptor& table) {
+  return MenOf(table) <= form.most_men && (form.for_pieces || !(table.flags & kSplitFiles));
+}
+
+std::string PathOf(std::string_view directory, const TableDescriptor& table, TableSide side,
+                   std::size_t piece, const NameForm& form) {
+  constexpr std::string_view kPieceNames = "0123456789abcdefgh";
+  constexpr ByTableSide<const char*> kSideNames = {"nbw", "nbb"};
+  std::string path(directory);
+  if (!path.empty() && !path.ends_with('/')) path += '/';
+  path += table.name;
+  if (table.flags & kSplitFiles) path += {'.', kPieceNames[piece]};
+  return path + form.before_side + kSideNames[side] + form.after_side;
+}
+
+std::size_t PieceCount(const TableDescriptor& table, TableSide side) {
+  if (!(table.flags & kSplitFiles)) return 1;
+  return table.entry_count[side] * EntryBytes(table) / kPieceBytes + 1;
+}
+
+// Checking it
+
+void TableFileCheckLength(const TableDescriptor& table, TableSide side, std::uint64_t bytes,
+                          const std::string& path) {
+  const ull count = table.entry_count[side];
+  const bool split = table.flags & kSplitFiles;
+  const ull full_piece = split ? kPieceBytes / EntryBytes(table) : count;
+  const ull last_piece = split ? count % full_piece : count;
+  const ull found = bytes / EntryBytes(table);
+  if (found == full_piece || found == last_piece) return;
+  TablebaseFail(
+      Format("*** %s corrupted %llu %llu %llu\n", path.c_str(), full_piece, last_piece, found));
+}
+
+// A large or two-byte file is taken on trust: what it lacks reads as no result.
+void CheckPlainFile(const TableDescriptor& table, TableSide side, const std::string& path,
+                    std::FILE* stream) {
+  if ((table.flags & kTwoByteEntries) || table.entry_count[side] >= kPieceBytes) return;
+  if (fseeko(stream, 0, SEEK_END) != 0)
+    TablebaseFail(Format("*** Seek in %s failed\n", path.c_str()));
+  TableFileCheckLength(table, side, ftello(stream), path);
+}
+
+std::string ErrorLine(FileError error) {
+  switch (error) {
+    case FileError::kRead:
+      return "read error\n";
+    case FileError::kOutOfMemory:
+      return "out of memory\n";
+    case FileError::kBroken:
+      return "file broken\n";
+    default:
+      return Format("error %d\n", int(error));
+  }
+}
+
+std::unique_ptr<CompressedFile> ReadCompressedHeader(const TableDescriptor& table, TableSide side,
+                                                     const std::string& path, std::FILE* stream) {
+  auto file = std::make_unique<CompressedFile>();
+  if (const FileError error = CompressedFileOpen(*file, stream, set_banner);
+      error != FileError::kNone) {
+    TablebaseFail(Format("*** Unable to read %s - ", path.c_str()) + ErrorLine(error));
+  }
+  if (file->block_size != kBlockSize) {
+    TablebaseFail(
+        Format("*** %s: Unsupported block size %d\n", path.c_str(), int(file->block_size)));
+  }
+  TableFileCheckLength(table, side, kBlockSize * (file->block_count - 1) + file->last_block_size,
+                       path);
+  set_banner = file->banner;
+  tablebase_bytes += CompressedFileBytes(*file);
+  return file;
+}
+
+// Registering it
+
+// Looks for the first piece that the side still lacks.
+bool TableFileRegister(std::string_view directory, int number, TableSide side) {
+  const TableDescriptor& table = TableDescriptorTable[number];
+  SideFiles& files = table_files[number][side];
+  for (const NameForm& form : kNameForms) {
+    if (!Applies(form, table)) continue;
+    const std::string path = PathOf(directory, table, side, files.pieces.size(), form);
+    const File stream = OpenFile(path, "rb");
+    if (!stream) continue;
+
+    PieceFile& piece = files.pieces.emplace_back();
+    piece.path = path;
+    if (*form.after_side) {
+      piece.compressed = ReadCompressedHeader(table, side, path, stream.get());
+    } else {
+      CheckPlainFile(table, side, path, stream.get());
+    }
+    ++files.sound_pieces;
+    MaterialRegisterTable(number);
+    return true;
+  }
+  return false;
+}
+
+// Goes on where earlier directories left off, and tells whether the side has any piece by now.
+bool TableRegisterPieces(std::string_view directory, int number, TableSide side) {
+  const TableDescriptor& table = TableDescriptorTable[number];
+  if (StoredSide(table, side) != side) return false;
+  const std::vector<PieceFile>& pieces = table_files[number][side].pieces;
+  while (pieces.size() < PieceCount(table, side) && TableFileRegister(directory, number, side)) {
+  }
+  return !pieces.empty();
+}
+
+// An empty name stays in the list: it is the working directory.
+std::vector<std::string_view> SplitPathList(std::string_view list) {
+  std::vector<std::string_view> directories;
+  for (std::size_t start = 0; start <= list.size(); start += directories.back().size() + 1) {
+    directories.push_back(list.substr(start, list.find_first_of(",;:", start) - start));
+  }
+  return directories;
+}
+
+// Reading it
+
+// The usual reason for a failure to open is that the other tables hold all the file handles.
+bool EnsureOpen(PieceFile& piece) {
+  if (piece.stream) return true;
+  if (piece.failed) return false;
+  piece.stream = OpenFile(piece.path, "rb");
+  if (piece.stream) return true;
+  TablebaseCloseAllFiles();
+  piece.stream = OpenFile(piece.path, "rb");
+  return piece.stream != nullptr;
+}
+
+std::optional<std::size_t> ReadPieceBlock(PieceFile& piece, std::uint64_t block, BlockData data) {
+  if (!EnsureOpen(piece)) return std::nullopt;
+  if (!piece.compressed) return ReadAt(piece.stream.get(), block * kBlockSize, data);
+  if (DecodeBlockRead(*piece.compressed, piece.stream.get(), block, data) != FileError::kNone) {
+    return std::nullopt;
+  }
+  return DecodedSize(*piece.compressed, block);
+}
+
+}  // namespace
+
+int TablebaseOpenPaths(std::string_view directories) {
+  IndexTablesInit();
+  table_files = std::vector<ByTableSide<SideFiles>>(TableDescriptorTable.size());
+  set_banner.reset();
+  tablebase_bytes = 0;
+
+  int most_men = 0;
+  for (const std::string_view directory : SplitPathList(directories)) {
+    for (int table = 1; table <= kTableCount; ++table) {
+      for (const TableSide side : {kFirstListed, kSecondListed}) {
+        if (!TableRegisterPieces(directory, table, side)) continue;
+        most_men = std::max(most_men, MenOf(TableDescriptorTable[table]));
+      }
+    }
+  }
+  if (set_banner) tablebase_bytes += kDecodeBlockBytes;
+  return most_men;
+}
+
+bool TableSideAvailable(int table, TableSide side) {
+  return table_files[table][side].sound_pieces > 0;
+}
+
+std::optional<std::size_t> TableReadBlock(int table, TableSide side, std::uint64_t block,
+                                          BlockData data) {
+  SideFiles& files = table_files[table][side];
+  const std::uint64_t number =
+      TableDescriptorTable[table].flags & kSplitFiles ? block / kBlocksPerPiece : 0;
+  if (number >= files.pieces.size()) return std::nullopt;
+
+  PieceFile& piece = files.pieces[number];
+  const auto size = ReadPieceBlock(piece, block - number * kBlocksPerPiece, data);
+  if (!size && !piece.failed) {
+    piece.failed = true;
+    --files.sound_pieces;
+  }
+  return size;
+}
+
+void TablebaseCloseAllFiles() {
+  for (ByTableSide<SideFiles>& table : table_files) {
+    for (SideFiles& side : table) {
+      for (PieceFile& piece : side.pieces) piece.stream.reset();
+    }
+  }
+}
