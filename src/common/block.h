@@ -3,7 +3,6 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 
 #include "common/move.h"
@@ -32,26 +31,24 @@ struct alignas(32) PawnHashEntry {
   std::uint32_t spare = 0;
 };
 
-// The kinds of move in the order in which a node tries them.
-enum class Phase : std::uint8_t {
+// The steps by which a node goes through its moves.
+enum class Phase {
   kTableMove,
   kGenerateCaptures,
   kGoodCaptures,
-  kKillerOne,
   kKillerTwo,
   kGenerateQuietMoves,
   kGenerateEvasions,
   kRemaining,
 };
 
-// How far a node has come through its moves.
+// How far a node has come through its moves. The positions are indexes into move_stack, Shared
+// because the status display reads them.
 struct NextStatus {
   Phase phase = Phase::kTableMove;
   std::array<MoveWord, 2> killers{};  // as they were when the node tried them
-  MoveWord* scan_position = nullptr;
-  MoveWord* losing_captures_end = nullptr;
-  Shared<int> moves_listed;  // these two are for the status display
-  Shared<int> moves_taken;
+  int losing_captures_end = 0;
+  Shared<int> scan_position;
 };
 
 struct SearchCounters {
@@ -83,7 +80,7 @@ struct alignas(kCacheLine) SplitPoint {
   Shared<int> split_moves_searched;
 
   // Changed under SplitLock.
-  alignas(kCacheLine) std::atomic<int> helper_count = 0;
+  int helper_count = 0;
   std::array<SmpBlock*, kMaxThreads> helper_blocks{};  // by thread
 };
 
@@ -115,12 +112,11 @@ struct alignas(kCacheLine) SmpBlock {
   ByPly<Variation> ply_variation{};
 
   // The moves of ply p lie between move_list_end[p - 1] and move_list_end[p].
-  ByPly<MoveWord*> move_list_end{};
+  ByPly<Shared<int>> move_list_end{};
   std::array<MoveWord, kMaxPly * kMaxMoves> move_stack{};
 
   SplitPoint split;
   SmpBlock* split_parent = nullptr;
-  bool in_use = false;  // under SplitLock
 };
 
 inline SmpBlock root_block;

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 struct PageReleaser {
@@ -31,4 +32,10 @@ bool AlignedRemalloc(AlignedArray<T>& array, std::size_t count) {
   if (!replacement) return false;
   array = std::move(replacement);
   return true;
+}
+
+// Only while no other thread uses the array. A null array has nothing to clear.
+template <typename T>
+void ZeroPages(AlignedArray<T>& array) {
+  if (array) std::memset(static_cast<void*>(array.get()), 0, array.get_deleter().bytes);
 }

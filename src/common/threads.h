@@ -12,8 +12,9 @@
 
 // Where a thread is given work. Thread 0 is the main thread.
 struct alignas(kCacheLine) ThreadSlot {
-  std::atomic<SmpBlock*> work = nullptr;  // set and cleared under SplitLock
+  std::atomic<SmpBlock*> work = nullptr;  // given under SplitLock, to an idle thread only
   bool idle = false;                      // under SplitLock
+  SmpBlock* awaited = nullptr;            // under SplitLock: the split that the idle thread owns
   Shared<bool> must_exit;
   pthread_t thread{};
 };

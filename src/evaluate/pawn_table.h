@@ -15,3 +15,6 @@ inline std::size_t pawn_table_entries = 0;
 bool ResizePawnTable(std::size_t entries);
 
 void ClearPawnTable();
+
+// Makes `copy` the entry of the position's pawns, from the table or by working it out.
+void FetchPawnEntry(const Position& position, PawnHashEntry& copy);

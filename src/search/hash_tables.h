@@ -3,6 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+
+#include "board/keys.h"
+#include "common/block.h"
 
 constexpr std::size_t kTransRefEntryBytes = 16;
 constexpr std::size_t kPathEntryBytes = 280;
@@ -19,3 +23,30 @@ bool ResizePathTable(std::size_t entries);
 
 // Empties both, and the pawn table.
 void ClearHashTables();
+
+// Entries of earlier searches are replaced first.
+void AgeHashTables();
+
+enum class Bound { kNone, kLower, kUpper, kExact };
+
+constexpr int kTablebaseDepth = 256;  // marks a value from the endgame tables
+
+struct TableAnswer {
+  std::optional<int> cutoff;
+  bool null_move_is_pointless = false;
+};
+
+// For the block's position with `side` to move. Sets table_move[ply], and reports the line of an
+// exact value inside the window.
+TableAnswer TransRefProbe(SmpBlock& block, int ply, int depth, Side side, int alpha, int beta);
+
+// The line of an exact value is taken from ply_variation[ply - 1].
+void TransRefStore(const SmpBlock& block, int ply, int depth, Side side, Bound type, int value,
+                   MoveWord move);
+
+// The position's best move alone. What comes out of the table may be anything.
+void TransRefStoreMove(const Board& board, MoveWord move);
+MoveWord TransRefMove(const Board& board);
+
+// Starts to fetch the position's entries, so that a probe soon after need not wait for memory.
+void PrefetchTransRef(const Position& position, Side side);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/move.h"
+#include "common/position.h"
 #include "common/shared.h"
 
 struct RootEntry {
@@ -21,16 +22,23 @@ struct RootEntry {
 // Whether a search builds the list, or its caller has filled it.
 enum class RootList { kBuild, kReady };
 
-// While threads search, the list and easy_move are under root_value_lock.
+// While threads search, the entries are under root_value_lock; their number does not change.
 inline std::vector<RootEntry> root_entries;
-inline bool easy_move = false;
 alignas(kCacheLine) inline SpinLock root_value_lock;
 
-inline bool swindle_active = false;  // the tables say draw, but the engine has more material
+inline Shared<bool> easy_move = false;      // the first move stands out, and needs little thought
+inline bool swindle_active = false;         // the tables say draw, but the engine has more material
+inline bool deepen_tablebase_root = false;  // the tables say win, but not by which move
+
+// What the endgame tables say of a position at or next to the root, if they may be asked.
+std::optional<int> RootTablebaseValue(const Board& board);
 
 // Fills root_entries with the legal moves of `side` on the root block that the endgame tables
 // allow, the most promising first.
 void PrepareRootMoves(Side side);
+
+// Orders and marks the list for the next iteration by the nodes that each move has taken.
+void ReviseRootMoves();
 
 // How many root moves this iteration has not yet begun. Takes the lock.
 int UnsearchedRootMoves();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/block.h"
 #include "common/clock.h"
 #include "common/game_state.h"
 #include "common/shared.h"
@@ -13,6 +14,9 @@
 // root move is begun, and the statistics are shown as after any finished search.
 alignas(kCacheLine) inline Shared<bool> search_abort = false;
 inline Shared<bool> time_abort = false;
+
+// A node that sees this returns 0 without storing or reporting anything.
+inline bool Stopped(const SmpBlock& block) { return search_abort | block.abandon; }
 
 // The iteration under way. Changed only while the main thread searches alone.
 inline int deepening_depth = 0;

@@ -19,6 +19,9 @@ int ParseClockText(std::string_view text);
 // Sets the two times above for own_side in the game's position.
 void PlanMoveTime(SearchPurpose purpose);
 
+// Sets only the limit, without a word: it guards the work that comes before the plan.
+void LimitMoveTime(SearchPurpose purpose);
+
 // Takes a move's time off the side's clock, and adds what the time control gives.
 void ChargeMoveTime(Centiseconds used, Side side);
 

@@ -1,0 +1,251 @@
+#include "search/iteration.h"
+
+#include <utility>
+
+#include "common/output.h"
+#include "search/host.h"
+#include "search/poll.h"
+#include "search/report.h"
+#include "search/root.h"
+#include "search/scope.h"
+#include "search/split.h"
+
+namespace {
+
+constexpr int kLastIteration = 60;
+constexpr int kAspirationMargin = 16;
+constexpr int kLastUntrustedDepth = 3;  // no mate and no table ends a search before this is done
+constexpr int kLastMoveInBook = 6;
+constexpr Centiseconds kShortestTimed = 10;
+
+Board RootBoard() { return BoardAt(root_block, 1, own_side); }
+
+bool Aborted() { return search_abort || time_abort; }
+
+void BeginSearch(Side side, SearchPurpose purpose) {
+  own_side = side;
+  draw_value[side] = engine_draw_value;
+  draw_value[Opponent(side)] = -draw_value[side];
+  root_block.ply_state[1] = root_block.ply_state[0];
+  root_block.node_count = 0;
+  root_block.counters = {};
+  split_statistics = {};
+  search_abort = time_abort = false;
+  book_move_chosen = false;
+  best_move_depth = deepening_depth = 0;
+  search_clock_start = ClockCentiseconds();
+  if (!book_search_active) move_clock_start = search_clock_start;
+  LimitMoveTime(purpose);
+  RestartStatusSchedule();
+  BeginPolling();
+}
+
+// The book may have searched its own moves. Input that ended that search ends this one too; its
+// time running out does not.
+bool TakeBookMove(SearchPurpose purpose, RootList root_list) {
+  if (book_search_active || moves_since_book > kLastMoveInBook) return false;
+  if (!ProbeBook(own_side, root_list)) {
+    if (time_abort) search_abort = time_abort = false;
+    deepening_depth = 0;
+    LimitMoveTime(purpose);
+    return false;
+  }
+  book_move_chosen = true;
+  root_block.ply_variation[0] = root_block.ply_variation[1];
+  if (analysis_active)
+    ServerCommentary(Comment::kBookMove, {.side = own_side, .text = commentary_text});
+  return true;
+}
+
+// The tables would call every drawing move equal; without them the search looks for a way to win.
+void ChooseTablebaseUse() {
+  const bool swindle = swindle_active && swindle_mode && !finding_ponder_move;
+  search_tablebase_men = swindle ? 0 : tablebase_max_men;
+  if (swindle && tablebase_max_men)
+    EmitMessage(kShowGeneral, "Drawn at root, trying for swindle.\n");
+}
+
+int ScoreWithoutMoves() {
+  EmptyVariation(root_block.ply_variation[0]);
+  EmitMessage(kShowChanges | kShowVariation,
+              "              depth   time  score   variation\n"
+              "                                    (no moves)\n");
+  root_block.node_count = 1;
+  return InCheck(root_block.board_state, own_side) ? kMatedAtRoot : draw_value[own_side];
+}
+
+// The one move that was asked for is the first, and the rest are passed over.
+void PutOnlyMoveFirst() {
+  const auto entry = std::ranges::find(root_entries, search_only_move, &RootEntry::move);
+  if (entry == root_entries.end()) {
+    search_only_move = kNoMove;
+  } else {
+    std::rotate(root_entries.begin(), entry, entry + 1);
+  }
+}
+
+void CentreWindow(int score, int margin) {
+  root_value = root_alpha = score - margin;
+  root_beta = score + margin;
+}
+
+// A line left by the last search saves this one its first iterations.
+void ChooseFirstIteration() {
+  const bool continued = previous_variation.found_depth >= 2;
+  deepening_depth = continued ? std::min(previous_variation.found_depth + 1, kLastIteration) : 1;
+  last_iteration_value = continued ? previous_score : 0;
+  CentreWindow(last_iteration_value, continued ? kAspirationMargin : kMate + 1);
+  root_block.ply_variation[0] = previous_variation;
+  EmitMessage(kShowChanges | kShowVariation, "              depth   time  score   variation (%d)\n",
+              deepening_depth);
+}
+
+// Puts the best line's moves into the hash table, which may have lost them, to be searched first.
+void InstallBestLine() {
+  Variation& line = root_block.ply_variation[0];
+  Board board = RootBoard();
+  int ply = 1;
+  for (const MoveWord move : LegalPart(board, line)) {
+    TransRefStoreMove(board, move);
+    board = AfterMove(board, move);
+    ++ply;
+  }
+  if (ply >= line.pathl) return;
+  const MoveWord bogus = line.moves[ply];
+  EmitMessage(kShowAlways, "ERROR, not installing bogus pv info at ply=%d\n", ply);
+  EmitMessage(kShowAlways, "not installing from=%d  to=%d  piece=%d\n", From(bogus), To(bogus),
+              Moved(bogus));
+  EmitMessage(kShowAlways, "pathlen=%d\n", line.pathl);
+  line.pathl = ply;
+}
+
+void TraceIteration() {
+  const char* const rule = "==================================\n";
+  if (trace_level) Print("%s=      search iteration %2d       =\n%s", rule, deepening_depth, rule);
+}
+
+// Returns the step to take now, and makes the next one larger.
+int GrowStep(int& delta) {
+  constexpr int kLargestStep = 1000;
+  return std::exchange(delta, 2 * delta <= kLargestStep ? 2 * delta : kNoBound);
+}
+
+int WidenAlphaBound(int bound, int& delta) { return std::max(bound - GrowStep(delta), -kMate); }
+int WidenBetaBound(int bound, int& delta) { return std::min(bound + GrowStep(delta), kMate); }
+
+// Searches until the score lies inside the window. A fail low after a fail high is left at that.
+int SearchWithAspiration() {
+  for (int delta = kAspirationMargin;;) {
+    const int value = SearchRootMoves();
+    RootEntry& first = root_entries[0];
+    if (Aborted() || (value < root_beta && (value > root_alpha || first.failed_high))) return value;
+    if (value >= root_beta) {
+      ShowFailHigh(root_beta, value);
+      root_beta = WidenBetaBound(root_beta, delta);
+      first.failed_high = true;
+    } else {
+      ShowFailLow(root_alpha);
+      root_alpha = WidenAlphaBound(root_alpha, delta);
+      first.failed_low = true;
+      easy_move = false;
+    }
+    first.nodes = 0;
+    first.searched = false;
+    root_value = root_alpha;
+  }
+}
+
+void MeasureNodeRate() {
+  const Centiseconds elapsed = SearchElapsed();
+  nodes_per_second =
+      elapsed > kShortestTimed ? root_block.node_count * kSecond / elapsed : 1'000'000;
+}
+
+bool IsSettled(int value) {
+  const bool best_mate =
+      value > kMateBand && value >= kMate - 1 - deepening_depth && value > last_mate_score;
+  return deepening_depth > kLastUntrustedDepth &&
+         (best_mate ||
+          (search_tablebase_men && !deepen_tablebase_root && RootTablebaseValue(RootBoard())));
+}
+
+bool HasReachedALimit() {
+  return deepening_depth == kLastIteration ||
+         (fixed_search_depth && deepening_depth >= fixed_search_depth) ||
+         (fixed_search_nodes && std::int64_t(root_block.node_count) >= fixed_search_nodes) ||
+         (own_search_active && SearchElapsed() >= target_time);
+}
+
+// A search too short to have shown its lines shows its last at the end.
+struct PendingLine {
+  int value;
+  Variation line;
+};
+
+void Deepen() {
+  std::optional<PendingLine> pv_pending;
+  for (int right_in_a_row = 0;; ++deepening_depth) {
+    InstallBestLine();
+    TraceIteration();
+    PacePolling();
+    const int value = SearchWithAspiration();
+    if (root_alpha < root_value && root_value < root_beta) last_iteration_value = root_value;
+    ReviseRootMoves();
+    MeasureNodeRate();
+    if (Aborted()) break;
+
+    ShowVariation(root_block, Comment::kIteration, value, BestLine());
+    pv_pending = {value, BestLine()};
+    const bool right = !solution_moves.empty() && SolvesTest(FirstMove(BestLine()));
+    right_in_a_row = right ? right_in_a_row + 1 : 0;
+    if (IsSettled(value) || HasReachedALimit() || (right && right_in_a_row >= test_exit_count))
+      break;
+    CentreWindow(value, kAspirationMargin);
+  }
+  if (pv_pending && !SearchOutputOn()) ShowFinalVariation(pv_pending->value, pv_pending->line);
+}
+
+// A search that was stopped before any move had a score plays the most promising one.
+void EnsureAMove() {
+  Variation& line = root_block.ply_variation[0];
+  if (FirstMove(line) == root_entries[0].move) return;
+  line = {};
+  line.moves[1] = root_entries[0].move;
+  line.pathl = 2;
+}
+
+int SearchPosition(SearchPurpose purpose, RootList root_list) {
+  if (root_list == RootList::kBuild) PrepareRootMoves(own_side);
+  ChooseTablebaseUse();
+  root_block.counters = {};
+  AgeHashTables();
+  if (root_entries.empty()) return ScoreWithoutMoves();
+
+  PlanMoveTime(purpose);
+  PutOnlyMoveFirst();
+  ChooseFirstIteration();
+  StartHelperThreads();
+  Deepen();
+  EnsureAMove();
+  if ((!search_abort || time_abort) && !finding_ponder_move) ShowStatistics();
+  return last_iteration_value;
+}
+
+void EndSearch() {
+  if (stop_idle_helpers && !ponder_enabled && helpers_alive > 0) {
+    EmitMessage(kShowGeneral, "terminating SMP processes.\n");
+    StopHelperThreads();
+  }
+  search_only_move = kNoMove;
+  search_end_time = ClockCentiseconds();
+}
+
+}  // namespace
+
+int IterativeSearch(Side side, SearchPurpose purpose, RootList root_list) {
+  const SearchScope scope;
+  BeginSearch(side, purpose);
+  last_iteration_value = TakeBookMove(purpose, root_list) ? 0 : SearchPosition(purpose, root_list);
+  EndSearch();
+  return last_iteration_value;
+}

@@ -1,0 +1,122 @@
+#include "search/root.h"
+
+#include "board/draw.h"
+#include "search/lines.h"
+#include "search/report.h"
+#include "search/root_moves.h"
+#include "search/split.h"
+#include "search/time_control.h"
+
+namespace {
+
+using EntryIterator = std::vector<RootEntry>::iterator;
+
+// These four are called under root_value_lock.
+
+EntryIterator FirstUnsearched() {
+  return std::ranges::find(root_entries, false, &RootEntry::searched);
+}
+
+// After a fail low of the first move the pass ends at once, so that the window can be widened.
+EntryIterator NextEntry() {
+  const EntryIterator next = FirstUnsearched();
+  const bool first_failed_low = std::ranges::count(root_entries, true, &RootEntry::searched) == 1 &&
+                                root_value == root_alpha && !root_entries[0].failed_high;
+  const bool rest_is_skipped = first_failed_low || search_only_move;
+  return next != root_entries.begin() && rest_is_skipped ? root_entries.end() : next;
+}
+
+// After a fail high there is no line, unless an earlier search of the move has left one. Whatever
+// the line has come from, only its legal part is kept.
+Variation LineOfRootMove(SmpBlock& block) {
+  if (block.ply_variation[1].moves[1] != block.current_move[1]) ReportLineEnd(block, 2);
+  Variation line = block.ply_variation[1];
+  line.pathl = 1 + int(LegalPart(BoardAt(block, 1, own_side), line).size());
+  return line;
+}
+
+void AdoptRootBest(SmpBlock& block, EntryIterator entry, int value) {
+  root_value = value;
+  best_move_depth = deepening_depth;
+  if (entry != root_entries.begin()) {
+    std::rotate(root_entries.begin(), entry, entry + 1);
+    easy_move = false;
+  }
+  root_block.ply_variation[0] = LineOfRootMove(block);
+  if (value < root_beta)
+    ShowVariation(block, Comment::kNewBest, value, root_block.ply_variation[0]);
+}
+
+// Moves that may well be best are searched by all threads together, one after the other; so is the
+// first third of the list after the score has dropped.
+bool RootSplitAllowed() {
+  constexpr int kHarmlessDrop = 33;
+  const std::lock_guard guard(root_value_lock);
+  const EntryIterator next = FirstUnsearched();
+  if (!root_split_enabled || next == root_entries.end() || next->no_root_split) return false;
+  return root_value >= last_iteration_value - kHarmlessDrop ||
+         next - root_entries.begin() > std::ssize(root_entries) / 3;
+}
+
+template <Side side>
+int SearchRoot(SmpBlock& block) {
+  const std::uint64_t starting_count = block.node_count;
+  block.repetition_keys[side][RepetitionIndex(block, 1, side)] = block.board_state.hash_key;
+  block.king_in_check[1] = InCheck(block.board_state, side);
+
+  Node node = {root_alpha, root_beta, deepening_depth, 1};
+  const MoveScreen screen = ScreenFor<side>(block, node);
+  for (SelectedMove next; node.best < node.beta && (next = SelectRootMove(block)).move;) {
+    const std::optional<int> value = SearchRootMove<side>(block, node, screen, next);
+    if (Stopped(block)) return 0;
+    if (value) RecordValue(node, next.move, *value);
+    if (node.best < node.beta && WorthSplitting(block, starting_count) && RootSplitAllowed() &&
+        TrySplit(block, node, side)) {
+      node.best = root_value;
+      if (node.best > node.alpha) node.best_move = root_entries[0].move;
+      break;
+    }
+  }
+  return Stopped(block) || time_abort ? 0 : RememberNode<side>(block, node);
+}
+
+}  // namespace
+
+int SearchRootMoves() {
+  return own_side == kWhite ? SearchRoot<kWhite>(root_block) : SearchRoot<kBlack>(root_block);
+}
+
+SelectedMove SelectRootMove(const SmpBlock& block) {
+  if (TimeCheckAndStatus(SearchMoment::kBetweenRootMoves)) time_abort = true;
+  if (time_abort || search_abort) return {};
+
+  const std::lock_guard guard(root_value_lock);
+  const EntryIterator entry = NextEntry();
+  if (entry == root_entries.end()) return {};
+  entry->searched = true;
+  ShowRootProgress(block, int(entry - root_entries.begin()), entry->move);
+  return {entry->move, !entry->no_root_split && !entry->no_reduction && !block.king_in_check[1]};
+}
+
+template <Side side>
+std::optional<int> SearchRootMove(SmpBlock& block, const Node& node, const MoveScreen& screen,
+                                  SelectedMove selected) {
+  const std::uint64_t starting_count = block.node_count + 1;
+  const std::optional<int> value = SearchMove<side>(block, node, screen, selected);
+  if (!value) return value;
+
+  const std::lock_guard guard(root_value_lock);
+  const EntryIterator entry = std::ranges::find(root_entries, selected.move, &RootEntry::move);
+  if (Stopped(block) || root_value >= node.beta) {
+    entry->searched = false;  // overtaken by another move's fail high: its turn comes again
+  } else {
+    entry->nodes = block.node_count - starting_count;
+    if (*value > root_value) AdoptRootBest(block, entry, *value);
+  }
+  return value;
+}
+
+template std::optional<int> SearchRootMove<kWhite>(SmpBlock&, const Node&, const MoveScreen&,
+                                                   SelectedMove);
+template std::optional<int> SearchRootMove<kBlack>(SmpBlock&, const Node&, const MoveScreen&,
+                                                   SelectedMove);

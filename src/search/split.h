@@ -1,0 +1,35 @@
+// The parallel search. A node that has searched a move offers the rest to idle threads; each takes
+// a copy of the node, and draws moves from the node's own selection until none is left.
+#pragma once
+
+#include <cstdint>
+
+#include "search/move_step.h"
+
+constexpr int kBlocksPerThread = 64;
+
+// Changed under SplitLock, and read by every node.
+alignas(kCacheLine) inline Shared<int> helpers_idle = 0;
+
+struct alignas(kCacheLine) SplitStatistics {
+  int split_count = 0;
+  int split_abort_count = 0;
+  int peak_blocks_used = 0;
+};
+
+inline SplitStatistics split_statistics;  // under SplitLock
+
+// Brings the number of threads to thread_limit, or as near as the system allows. Only while the
+// main thread searches alone.
+void StartHelperThreads();
+
+// `starting_count` is the block's node count when the node was entered.
+inline bool WorthSplitting(const SmpBlock& block, std::uint64_t starting_count) {
+  return helpers_idle > 0 && std::int64_t(block.node_count - starting_count) > split_min_nodes;
+}
+
+// True if a group has searched all the remaining moves, and `node` holds the outcome.
+bool TrySplit(SmpBlock& block, Node& node, Side side);
+
+// The nodes of the whole search, those that the threads have not handed in yet among them.
+std::uint64_t NodesSoFar();

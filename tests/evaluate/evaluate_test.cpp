@@ -1,0 +1,137 @@
+#include "evaluate/evaluate.h"
+
+#include <gtest/gtest.h>
+
+#include "board/game.h"
+#include "common/override.h"
+#include "common/threads.h"
+#include "evaluate/breakdown.h"
+#include "evaluate/pawn_table.h"
+#include "evaluate/personality.h"
+#include "support/chess.h"
+#include "support/files.h"
+
+namespace {
+
+SmpBlock& BlockWith(const Board& board) {
+  root_block.board_state = board.position;
+  root_block.ply_state[0] = root_block.ply_state[1] = board.state;
+  return root_block;
+}
+
+int Score(const Board& board) { return ScorePosition(BlockWith(board), 1, board.side); }
+
+TEST(Evaluation, MatchesTheReferenceScores) {
+  for (const auto& row : ReadTable("evaluation.tsv")) {
+    Board board = BoardOf(row[0]);
+    EXPECT_EQ(BreakDownScore(board).total, std::stoi(row[2])) << row[0];
+    board.state.castle_rights = {};
+    EXPECT_EQ(Score(board), std::stoi(row[1])) << row[0];
+  }
+}
+
+TEST(Evaluation, IsTheSameForBothColours) {
+  ForRandomPositions(300, [](const Board& board) {
+    Board mirror = {{}, {}, Opponent(board.side)};
+    mirror.state.castle_rights = {board.state.castle_rights[1], board.state.castle_rights[0]};
+    mirror.state.fifty_move_count = board.state.fifty_move_count;
+    for (Square square = 0; square < kSquareCount; ++square) {
+      mirror.position.board[MirrorRank(square)] = PieceCode(-board.position.board[square]);
+    }
+    RebuildPositionState(mirror.position, mirror.state);
+    ASSERT_EQ(Score(mirror), Score(board)) << FenText(board);
+  });
+}
+
+TEST(Evaluation, TermsAddUpToTheTotal) {
+  const ScoreBreakdown terms = BreakDownScore(BoardOf(kKiwipete));
+  Phased sum = terms.material;
+  for (const auto& term : {terms.pawns, terms.passed_pawns, terms.knights, terms.bishops,
+                           terms.rooks, terms.queens, terms.kings, terms.development}) {
+    sum += term[kWhite] + term[kBlack];
+  }
+  EXPECT_EQ(Blend(sum, terms.phase), terms.total);
+}
+
+TEST(Evaluation, IsLazyOnlyBeyondItsMargins) {
+  const auto score = [](const char* fen, int alpha) {
+    return ScorePosition<kWhite>(BlockWith(BoardOf(fen)), 1, alpha, alpha + 1);
+  };
+  // Material alone: beyond 325, or beyond 500 when a side has no pieces.
+  const char* const knights = "4k1n1/pp6/8/8/3N4/8/PP6/4K3 w - -";
+  const char* const pawns = "4k3/pp6/8/8/8/8/PP6/4K3 w - -";
+  EXPECT_EQ(score(knights, 326), 0);
+  EXPECT_EQ(score(knights, -327), 0);
+  EXPECT_EQ(score(pawns, 501), 0);
+  EXPECT_EQ(score(pawns, 500), 8);
+
+  // Without the pieces, which leaves the bonus for the move: from 102 on, or with attacking
+  // material from 114 and the phase on.
+  EXPECT_EQ(score(knights, 325), 7);
+  EXPECT_EQ(score(knights, 7 + 102), 7);
+  EXPECT_EQ(score(knights, 7 + 101), Score(BoardOf(knights)));
+  const char* const queens = "3qk1n1/pp6/8/8/3N4/8/PP6/3QK3 w - -";
+  EXPECT_EQ(score(queens, 6 + 114 + 24), 6);
+  EXPECT_EQ(score(queens, 6 + 114 + 23), Score(BoardOf(queens)));
+}
+
+TEST(Evaluation, FadesTowardsTheFiftyMoveRuleAndNeverTurnsRound) {
+  Board board = BoardOf("4k3/p7/8/8/8/8/P7/3QK3 w - -");
+  const int full = Score(board);
+  for (const auto& [count, twentieths] : {std::pair{80, 20}, {91, 10}, {100, 1}, {140, 0}}) {
+    board.state.fifty_move_count = count;
+    EXPECT_EQ(Score(board), full * twentieths / 20) << count;
+  }
+}
+
+TEST(Evaluation, LowSkillSeesAPartOfTheScoreThroughNoise) {
+  const Board board = BoardOf("4k3/p7/8/8/8/8/P7/3QK3 w - -");
+  const int part = Score(board) * 70 / 100;
+  skill_level = 70;
+  std::set<int> noise;
+  for (int i = 0; i < 500; ++i) noise.insert(Score(board) - part);
+  EXPECT_EQ(*noise.begin(), 0);
+  EXPECT_EQ(*noise.rbegin(), 29);
+}
+
+TEST(Personality, ATermTakesEffectWhole) {
+  const Board board = BoardOf("r3k3/p4ppp/8/8/3B4/2N5/P1P2PPP/R3K3 w - -");
+  const struct {
+    int term;
+    std::vector<int> values;
+  } kCases[] = {
+      {11, {-90, 120}}, {33, {40, 40}}, {54, {4, 3, 2, 1}}, {63, {4, 3, 2, 1}}, {74, {2, 2, 2, 2}}};
+  BlockWith(board);
+  for (const auto& [term, values] : kCases) {
+    const int before = ScorePosition(root_block, 1, kWhite);
+    ASSERT_TRUE(SetTermValues(*FindTerm(term), values));
+    EXPECT_NE(ScorePosition(root_block, 1, kWhite), before) << term;
+    EXPECT_TRUE(IsConsistent(root_block.board_state, board.state)) << term;
+  }
+}
+
+TEST(Personality, AWeightWaitsForTheSearchToEnd) {
+  {
+    const Override searching(search_nesting, 1);
+    SetTermValues(*FindTerm(11), {-50, 50});
+    EXPECT_EQ(TermValues(*FindTerm(11)), (std::vector{-50, 50}));
+    EXPECT_EQ(material_values[kPawn][kWhite], 100);
+  }
+  ApplyPendingTerms();
+  EXPECT_EQ(material_values[kPawn][kWhite], 50);
+}
+
+TEST(Personality, RefusesValuesThatWouldLeaveATable) {
+  const struct {
+    int term;
+    std::vector<int> values;
+  } kCases[] = {{6, {9}},           {23, {-10}},        {74, {5, 5, 5, 5}},
+                {74, {0, 0, 0, 0}}, {46, {2000000000}}, {96, {0, 0, 0, 0, 0, 0, 0, -1}}};
+  for (const auto& [term, values] : kCases) {
+    const std::vector<int> before = TermValues(*FindTerm(term));
+    EXPECT_FALSE(SetTermValues(*FindTerm(term), values)) << term;
+    EXPECT_EQ(TermValues(*FindTerm(term)), before) << term;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,19 @@
+// Searches inside the test's own process.
+#pragma once
+
+#include "board/game.h"
+#include "search/hash_tables.h"
+#include "search/iteration.h"
+#include "search/state.h"
+#include "support/chess.h"
+#include "support/files.h"
+
+// As a newly started engine would search, without a word and without a look at the input.
+inline int SearchAfresh(const Board& board, int depth) {
+  display_mask = 0;
+  batch_mode = true;
+  fixed_search_depth = depth;
+  StartGameFrom(board);
+  ClearHashTables();
+  return IterativeSearch(board.side);
+}
