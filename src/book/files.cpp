@@ -1,0 +1,3 @@
+#include "book/files.h"
+
+void OpenBookFiles() {}

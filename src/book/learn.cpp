@@ -1,0 +1,4 @@
+#include "book/learn.h"
+
+void NoteEarlyScore(int, int) {}
+void StoreBookLearning() {}

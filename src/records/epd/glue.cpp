@@ -1,0 +1,5 @@
+#include "records/epd/glue.h"
+
+void EGInit() {}
+bool EGIsGlueCommand() { return false; }
+void EGDispatch(SmpBlock&) {}

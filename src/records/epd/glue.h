@@ -1,0 +1,16 @@
+// The EPD command words, which the command processor tests before its own table.
+#pragma once
+
+#include "common/block.h"
+
+// Set once start-up has prepared the EPD words.
+inline bool glue_ready = false;
+
+// Prepares the EPD words; start-up calls it once.
+void EGInit();
+
+// Whether the first word of command_line is one of the EPD words.
+bool EGIsGlueCommand();
+
+// Runs the EPD command in command_line.
+void EGDispatch(SmpBlock& block);
