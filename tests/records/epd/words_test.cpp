@@ -236,4 +236,95 @@ TEST_F(EPDWords, WriteTheGameAsItStandsFromItsSetUpPosition) {
   EXPECT_FALSE(RunGlue("epdapgn " + Path("no/such/game.pgn")).done);
 }
 
+TEST_F(EPDWords, AnalyseASuiteThenScoreItAndLookForCooks) {
+  batch_mode = true;
+  fixed_search_depth = 4;
+  folder_.Write("suite.epd",
+                "6k1/5ppp/8/8/8/8/8/R5K1 w - - bm Ra8#; id \"mate in one\";\n"
+                "4k3/8/8/8/8/8/1q6/R3K3 b Q - bm Qxa1+; pm Kd7; id \"black wins a rook\";\n"
+                "\n" +
+                    std::string(kStartFen) + " bm a3; pv a3; id \"not the engine's move\";\n");
+  const auto [done, text] = RunGlue("epdpfga " + Path("suite.epd") + " " + Path("analysed.epd"));
+  EXPECT_TRUE(done) << text;
+  EXPECT_THAT(text, HasSubstr("PFGA: EPD record: 1   ID: mate in one\n"));
+  EXPECT_THAT(text, HasSubstr("PFGA: EPD record: 3   ID: not the engine's move\n"));
+  const std::string analysed = folder_.Read("analysed.epd");
+  EXPECT_THAT(analysed,
+              HasSubstr("6k1/5ppp/8/8/8/8/8/R5K1 w - - bm Ra8#; id \"mate in one\"; acd "));
+  EXPECT_THAT(analysed, HasSubstr("; acs 1; ce 32766; pv Ra8#;\n"));
+  // The search was Black's: its line begins with Black's move, and the old pm is gone.
+  EXPECT_THAT(analysed, HasSubstr("id \"black wins a rook\"; acd 4; acn "));
+  EXPECT_THAT(analysed, HasSubstr("; pv Qxa1+ "));
+  EXPECT_THAT(analysed, Not(HasSubstr("pm Kd7")));
+  EXPECT_EQ(CountCharacter(analysed, '\n'), 3);
+  EXPECT_EQ(wtm, kWhite);  // the last record's side
+  EXPECT_FALSE(ponder_enabled);
+
+  const std::string score = RunGlue("epdscor " + Path("analysed.epd")).output;
+  EXPECT_THAT(score, StartsWith("total: 3\ntotal acd: "));
+  EXPECT_THAT(score, HasSubstr("total acs: 3   mean total acs: 1.00\n"));
+  EXPECT_THAT(score, HasSubstr("solve: 2   solve percent: 66.67\n"));
+  EXPECT_THAT(score,
+              HasSubstr("unsol: 1   unsol percent: 33.33\nunsol acd: 4   mean unsol acd: 4.00\n"));
+
+  // Only a mate whose line does not begin with a best move is a cook.
+  folder_.Write("cooks.epd",
+                "6k1/5ppp/8/8/8/8/8/RR4K1 w - - bm Ra8#; ce 32766; pv Rb8#; id \"cooked\";\n"
+                "6k1/5ppp/8/8/8/8/8/RR4K1 w - - bm Ra8#; ce 32766; pv Ra8#;\n"
+                "6k1/5ppp/8/8/8/8/8/RR4K1 w - - bm Ra8#; ce 30719; pv Rb8#;\n"
+                "6k1/5ppp/8/8/8/8/8/RR4K1 w - - ce 32766; pv Rb8#;\n"
+                "6k1/5ppp/8/8/8/8/8/RR4K1 w - - bm Ra8#; ce 32000; pv Rb8#;\n");
+  EXPECT_EQ(RunGlue("epdpflc " + Path("cooks.epd")).output,
+            "PFLC: record 1:   cook: Rb8#   ID: cooked\nPFLC: record 5:   cook: Rb8#\n");
+  EXPECT_TRUE(RunGlue("epdpflc " + Path("analysed.epd")).done);
+  EXPECT_EQ(RunGlue("epdpflc " + Path("analysed.epd")).output, "");
+}
+
+TEST_F(EPDWords, FileWordsFailOnBadRecordsKeepingWhatWentBefore) {
+  batch_mode = true;
+  fixed_search_depth = 1;
+  const std::string good = std::string(kStartFen) + " id good;\n";
+  folder_.Write("bad.epd", good + "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq\n");
+  folder_.Write("illegal.epd", good + "k7/8/8/8/8/8/8/r6K b - - id \"not White's move\";\n");
+  folder_.Write("good.epd", good);
+  const std::string in = " " + Path("bad.epd") + " ", out = Path("out.epd");
+  const struct {
+    std::string line, message;
+  } kCases[] = {
+      {"epdpfga" + in + out, "Record 2 of " + Path("bad.epd") + " is not a valid EPD record\n"},
+      {"epdpfga " + Path("illegal.epd") + " " + out,
+       "Record 2 of " + Path("illegal.epd") + " is not a legal position\n"},
+      {"epdbfix" + in + out, "is not a valid EPD record\n"},
+      {"epdpfdn" + in + out, "is not a valid EPD record\n"},
+      {"epdpfdr" + in + out, "is not a valid EPD record\n"},
+      {"epdpfop id" + in + out, "is not a valid EPD record\n"},
+      {"epdenum 1" + in + out, "is not a valid EPD record\n"},
+      {"epdenum 1 " + Path("illegal.epd") + " " + out, "Illegal position: k7/8/8/8/8/8/8/r6K b"},
+      {"epdenum deep" + in + out, "The depth must be a number from 0 to 12\n"},
+      {"epdscor" + in, "is not a valid EPD record\n"},
+      {"epdpflc" + in, "is not a valid EPD record\n"},
+      {"epdpfga " + Path("good.epd") + " " + Path("good.epd"), "it is the file being read\n"},
+      {"epdbfix " + Path("good.epd") + " " + Path("good.epd"), "it is the file being read\n"},
+      {"epdpfdn " + Path("good.epd") + " /dev/full", "Can't write /dev/full\n"},
+      {"epdpfga " + Path("none.epd") + " " + out,
+       "Can't open " + Path("none.epd") + " for reading\n"},
+  };
+  for (const auto& [line, message] : kCases) {
+    const GlueRun run = RunGlue(line);
+    EXPECT_FALSE(run.done) << line;
+    const std::string word = line.substr(0, 7);
+    EXPECT_THAT(run.output, HasSubstr(message)) << line;
+    EXPECT_THAT(run.output, testing::EndsWith(message.back() == '\n' ? message + FaultLine(word)
+                                                                     : FaultLine(word)))
+        << line;
+  }
+  EXPECT_EQ(folder_.Read("good.epd"), good);
+  EXPECT_TRUE(RunGlue("epdpfga " + Path("bad.epd") + " " + out).output.size() > 0);
+  EXPECT_THAT(folder_.Read("out.epd"), StartsWith(std::string(kStartFen) + " id good; acd 1; "));
+
+  folder_.Write("fixed.epd", std::string(kStartFen) + " id x; pv e4 e5; bm e4; ce 12;\n");
+  EXPECT_TRUE(RunGlue("epdbfix " + Path("fixed.epd") + " " + out).done);
+  EXPECT_EQ(folder_.Read("out.epd"), std::string(kStartFen) + " ce 12; pv e4 e5;\n");
+}
+
 }  // namespace
