@@ -16,7 +16,9 @@ namespace {
 
 constexpr std::size_t kMergeBufferRecords = 4096;
 
-void ReportWriteFailure() { EmitMessage(kShowAlways, "ERROR!  write failed, disk probably full.\n"); }
+void ReportWriteFailure() {
+  EmitMessage(kShowAlways, "ERROR!  write failed, disk probably full.\n");
+}
 
 std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');

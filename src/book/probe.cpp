@@ -277,7 +277,7 @@ Candidates Preferred(const Candidates& kept, bool& preferred) {
 int ConsideredCount(const Candidates& list) {
   const int good =
       int(std::ranges::count_if(list, [](const Candidate& c) { return (c.flags & kGood) != 0; }));
-  return std::min(int(list.size()), std::max(book_choice_width, good));
+  return std::clamp(std::max(book_choice_width, good), 0, int(list.size()));
 }
 
 // Moves of the selection book get shares of the whole by their percentages.
