@@ -1,0 +1,3 @@
+#include "interface/commands/personality.h"
+
+CommandResult PersonalityCommand(SmpBlock&) { return CommandResult::kDone; }
