@@ -71,6 +71,7 @@ TEST(EPDProgram, AnswersAllTwentySixWordsWithTheirHelp) {
   EXPECT_THAT(folder.Read("normal.epd"), HasSubstr("R5K1 w - - bm Ra8#; id \"mate in one\";\n"));
   EXPECT_THAT(folder.Read("purged.epd"), HasSubstr("R5K1 w - - bm Ra8#;\n"));
   EXPECT_THAT(folder.Read("analysed.epd"), HasSubstr("; ce 32766; pv Ra8#;\n"));
+  EXPECT_THAT(folder.Read("log.001"), HasSubstr("PFGA: EPD record: 1   ID: mate in one\n"));
   EXPECT_THAT(folder.Read("book.epd"), HasSubstr("R5K1 w - - ce 32766; pv Ra8#;\n"));
   EXPECT_EQ(CountCharacter(folder.Read("game.pgn"), '['), 18);
 }

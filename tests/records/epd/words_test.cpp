@@ -6,6 +6,7 @@
 #include "common/input.h"
 #include "common/text.h"
 #include "records/epd/glue_support.h"
+#include "records/epd/words.h"
 #include "search/hash_tables.h"
 #include "support/chess.h"
 
@@ -278,6 +279,14 @@ TEST_F(EPDWords, AnalyseASuiteThenScoreItAndLookForCooks) {
             "PFLC: record 1:   cook: Rb8#   ID: cooked\nPFLC: record 5:   cook: Rb8#\n");
   EXPECT_TRUE(RunGlue("epdpflc " + Path("analysed.epd")).done);
   EXPECT_EQ(RunGlue("epdpflc " + Path("analysed.epd")).output, "");
+}
+
+TEST(EPDScore, CountsMatesInWholeMoves) {
+  const struct {
+    int search, ce;
+  } kCases[] = {{250, 250},     {-32702, -32702}, {32766, 32766},   {32765, 32766},  {32764, 32764},
+                {32703, 32704}, {-32766, -32765}, {-32767, -32767}, {-32765, -32765}};
+  for (const auto& [search, ce] : kCases) EXPECT_EQ(EGEpdScore(search), ce) << search;
 }
 
 TEST_F(EPDWords, FileWordsFailOnBadRecordsKeepingWhatWentBefore) {
