@@ -167,6 +167,9 @@ TEST(EPDLink, EndsWithoutFaultAtADisconnect) {
   const Board before = BoardOf("rnbqkbnr/pp1ppppp/8/2p5/4P3/8/PPPP1PPP/RNBQKBNR w KQkq -");
   const MoveWord answer = ParseMoveText(before, Operand(reply, "sm"), Report::kErrors);
   ASSERT_NE(answer, kNoMove) << reply;
+  // The link keeps the game's moves in its own game-history file while the game lasts.
+  EXPECT_EQ(ReadFile(slave.HistoryFile()),
+            Format("%9s\n%9s\n%9s\n", "e4", "c5", SanText(before, answer).c_str()));
   slave.End().Command("disconnect");
   EXPECT_EQ(slave.Wait(), 0);
   EXPECT_THAT(slave.Output(),
