@@ -309,7 +309,7 @@ TEST_F(EPDWords, FileWordsFailOnBadRecordsKeepingWhatWentBefore) {
       {"epdpfop id" + in + out, "is not a valid EPD record\n"},
       {"epdenum 1" + in + out, "is not a valid EPD record\n"},
       {"epdenum 1 " + Path("illegal.epd") + " " + out, "Illegal position: k7/8/8/8/8/8/8/r6K b"},
-      {"epdenum deep" + in + out, "The depth must be a number from 0 to 12\n"},
+      {"epdenum deep" + in + out, "The depth must be a number from 0 to 10\n"},
       {"epdscor" + in, "is not a valid EPD record\n"},
       {"epdpflc" + in, "is not a valid EPD record\n"},
       {"epdpfga " + Path("good.epd") + " " + Path("good.epd"), "it is the file being read\n"},
