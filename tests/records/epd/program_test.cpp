@@ -88,6 +88,13 @@ TEST(EPDProgram, LoadsARecordAndPlaysOnFromItsSideToMove) {
   }
 }
 
+TEST(EPDProgram, WritesTheGameWithoutTheMovesTakenBack) {
+  const TempDir folder;
+  const std::string output = RunProgram(folder, "sd 1\ne4\nd4\nremove\nepddpgn\nquit\n");
+  EXPECT_THAT(output, testing::ContainsRegex("\\[Result \"\\*\"\\]\n\n1\\. e4 [A-Za-z1-8]+ \\*\n"));
+  EXPECT_THAT(output, Not(HasSubstr("2. d4")));
+}
+
 TEST(EPDProgram, TwoProgramsPlayAWholeGameUnderAReferee) {
   const TempDir pipes;
   BySide<std::unique_ptr<TempDir>> folders;
