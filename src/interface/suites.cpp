@@ -15,6 +15,7 @@
 #include "common/text.h"
 #include "evaluate/evaluate.h"
 #include "interface/commands/execute.h"
+#include "interface/new_game.h"
 #include "search/hash_tables.h"
 #include "search/iteration.h"
 #include "search/state.h"
@@ -225,8 +226,7 @@ void RunBenchmark(int depth_change) {
   EmitMessage(kShowAlways, "Total elapsed time: %.2f\n", double(time) / kSecond);
   test_exit_count = kDefaultTestExitCount;
   // The positions of the benchmark are no game: a new one starts.
-  command_line = "new";
-  ExecuteCommand(root_block);
+  BeginNewGame();
 }
 
 void EvalSymmetryTest(const std::string& path) {

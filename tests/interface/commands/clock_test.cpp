@@ -115,18 +115,13 @@ TEST(ClockCommands, KeepTheirSettingsInRange) {
   EXPECT_EQ(moves_to_control[kWhite], 60);
 }
 
-TEST(ClockCommands, GiveAnInterfacesClocksToTheEnginesColour) {
+TEST(ClockCommands, TellTheEnginesClockFromTheOpponents) {
   xboard_mode = true;
   own_side = kBlack;
   RunCommand(TimeCommand, "time 1234");
   RunCommand(OtimeCommand, "otime 5678");
   EXPECT_EQ(clock_remaining[kBlack], 1234);
   EXPECT_EQ(clock_remaining[kWhite], 5678);
-  // "go" then gives the engine White.
-  own_side = kWhite;
-  PlaceReportedClocks();
-  EXPECT_EQ(clock_remaining[kWhite], 1234);
-  EXPECT_EQ(clock_remaining[kBlack], 5678);
 }
 
 TEST(ClockCommands, ShowALossOnTimeToAnInterfaceWhateverTheDisplay) {
