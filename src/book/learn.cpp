@@ -73,7 +73,7 @@ int LearnValueFormula(int score, int depth, int rating_difference, bool negative
   const int bucket = RatingBucket(rating_difference);
   const float factor =
       float(DepthFactor(depth)) * (negative ? kLossFactors[bucket] : kGainFactors[bucket]);
-  return int(std::clamp(score, -kLargestScore, kLargestScore) * factor);
+  return int(std::clamp(score, -kLargestScore, kLargestScore) * double(factor));
 }
 
 void LearnBook(int depth) {
