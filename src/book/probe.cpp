@@ -397,12 +397,12 @@ bool Decide(Probe& probe, Candidates& considered, bool preferred) {
 }  // namespace
 
 bool ProbeBook(Side side, RootList root_list) {
+  if (!main_book_stream) return false;  // a selection book is never used alone
   if (root_list == RootList::kBuild) PrepareRootMoves(side);
   Probe probe{.side = side, .board = BoardAt(root_block, 1, side), .candidates = {}};
   if (AnyMoveRepeats(probe.board)) return false;
 
   const std::vector<BookRecord> selection = SelectionRecords(probe.board);
-  if (!main_book_stream) return false;
   auto cluster = ReadBookCluster(main_book_stream.get(), probe.board.position.hash_key);
   std::vector<BookRecord> records;
   if (cluster) {

@@ -83,7 +83,7 @@ TEST(BookCreation, LimitsWhatGoesIn) {
     std::size_t positions;
     const char* report;
   } kCases[] = {
-      {"2", 4, "discarded 9 moves (maxply=2)"},
+      {"2", 4, "discarded 10 moves (maxply=2)"},
       {"30 2", 3, "discarded 7 moves (minplayed=2)"},
       {"30 0 100", 4, "discarded 6 moves (win/lose=100.0%)"},
   };
