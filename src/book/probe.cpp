@@ -397,7 +397,8 @@ bool Decide(Probe& probe, Candidates& considered, bool preferred) {
 }  // namespace
 
 bool ProbeBook(Side side, RootList root_list) {
-  if (!main_book_stream) return false;  // a selection book is never used alone
+  // Without the main book no move can come from a book: the root list is left to the search.
+  if (!main_book_stream) return false;
   if (root_list == RootList::kBuild) PrepareRootMoves(side);
   Probe probe{.side = side, .board = BoardAt(root_block, 1, side), .candidates = {}};
   if (AnyMoveRepeats(probe.board)) return false;
