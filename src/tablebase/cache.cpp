@@ -20,6 +20,7 @@ struct CacheSlot {
 };
 
 struct Cache {
+  bool set_up = false;
   AlignedArray<std::uint8_t> buffer;
   std::size_t slot_count = 0;
   std::list<CacheSlot> slots;  // those carved out of the buffer so far, the last used first
@@ -71,12 +72,23 @@ std::span<const std::uint8_t> CacheBlockFetch(int table, TableSide side, std::ui
 bool TablebaseSetCacheMemory(std::int64_t bytes) {
   TablebaseCloseAllFiles();
   cache = {};
-  if (bytes < kCacheSlotBytes) return bytes >= 0;
-
+  if (bytes < 0) return false;  // no memory has so much
   const std::size_t slot_count = bytes / kCacheSlotBytes;
-  cache.buffer = AlignedMalloc<std::uint8_t>(slot_count * kBlockSize);
-  if (cache.buffer) cache.slot_count = slot_count;
-  return cache.buffer != nullptr;
+  if (slot_count > 0) {
+    cache.buffer = AlignedMalloc<std::uint8_t>(slot_count * kBlockSize);
+    if (!cache.buffer) return false;
+  }
+  cache.slot_count = slot_count;
+  cache.set_up = true;
+  return true;
+}
+
+bool CacheIsSetUp() { return cache.set_up; }
+
+void CacheReset() {
+  TablebaseCloseAllFiles();
+  cache.slots.clear();
+  cache.slot_of_block.clear();
 }
 
 bool CacheHasSlots() { return cache.slot_count > 0; }
