@@ -129,6 +129,8 @@ TEST(TableValues, ComeFromOneOrTwoBytes) {
   MakeSparseSide(folder, TableDescriptorTable[kppkp], kSecondListed);
   Poke(folder.Path("kppkp.nbb"), 1, "\x01\x7e\x7f\xff\x82\x81\x80");
   folder.Write("krnknn.nbw", "\xfe\x7f\x02\x80\xff\x7f\x01\x80\x01");  // cut short within an entry
+  OpenTables("/no/such/folder", kCacheSlotBytes);
+  EXPECT_EQ(TableValueAt(kppkp, kSecondListed, 56'802'428), kNoResult);  // not without its file
   OpenTables(folder.Path(), kCacheSlotBytes);
 
   const auto values = [](int table, TableSide side, int count) {
