@@ -141,6 +141,8 @@ int ScorePawnRaces(const Position& position, const PawnHashEntry& entry, Side to
   if (WinsAgainstBareKing<kWhite>(position, to_move)) return pawn_can_promote;
   const Runner white = FindRunner<kWhite>(position, entry, to_move);
   const Runner black = FindRunner<kBlack>(position, entry, to_move);
+  // When both races hang on the move, neither is sure to be won.
+  if (white.needs_the_move && black.needs_the_move) return 0;
   return RaceGain(white, black) - RaceGain(black, white);
 }
 

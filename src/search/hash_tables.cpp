@@ -108,7 +108,8 @@ void AppendPath(HashKey key, Variation& line, int ply) {
   if (!PathTable) return;
   for (PathEntry& entry : PathTable[key & path_table_mask]) {
     if (entry.key != key) continue;
-    line.pathl = std::min(ply + entry.count, kMaxPly);
+    // A count torn by another writer must still leave the line inside its array.
+    line.pathl = ply + std::clamp<int>(entry.count, 0, kMaxPly - ply);
     std::copy_n(entry.moves.begin(), line.pathl - ply, &line.moves[ply]);
     if (line.end_kind == LineEnd::kHashHit && line.pathl < kMaxPly) {
       line.end_kind = LineEnd::kSearched;

@@ -102,12 +102,16 @@ void SearchMoves(SmpBlock& block, Node& node, std::uint64_t starting_count) {
   const MoveScreen screen = ScreenFor<side>(block, node);
   BeginSelection(block, node.ply);
   for (SelectedMove next; (next = SelectMoveOrEvasion<side>(block, node.ply)).move;) {
-    const std::optional<int> value = SearchMove<side>(block, node, screen, next);
-    if (!value) continue;
-    if (Stopped(block)) return;
-    RecordValue(node, next.move, *value);
-    if (node.best >= node.beta) return;
-    if (WorthSplitting(block, starting_count) && TrySplit(block, node, side)) return;
+    // A pruned or illegal move is no score, but the node may have grown worth sharing all the same.
+    if (const std::optional<int> value = SearchMove<side>(block, node, screen, next)) {
+      if (Stopped(block)) return;
+      RecordValue(node, next.move, *value);
+      if (node.best >= node.beta) return;
+    }
+    if (node.moves_searched > 0 && WorthSplitting(block, starting_count) &&
+        TrySplit(block, node, side)) {
+      return;
+    }
   }
 }
 

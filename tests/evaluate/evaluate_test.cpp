@@ -95,7 +95,7 @@ TEST(Evaluation, LowSkillSeesAPartOfTheScoreThroughNoise) {
 }
 
 TEST(Personality, ATermTakesEffectWhole) {
-  const Board board = BoardOf("r3k3/p4ppp/8/8/3B4/2N5/P1P2PPP/R3K3 w - -");
+  const Board board = BoardOf("3rk3/p4ppp/8/8/3B4/2N5/P1P2PPP/R3K3 w - -");
   const struct {
     int term;
     std::vector<int> values;
