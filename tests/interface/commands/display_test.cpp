@@ -93,4 +93,18 @@ TEST(LogCommand, ShowsTheLastLinesOfTheLog) {
   EXPECT_EQ(RunCommandOutput(LogCommand, "log x"), "");
 }
 
+TEST(LogCommand, StartsNewFilesThatKeepTheGameSoFar) {
+  const TempDir folder;
+  logpath = folder.Path();
+  game_stream = OpenFile(folder.Path("game.001"), "w+");
+  log_counter = 2;
+  StartGameFrom(StandardBoard());
+  for (const char* move : {"e4", "e5"}) PlayGameMove(MoveOf(GameBoard(), move));
+  RunCommand(LogCommand, "log on");
+  EXPECT_EQ(game_file_name, folder.Path("game.002"));
+  EXPECT_TRUE(folder.Has("log.002"));
+  EXPECT_EQ(ReadHistoryRecord(0), "e4");
+  EXPECT_EQ(ReadHistoryRecord(1), "e5");
+}
+
 }  // namespace
