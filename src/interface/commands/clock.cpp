@@ -73,8 +73,8 @@ void AnnounceIncrement() {
     EmitMessage(kShowGeneral, "increment %d seconds.\n", time_increment / kSecond);
 }
 
-// The one size of table that the time control and the adaptive settings call for: h for the
-// transposition table, and the pawn table's share in proportion.
+// Sizes the tables for the time that a move of this control will take: the transposition table
+// for the nodes that the adaptive rate gives, within its bounds, and the pawn table in proportion.
 void SizeTablesForControl(SmpBlock& block) {
   PlanMoveTime(SearchPurpose::kMove);
   const std::int64_t seconds = target_time / kSecond;
