@@ -88,6 +88,16 @@ TEST(Annotate, AnnotatesEveryMoveWithANegativeMargin) {
   EXPECT_THAT(annotation.output, Not(HasSubstr("Qxf7#\n                ({")));
 }
 
+// "b" among the move numbers ends each game at its first annotation, where it went wrong.
+TEST(Annotate, CanStopAtTheFirstMistake) {
+  const TempDir folder;
+  const Annotation annotation = Annotate(folder, kBlunder, "b 2b 0.5 100");
+  EXPECT_EQ(CountOf(annotation.output, "                ({"), 2);
+  EXPECT_THAT(annotation.output, HasSubstr("Nf6\n                ({3:Mat01}"));
+  EXPECT_THAT(annotation.output, Not(HasSubstr("Qxf7#\n")));
+  EXPECT_THAT(annotation.output, HasSubstr("$17)\n\n       1-0 \n"));
+}
+
 TEST(Annotate, GoesOnWithTheNextGameAfterAnIllegalMove) {
   const TempDir folder;
   const std::string pgn =
