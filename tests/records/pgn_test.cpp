@@ -186,7 +186,7 @@ TEST(PgnReader, SurvivesDamagedInput) {
       "[\n[]\n[\"\"]\n[Event]\n[Event \"x\" \n",
       "{",
       "(((((",
-      std::string("1. e4 \0 e5 \xFF\xFE ) } ]", 22),
+      std::string("1. e4 \0 e5 \xFF\xFE ) } ]", 19),
       "[FEN \"" + std::string(5000, '8') + "\"]\n1. e4",
   };
   for (const std::string& text : kCases) {
