@@ -135,7 +135,7 @@ TEST(Annotate, EscapesTheFileTextAndClosesTheDocumentOnce) {
       {"annotateh", "&lt;b&gt;Anna&lt;/b&gt; &amp; Co", "50% \\ #1_{x}",
        "* <br>\n<br>\n</BODY>\n</HTML>\n"},
       {"annotatet", "<b>Anna</b> \\& Co", "50\\% \\textbackslash{} \\#1\\_\\{x\\}",
-       "\\end{flushright}\n\n\\end{document}\n"},
+       "\\end{flushright}\n\n\n\\end{document}\n"},
   };
   for (const auto& [command, white, black, last_lines] : kCases) {
     const TempDir folder;
