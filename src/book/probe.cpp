@@ -145,7 +145,7 @@ void Weigh(Probe& probe) {
   int l_min = 0, l_max = 0, s_min = 0, s_max = 0;
   bool first = true;
   for (const Candidate& c : probe.candidates) {
-    if (Screened(c)) continue;
+    if (c.flags & kMistake) continue;
     l_min = first ? c.learn_centi : std::min(l_min, c.learn_centi);
     l_max = first ? c.learn_centi : std::max(l_max, c.learn_centi);
     s_min = first ? c.score : std::min(s_min, c.score);
