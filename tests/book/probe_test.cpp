@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <random>
 
 #include "board/legality.h"
 #include "book/learn.h"
@@ -156,6 +157,30 @@ TEST(BookProbe, DamagedBooksNeverCrashOrPlayAnIllegalMove) {
     const MoveWord move = BookSearch(folder, kStartFen);
     EXPECT_TRUE(IsLegalMove(BoardOf(kStartFen), move)) << c.name;
     EXPECT_EQ(book_move_chosen, c.book_move) << c.name;
+  }
+}
+
+TEST(BookProbe, RandomDamageNeverGivesAnIllegalMove) {
+  TempDir folder;
+  const std::string sound = MadeBook(folder);
+  std::mt19937 random(7);
+  for (int trial = 0; trial < 100; ++trial) {
+    std::string bytes = sound;
+    for (int flip = 0; flip < 20; ++flip) {
+      // Mostly where the moves of the start position and their index slot lie.
+      const bool near_data = random() % 4 != 0;
+      const std::size_t at =
+          near_data ? 131072 + random() % (bytes.size() - 131072) : random() % bytes.size();
+      bytes[at] = char(random());
+    }
+    PutWord(bytes, 4 * (BoardOf(kStartFen).position.hash_key >> 49),
+            random() % 2 ? 131072 : random());
+    folder.Write("book.bin", bytes);
+    const MoveWord move = BookSearch(folder, kStartFen);
+    ASSERT_TRUE(IsLegalMove(BoardOf(kStartFen), move)) << "trial " << trial;
+    if (BestLine().pathl > 2)
+      ASSERT_TRUE(IsLegalMove(AfterMove(BoardOf(kStartFen), move), BestLine().moves[2]))
+          << "trial " << trial;
   }
 }
 
