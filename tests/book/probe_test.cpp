@@ -178,9 +178,10 @@ TEST(BookProbe, RandomDamageNeverGivesAnIllegalMove) {
     folder.Write("book.bin", bytes);
     const MoveWord move = BookSearch(folder, kStartFen);
     ASSERT_TRUE(IsLegalMove(BoardOf(kStartFen), move)) << "trial " << trial;
-    if (BestLine().pathl > 2)
-      ASSERT_TRUE(IsLegalMove(AfterMove(BoardOf(kStartFen), move), BestLine().moves[2]))
-          << "trial " << trial;
+    if (BestLine().pathl > 2) {
+      const Board after = AfterMove(BoardOf(kStartFen), move);
+      ASSERT_TRUE(IsLegalMove(after, BestLine().moves[2])) << "trial " << trial;
+    }
   }
 }
 
