@@ -109,6 +109,25 @@ TEST(BookProbe, ALearnedLossScreensAMoveOut) {
   }
 }
 
+// The selection book's moves come first, even one that the main book lacks.
+TEST(BookProbe, TheSelectionBookChoosesAmongItsOwnMoves) {
+  TempDir folder;
+  MadeBook(folder);
+  folder.Write("start.pgn", "[Result \"*\"]\n1. c4 {play 100} *\n");
+  RunBookLine(folder.Path("start") + " create " + folder.Path("start.pgn") + " 1");
+  main_book_stream.reset();
+  std::filesystem::rename(folder.Path("start.bin"), folder.Path("books.bin"));
+  for (int game = 0; game < 3; ++game)
+    EXPECT_EQ(SanText(BoardOf(kStartFen), BookSearch(folder, kStartFen)), "c4");
+
+  RunBookLine("book off");
+  EXPECT_FALSE(main_book_stream);
+  EXPECT_EQ(first_book_stream, nullptr);
+  RunBookLine("book on");
+  EXPECT_TRUE(main_book_stream);
+  EXPECT_NE(first_book_stream, nullptr);
+}
+
 TEST(BookProbe, OnlySelectionBookIsNoBook) {
   TempDir folder;
   const std::string bytes = MadeBook(folder);
