@@ -5,6 +5,8 @@
 
 #include "common/game_state.h"
 #include "common/score.h"
+#include "common/threads.h"
+#include "search/split.h"
 #include "support/searching.h"
 #include "support/tables.h"
 #include "tablebase/cache.h"
@@ -100,6 +102,25 @@ TEST(TablebaseSearch, TriesForASwindleOnlyWithMovesThatKeepTheDraw) {
   swindle_mode = false;
   EXPECT_THAT(keepers, testing::Contains(SanText(board, EngineMove(board))));
   EXPECT_EQ(search_tablebase_men, 4);
+}
+
+}  // namespace
+
+namespace {
+
+// The threads of a split search probe the compressed files together, through a cache of one slot.
+TEST(TablebaseSearch, ProbesFromEveryThreadThroughOneSlot) {
+  tablebase_max_men = TablebaseOpenPaths(DataPath("tables/compressed"));
+  ASSERT_TRUE(TablebaseSetCacheMemory(kCacheSlotBytes));
+  thread_limit = 8;
+  split_min_nodes = 50;
+  stop_idle_helpers = false;
+  const Board board = BoardOf("8/8/8/4k3/4p3/8/1K6/7R w - -");
+  const int score = SearchAfresh(board, 12);
+  EXPECT_GT(root_block.counters.tablebase_hit_count, 0);
+  EXPECT_GT(score, kMateBand);  // the rook takes the pawn, and the tables mate
+  EXPECT_GT(split_statistics.split_count, 0);
+  StopHelperThreads();
 }
 
 }  // namespace
