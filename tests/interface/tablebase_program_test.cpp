@@ -20,17 +20,6 @@ void OpenTables() {
   ASSERT_EQ(MovesToMate(Lookup(kPawnWins).value()), kMovesToMate);
 }
 
-// The reply that loses slowest.
-MoveWord BestDefence(const Board& board) {
-  MoveWord best = kNoMove;
-  int best_score = -kMate;
-  for (const MoveWord move : LegalMoves(board)) {
-    const int score = -Lookup(AfterMove(board, move)).value_or(kMate);
-    if (score > best_score) best = move, best_score = score;
-  }
-  return best;
-}
-
 TEST(TablebaseProgram, ShowsTheLineThatMatesInTheMovesThatTheTableCounts) {
   OpenTables();
   const TempDir folder;
@@ -75,7 +64,7 @@ TEST(TablebaseProgram, WinsKingAndPawnAgainstKingInTheMovesThatTheTableCounts) {
     board = AfterMove(board, MoveOf(board, move));
     ++moves;
     if (NoLegalMoveState(board) != GameState::kInPlay) break;
-    const MoveWord defence = BestDefence(board);
+    const MoveWord defence = TablebaseBestMove(board);
     engine.Send(SanText(board, defence));
     board = AfterMove(board, defence);
   }

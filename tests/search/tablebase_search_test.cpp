@@ -20,17 +20,6 @@ void OpenTables(const std::string& directories) {
   ASSERT_TRUE(TablebaseSetCacheMemory(1 << 20));
 }
 
-// The reply that the tables rate best for the side to move: the slowest loss, if it must lose.
-MoveWord BestDefence(const Board& board) {
-  MoveWord best = kNoMove;
-  int best_score = -kMate;
-  for (const MoveWord move : LegalMoves(board)) {
-    const int score = -Lookup(AfterMove(board, move)).value_or(kMate);
-    if (score > best_score) best = move, best_score = score;
-  }
-  return best;
-}
-
 MoveWord EngineMove(const Board& board) {
   SearchAfresh(board, 4);
   return FirstMove(BestLine());
@@ -54,7 +43,7 @@ TEST(TablebaseSearch, WinsKingAndPawnAgainstKingInTheMovesThatTheTableCounts) {
       board = AfterMove(board, EngineMove(board));
       ++moves;
       if (NoLegalMoveState(board) != GameState::kInPlay) break;
-      board = AfterMove(board, BestDefence(board));
+      board = AfterMove(board, TablebaseBestMove(board));
     }
     EXPECT_EQ(NoLegalMoveState(board), GameState::kCheckmate) << fen;
     EXPECT_EQ(moves, moves_to_mate) << fen;

@@ -1,6 +1,7 @@
 // Endgame tables for tests.
 #pragma once
 
+#include <climits>
 #include <stdexcept>
 #include <string>
 
@@ -20,3 +21,15 @@ inline std::optional<int> Lookup(const Board& board) {
 }
 
 inline std::optional<int> Lookup(const std::string& fen) { return Lookup(BoardOf(fen)); }
+
+// The move that the tables rate best for the side to move: for a side that must lose, the slowest
+// loss. Moves into positions that the tables do not hold come last.
+inline MoveWord TablebaseBestMove(const Board& board) {
+  MoveWord best = kNoMove;
+  int best_score = INT_MIN;
+  for (const MoveWord move : LegalMoves(board)) {
+    const int score = -Lookup(AfterMove(board, move)).value_or(INT_MAX - 1);
+    if (score > best_score) best = move, best_score = score;
+  }
+  return best;
+}
