@@ -1,5 +1,7 @@
 #include "interface/commands/tablebase.h"
 
+#include <algorithm>
+
 #include "board/game.h"
 #include "common/game_state.h"
 #include "common/output.h"
@@ -70,6 +72,9 @@ CommandResult CacheCommand(SmpBlock&) {
   return CommandResult::kDone;
 }
 
+// The splitting refuses a line with a longer word, so no path is ever cut short.
+static_assert(kMaxWordLength <= kMaxPathLength);
+
 CommandResult PathCommand(SmpBlock&) {
   const std::string typed = arg_words[0];
   const bool start_up_only = ContainsText(typed, "bookpath") || ContainsText(typed, "logpath");
@@ -91,7 +96,6 @@ CommandResult PathCommand(SmpBlock&) {
     }
     path = path.substr(open + 1, close - open - 1);
   }
-  path.resize(std::min(path.size(), kMaxPathLength));  // never more, since words are no longer
 
   if (ContainsText(typed, "bookpath")) {
     bookpath = path;
