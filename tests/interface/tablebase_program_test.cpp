@@ -74,4 +74,21 @@ TEST(TablebaseProgram, WinsKingAndPawnAgainstKingInTheMovesThatTheTableCounts) {
   engine.Finish();
 }
 
+// The tables hold the start as a draw, but the search does not probe them while it tries for a
+// swindle: only the moves that keep the draw, chosen at the root, stop it from losing.
+TEST(TablebaseProgram, TriesForASwindleOnlyWithMovesThatKeepTheDraw) {
+  const TempDir tables, folder;
+  const std::vector<std::string> keepers = MakeSwindleTable(tables);
+  Program engine(folder);
+  engine.Send("tbpath " + tables.Path() + "\negtb\nsetboard " + kSwindleStart + "\nsd 4\ngo");
+  EXPECT_THAT(engine.WaitFor("Drawn at root, trying for swindle.\n"),
+              testing::HasSubstr("4 piece tablebase files found\n"));
+  EXPECT_THAT(engine.WaitFor("White(1): "), testing::HasSubstr("EGTBprobes=0 "));
+  std::string move = engine.WaitFor("\n");
+  move.pop_back();
+  engine.Send("quit");
+  engine.Finish();
+  EXPECT_THAT(keepers, testing::Contains(move));
+}
+
 }  // namespace

@@ -50,37 +50,15 @@ TEST(TablebaseSearch, WinsKingAndPawnAgainstKingInTheMovesThatTheTableCounts) {
   }
 }
 
-void MakeSparse(const std::string& path, std::uint64_t bytes) {
-  std::ofstream{path};
-  std::filesystem::resize_file(path, bytes);
-}
-
 // A table in which queen against rook is a draw, except that every move of the queen's side but
 // two loses. The search does not probe the tables in its tree while it tries for a swindle, so
 // only the moves that keep the draw at the root stop it from playing one of the others.
 TEST(TablebaseSearch, TriesForASwindleOnlyWithMovesThatKeepTheDraw) {
   const TempDir folder;
-  const int kqkr = TableNumber("kqkr");
-  const TableDescriptor& table = TableDescriptorTable[kqkr];
-  MakeSparse(folder.Path("kqkr.nbw"), table.entry_count[kFirstListed]);
-  MakeSparse(folder.Path("kqkr.nbb"), table.entry_count[kSecondListed]);
+  const std::vector<std::string> keepers = MakeSwindleTable(folder);
   OpenTables(folder.Path());
   ASSERT_EQ(tablebase_max_men, 4);
-
-  const Board board = BoardOf("7k/8/8/3r4/8/8/2Q5/1K6 w - -");
-  const std::vector<std::string> keepers = {"Ka1", "Kc1"};
-  {
-    std::fstream losses(folder.Path("kqkr.nbb"), std::ios::in | std::ios::out | std::ios::binary);
-    for (const MoveWord move : LegalMoves(board)) {
-      if (std::ranges::count(keepers, SanText(board, move))) continue;
-      const Board after = AfterMove(board, move);
-      const auto index = TableIndex(TableIndexFunctionOf(kqkr, kSecondListed), after.position,
-                                    after.state.enpassant, after.side);
-      ASSERT_TRUE(index) << SanText(board, move);
-      losses.seekp(std::streamoff(*index)).put('\x05');  // the rook's side wins
-    }
-  }
-  TablebaseSetCacheMemory(1 << 20);
+  const Board board = BoardOf(kSwindleStart);
 
   swindle_mode = true;
   const std::string played = SanText(board, EngineMove(board));
