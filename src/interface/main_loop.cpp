@@ -123,7 +123,9 @@ MoveWord AwaitOpponent() {
       ponder_result = PonderSearch();
     }
     if (ponder_result == PonderResult::kPredictedMove) {
+      // The ponder search played the guess on a copy of the game; now the game has it too.
       working_score = last_iteration_value;
+      PlayOpponentMove(ponder_move);
       return ponder_move;
     }
     if (ponder_result == PonderResult::kFinished) working_score = ponder_score;
