@@ -63,7 +63,13 @@ CommandResult EgtbCommand(SmpBlock&) {
 
 CommandResult CacheCommand(SmpBlock&) {
   if (SearchIsRunning()) return CommandResult::kBusy;
-  tablebase_cache_bytes = ParseSizeArgument(arg_words[1]);
+  const std::int64_t bytes = ParseSizeArgument(arg_words[1]);
+  if (bytes < 0) {
+    EmitMessage(kShowAlways, "ERROR.  %s is no size that this engine can use.\n",
+                arg_words[1].c_str());
+    return CommandResult::kDone;
+  }
+  tablebase_cache_bytes = bytes;
   constexpr int kRefusalMask = 2095;  // also where only errors are shown
   if (SetUpCache(kRefusalMask, "ERROR:  unable to malloc specified cache size, using default\n")) {
     EmitMessage(kShowGeneral, "EGTB cache memory = %s bytes.\n",
