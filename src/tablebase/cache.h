@@ -10,8 +10,9 @@
 // What a block costs: its 8,192 bytes, and its place in the lists.
 constexpr std::int64_t kCacheSlotBytes = 8284;
 
-// Replaces the cache by an empty one of this size, and closes the files. False if there is not
-// that much memory; then, as with a size below one slot, it has no slots. Not during a search.
+// Replaces the cache by an empty one of this size, and closes the files. The old cache's memory is
+// given back first. False if there is not that much memory, or the size is below 0; then, as with
+// a size below one slot, there are no slots and every value is "no result". Not during a search.
 bool TablebaseSetCacheMemory(std::int64_t bytes);
 
 // Whether the last TablebaseSetCacheMemory found its memory, and the cache has a size.

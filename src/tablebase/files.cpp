@@ -37,6 +37,9 @@ std::optional<Banner> set_banner;
 // Since the program started. The block being decoded is kept from the first compressed file on.
 int compressed_files_opened = 0;
 
+// One block of a compressed file as it is stored, for one read at a time.
+std::vector<std::uint8_t> decode_buffer;
+
 int MenOf(const TableDescriptor& table) { return int(std::strlen(table.name)); }
 
 // Finding a file
@@ -192,7 +195,8 @@ bool EnsureOpen(PieceFile& piece) {
 std::optional<std::size_t> ReadPieceBlock(PieceFile& piece, std::uint64_t block, BlockData data) {
   if (!EnsureOpen(piece)) return std::nullopt;
   if (!piece.compressed) return ReadAt(piece.stream.get(), block * kBlockSize, data);
-  if (DecodeBlockRead(*piece.compressed, piece.stream.get(), block, data) != FileError::kNone) {
+  if (DecodeBlockRead(*piece.compressed, piece.stream.get(), block, data, decode_buffer) !=
+      FileError::kNone) {
     return std::nullopt;
   }
   return DecodedSize(*piece.compressed, block);
@@ -215,7 +219,10 @@ int TablebaseOpenPaths(std::string_view directories) {
       }
     }
   }
-  if (compressed_files_opened > 0) tablebase_bytes += kDecodeBlockBytes;
+  if (compressed_files_opened > 0) {
+    decode_buffer.resize(kBlockSize);
+    tablebase_bytes += kDecodeBlockBytes;
+  }
   return most_men;
 }
 

@@ -221,12 +221,11 @@ TEST(CacheCommand, ReplacesTheCacheByOneOfTheSizeAsked) {
   }
 }
 
-TEST(CacheCommand, FallsBackOnTheUsualSize) {
-  display_mask = kShowGeneral | kShowChanges;
-  EXPECT_EQ(Command(CacheCommand, "cache -5"),
-            "ERROR:  unable to malloc specified cache size, using default\n"
-            "EGTB cache memory = 16M bytes.\n");
-  EXPECT_EQ(tablebase_cache_bytes, kDefaultTablebaseCacheBytes);
+TEST(CacheCommand, RefusesANegativeSize) {
+  display_mask = kShowGeneral;
+  Command(CacheCommand, "cache 1M");
+  EXPECT_EQ(Command(CacheCommand, "cache -5"), "ERROR.  -5 is no size that this engine can use.\n");
+  EXPECT_EQ(tablebase_cache_bytes, 1 << 20);
 
   // A cache set up before the tables serves them.
   OpenTables(DataPath("tables/plain"));
@@ -234,19 +233,28 @@ TEST(CacheCommand, FallsBackOnTheUsualSize) {
 }
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-// Lets this process have only a little more memory than it has already.
+// Lets this process have only so many bytes more memory than it has already.
 struct ScarceMemory {
   rlimit usual;
 
-  ScarceMemory() {
+  explicit ScarceMemory(std::size_t bytes = 4 << 20) {
     getrlimit(RLIMIT_AS, &usual);
     std::size_t pages = 0;
     std::ifstream("/proc/self/statm") >> pages;
-    const rlimit scarce = {pages * 4096 + (4 << 20), usual.rlim_max};
+    const rlimit scarce = {pages * 4096 + bytes, usual.rlim_max};
     setrlimit(RLIMIT_AS, &scarce);
   }
   ~ScarceMemory() { setrlimit(RLIMIT_AS, &usual); }
 };
+
+TEST(CacheCommand, FallsBackOnTheUsualSize) {
+  display_mask = kShowGeneral | kShowChanges;
+  const ScarceMemory scarce(24 << 20);
+  EXPECT_EQ(Command(CacheCommand, "cache 64M"),
+            "ERROR:  unable to malloc specified cache size, using default\n"
+            "EGTB cache memory = 16M bytes.\n");
+  EXPECT_EQ(tablebase_cache_bytes, kDefaultTablebaseCacheBytes);
+}
 
 TEST(EgtbCommand, PlaysOnWithoutTablesWhenThereIsNoMemoryForTheCache) {
   display_mask = kShowGeneral | kShowChanges;

@@ -20,17 +20,6 @@ void OpenTables() {
   ASSERT_EQ(MovesToMate(Lookup(kPawnWins).value()), kMovesToMate);
 }
 
-// The reply that loses slowest.
-MoveWord BestDefence(const Board& board) {
-  MoveWord best = kNoMove;
-  int best_score = -kMate;
-  for (const MoveWord move : LegalMoves(board)) {
-    const int score = -Lookup(AfterMove(board, move)).value_or(kMate);
-    if (score > best_score) best = move, best_score = score;
-  }
-  return best;
-}
-
 TEST(TablebaseProgram, ShowsTheLineThatMatesInTheMovesThatTheTableCounts) {
   OpenTables();
   const TempDir folder;
@@ -75,7 +64,7 @@ TEST(TablebaseProgram, WinsKingAndPawnAgainstKingInTheMovesThatTheTableCounts) {
     board = AfterMove(board, MoveOf(board, move));
     ++moves;
     if (NoLegalMoveState(board) != GameState::kInPlay) break;
-    const MoveWord defence = BestDefence(board);
+    const MoveWord defence = TablebaseBestMove(board);
     engine.Send(SanText(board, defence));
     board = AfterMove(board, defence);
   }
@@ -83,6 +72,23 @@ TEST(TablebaseProgram, WinsKingAndPawnAgainstKingInTheMovesThatTheTableCounts) {
   EXPECT_EQ(moves, kMovesToMate);
   engine.Send("quit");
   engine.Finish();
+}
+
+// The tables hold the start as a draw, but the search does not probe them while it tries for a
+// swindle: only the moves that keep the draw, chosen at the root, stop it from losing.
+TEST(TablebaseProgram, TriesForASwindleOnlyWithMovesThatKeepTheDraw) {
+  const TempDir tables, folder;
+  const std::vector<std::string> keepers = MakeSwindleTable(tables);
+  Program engine(folder);
+  engine.Send("tbpath " + tables.Path() + "\negtb\nsetboard " + kSwindleStart + "\nsd 4\ngo");
+  EXPECT_THAT(engine.WaitFor("Drawn at root, trying for swindle.\n"),
+              testing::HasSubstr("4 piece tablebase files found\n"));
+  EXPECT_THAT(engine.WaitFor("White(1): "), testing::HasSubstr("EGTBprobes=0 "));
+  std::string move = engine.WaitFor("\n");
+  move.pop_back();
+  engine.Send("quit");
+  engine.Finish();
+  EXPECT_THAT(keepers, testing::Contains(move));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include "common/game_state.h"
 #include "common/score.h"
+#include "common/threads.h"
+#include "search/split.h"
 #include "support/searching.h"
 #include "support/tables.h"
 #include "tablebase/cache.h"
@@ -16,17 +18,6 @@ namespace {
 void OpenTables(const std::string& directories) {
   tablebase_max_men = TablebaseOpenPaths(directories);
   ASSERT_TRUE(TablebaseSetCacheMemory(1 << 20));
-}
-
-// The reply that the tables rate best for the side to move: the slowest loss, if it must lose.
-MoveWord BestDefence(const Board& board) {
-  MoveWord best = kNoMove;
-  int best_score = -kMate;
-  for (const MoveWord move : LegalMoves(board)) {
-    const int score = -Lookup(AfterMove(board, move)).value_or(kMate);
-    if (score > best_score) best = move, best_score = score;
-  }
-  return best;
 }
 
 MoveWord EngineMove(const Board& board) {
@@ -52,16 +43,11 @@ TEST(TablebaseSearch, WinsKingAndPawnAgainstKingInTheMovesThatTheTableCounts) {
       board = AfterMove(board, EngineMove(board));
       ++moves;
       if (NoLegalMoveState(board) != GameState::kInPlay) break;
-      board = AfterMove(board, BestDefence(board));
+      board = AfterMove(board, TablebaseBestMove(board));
     }
     EXPECT_EQ(NoLegalMoveState(board), GameState::kCheckmate) << fen;
     EXPECT_EQ(moves, moves_to_mate) << fen;
   }
-}
-
-void MakeSparse(const std::string& path, std::uint64_t bytes) {
-  std::ofstream{path};
-  std::filesystem::resize_file(path, bytes);
 }
 
 // A table in which queen against rook is a draw, except that every move of the queen's side but
@@ -69,27 +55,10 @@ void MakeSparse(const std::string& path, std::uint64_t bytes) {
 // only the moves that keep the draw at the root stop it from playing one of the others.
 TEST(TablebaseSearch, TriesForASwindleOnlyWithMovesThatKeepTheDraw) {
   const TempDir folder;
-  const int kqkr = TableNumber("kqkr");
-  const TableDescriptor& table = TableDescriptorTable[kqkr];
-  MakeSparse(folder.Path("kqkr.nbw"), table.entry_count[kFirstListed]);
-  MakeSparse(folder.Path("kqkr.nbb"), table.entry_count[kSecondListed]);
+  const std::vector<std::string> keepers = MakeSwindleTable(folder);
   OpenTables(folder.Path());
   ASSERT_EQ(tablebase_max_men, 4);
-
-  const Board board = BoardOf("7k/8/8/3r4/8/8/2Q5/1K6 w - -");
-  const std::vector<std::string> keepers = {"Ka1", "Kc1"};
-  {
-    std::fstream losses(folder.Path("kqkr.nbb"), std::ios::in | std::ios::out | std::ios::binary);
-    for (const MoveWord move : LegalMoves(board)) {
-      if (std::ranges::count(keepers, SanText(board, move))) continue;
-      const Board after = AfterMove(board, move);
-      const auto index = TableIndex(TableIndexFunctionOf(kqkr, kSecondListed), after.position,
-                                    after.state.enpassant, after.side);
-      ASSERT_TRUE(index) << SanText(board, move);
-      losses.seekp(std::streamoff(*index)).put('\x05');  // the rook's side wins
-    }
-  }
-  TablebaseSetCacheMemory(1 << 20);
+  const Board board = BoardOf(kSwindleStart);
 
   swindle_mode = true;
   const std::string played = SanText(board, EngineMove(board));
@@ -100,6 +69,25 @@ TEST(TablebaseSearch, TriesForASwindleOnlyWithMovesThatKeepTheDraw) {
   swindle_mode = false;
   EXPECT_THAT(keepers, testing::Contains(SanText(board, EngineMove(board))));
   EXPECT_EQ(search_tablebase_men, 4);
+}
+
+}  // namespace
+
+namespace {
+
+// The threads of a split search probe the compressed files together, through a cache of one slot.
+TEST(TablebaseSearch, ProbesFromEveryThreadThroughOneSlot) {
+  tablebase_max_men = TablebaseOpenPaths(DataPath("tables/compressed"));
+  ASSERT_TRUE(TablebaseSetCacheMemory(kCacheSlotBytes));
+  thread_limit = 8;
+  split_min_nodes = 50;
+  stop_idle_helpers = false;
+  const Board board = BoardOf("8/8/8/4k3/4p3/8/1K6/7R w - -");
+  const int score = SearchAfresh(board, 12);
+  EXPECT_GT(root_block.counters.tablebase_hit_count, 0);
+  EXPECT_GT(score, kMateBand);  // the rook takes the pawn, and the tables mate
+  EXPECT_GT(split_statistics.split_count, 0);
+  StopHelperThreads();
 }
 
 }  // namespace

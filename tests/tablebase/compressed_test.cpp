@@ -21,14 +21,15 @@ Outcome Decompress(std::string bytes) {
   CompressedFile file;
   if (const FileError error = CompressedFileOpen(file, stream.get()); error != kNone) return error;
   std::string decoded;
+  std::vector<std::uint8_t> stored(file.block_size);
   for (std::uint32_t block = 0; block < file.block_count; ++block) {
     std::vector<std::uint8_t> output(DecodedSize(file, block));
-    const FileError error = DecodeBlockRead(file, stream.get(), block, output);
+    const FileError error = DecodeBlockRead(file, stream.get(), block, output, stored);
     if (error != kNone) return error;
     decoded.append(output.begin(), output.end());
   }
   std::vector<std::uint8_t> output(file.block_size);
-  EXPECT_EQ(DecodeBlockRead(file, stream.get(), file.block_count, output), kBadArgument);
+  EXPECT_EQ(DecodeBlockRead(file, stream.get(), file.block_count, output, stored), kBadArgument);
   return decoded;
 }
 

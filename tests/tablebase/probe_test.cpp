@@ -293,6 +293,17 @@ TEST(TableFiles, EndTheProgramWhenTheyCannotBeTheirTable) {
   const TempDir folder;
   folder.Write("kqk.nbw.emd", kqk_blocks);
   EXPECT_EQ(TablebaseOpenPaths(folder.Path()), 3);
+
+  // The first compressed file fixes the banner for the others: "krk" comes before "kqk".
+  Container krk = {{"x", "x", "x", "x"}, 27'030 - 3 * kBlockSize};
+  krk.banner = '*';
+  folder.Write("krk.nbw.emd", BytesOf(krk));
+  EXPECT_EXIT(
+      {
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        TablebaseOpenPaths(folder.Path());
+      },
+      testing::ExitedWithCode(1), "^\\*\\*\\* Unable to read .*kqk.nbw.emd - read error\n");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "interface/commands/tablebase.h"
 
+#include <algorithm>
+
 #include "board/game.h"
 #include "common/game_state.h"
 #include "common/output.h"
@@ -61,7 +63,13 @@ CommandResult EgtbCommand(SmpBlock&) {
 
 CommandResult CacheCommand(SmpBlock&) {
   if (SearchIsRunning()) return CommandResult::kBusy;
-  tablebase_cache_bytes = ParseSizeArgument(arg_words[1]);
+  const std::int64_t bytes = ParseSizeArgument(arg_words[1]);
+  if (bytes < 0) {
+    EmitMessage(kShowAlways, "ERROR.  %s is no size that this engine can use.\n",
+                arg_words[1].c_str());
+    return CommandResult::kDone;
+  }
+  tablebase_cache_bytes = bytes;
   constexpr int kRefusalMask = 2095;  // also where only errors are shown
   if (SetUpCache(kRefusalMask, "ERROR:  unable to malloc specified cache size, using default\n")) {
     EmitMessage(kShowGeneral, "EGTB cache memory = %s bytes.\n",
@@ -69,6 +77,9 @@ CommandResult CacheCommand(SmpBlock&) {
   }
   return CommandResult::kDone;
 }
+
+// The splitting refuses a line with a longer word, so no path is ever cut short.
+static_assert(kMaxWordLength <= kMaxPathLength);
 
 CommandResult PathCommand(SmpBlock&) {
   const std::string typed = arg_words[0];
@@ -91,7 +102,6 @@ CommandResult PathCommand(SmpBlock&) {
     }
     path = path.substr(open + 1, close - open - 1);
   }
-  path.resize(std::min(path.size(), kMaxPathLength));  // never more, since words are no longer
 
   if (ContainsText(typed, "bookpath")) {
     bookpath = path;

@@ -1,7 +1,5 @@
 #include "tablebase/compressed/compressed_file.h"
 
-#include <vector>
-
 #include "common/file.h"
 #include "common/types.h"
 #include "tablebase/failure.h"
@@ -139,12 +137,13 @@ FileError CompressedFileOpen(CompressedFile& file, std::FILE* stream,
 }
 
 FileError DecodeBlockRead(const CompressedFile& file, std::FILE* stream, std::uint64_t block,
-                          std::span<std::uint8_t> output) {
-  if (block >= file.block_count || output.size() < DecodedSize(file, block)) {
+                          std::span<std::uint8_t> output, std::span<std::uint8_t> stored) {
+  if (block >= file.block_count || output.size() < DecodedSize(file, block) ||
+      stored.size() < StoredSize(file, block)) {
     return FileError::kBadArgument;
   }
   const std::span decoded = output.first(DecodedSize(file, block));
-  std::vector<std::uint8_t> stored(StoredSize(file, block));
+  stored = stored.first(StoredSize(file, block));
   if (!ReadWhole(stream, BlockStartOffset(file, block), stored)) return FileError::kRead;
 
   if (stored.size() == decoded.size()) {  // it would not compress, and was stored as it is

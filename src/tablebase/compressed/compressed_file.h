@@ -29,9 +29,10 @@ struct CompressedFile {
 FileError CompressedFileOpen(CompressedFile& file, std::FILE* stream,
                              const std::optional<Banner>& banner = std::nullopt);
 
-// Decodes a block into the first DecodedSize bytes of `output`.
+// Decodes a block into the first DecodedSize bytes of `output`. `stored` is room for the block as
+// it is stored, which may take up to the block size.
 FileError DecodeBlockRead(const CompressedFile& file, std::FILE* stream, std::uint64_t block,
-                          std::span<std::uint8_t> output);
+                          std::span<std::uint8_t> output, std::span<std::uint8_t> stored);
 
 inline std::size_t DecodedSize(const CompressedFile& file, std::uint64_t block) {
   return block + 1 == file.block_count ? file.last_block_size : file.block_size;
