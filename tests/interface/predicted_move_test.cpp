@@ -7,11 +7,11 @@
 
 namespace {
 
-// The word that follows `prefix` in the text, from `from` on.
+// The word that follows `prefix` in the text.
 std::string WordAfter(const std::string& text, const std::string& prefix) {
   std::smatch found;
   EXPECT_TRUE(std::regex_search(text, found, std::regex(prefix + "(\\S+)"))) << text;
-  return found[1];
+  return found[found.size() - 1];
 }
 
 // When the opponent plays the move that the engine pondered on, the engine's reply comes from the
@@ -23,13 +23,13 @@ TEST(Pondering, APredictedMoveIsPlayedInTheGame) {
   Board board = StandardBoard();
   for (int move = 0; move < 3; ++move) {
     const std::string reply = engine.WaitFor("\nHint: ");
-    board = AfterMove(board, MoveOf(board, WordAfter(reply, "\nmove ")));
+    board = AfterMove(board, MoveOf(board, WordAfter(reply, "(^|\n)move ")));
     const std::string guess = WordAfter(engine.WaitFor("\n"), "^");
     board = AfterMove(board, MoveOf(board, guess));
     engine.Send(guess);
   }
   const std::string last = engine.WaitFor("\nHint: ");
-  MoveOf(board, WordAfter(last, "\nmove "));  // legal in the game as it stands
+  MoveOf(board, WordAfter(last, "(^|\n)move "));  // legal in the game as it stands
   engine.Send("quit");
   EXPECT_THAT(engine.Finish(), testing::Not(testing::HasSubstr("ERROR")));
   EXPECT_EQ(engine.ExitStatus(), 0);
