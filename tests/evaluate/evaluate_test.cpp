@@ -23,6 +23,7 @@ int Score(const Board& board) { return ScorePosition(BlockWith(board), 1, board.
 
 TEST(Evaluation, MatchesTheReferenceScores) {
   for (const auto& row : ReadTable("evaluation.tsv")) {
+    ASSERT_EQ(row.size(), 3u) << row[0];
     Board board = BoardOf(row[0]);
     EXPECT_EQ(BreakDownScore(board).total, std::stoi(row[2])) << row[0];
     board.state.castle_rights = {};
