@@ -2,7 +2,6 @@
 
 #include <map>
 #include <memory>
-#include <regex>
 #include <sstream>
 
 #include "common/output.h"
@@ -37,10 +36,13 @@ std::vector<std::string> PrintedLines(
 
 // The moves of a printed variation, or of a fail-high or fail-low line, with their marks.
 std::vector<std::string> MovesOf(const std::string& line) {
-  static const std::regex kVariation(R"(^ {15}[ \d]\d(->|  ) +\S+ +\S+   (.*)$)");
-  std::smatch match;
-  if (!std::regex_match(line, match, kVariation)) return {};
-  std::istringstream words(match[2].str());
+  std::istringstream words(line);
+  std::string depth, time, score;
+  if (!line.starts_with(std::string(15, ' ')) || !(words >> depth >> time >> score)) return {};
+  if (depth.ends_with("->")) depth.resize(depth.size() - 2);
+  if (depth.empty() || !std::ranges::all_of(depth, [](char c) { return std::isdigit(c); })) {
+    return {};
+  }
   std::vector<std::string> moves;
   for (std::string word; words >> word;) {
     if (word.starts_with("tb=") || word == "<HT>" || word.starts_with("(")) break;
