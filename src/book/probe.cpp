@@ -1,3 +1,447 @@
-#include "search/host.h"
+// Choosing a move from the book: gather the moves that the books know, screen out doubtful ones,
+// weigh the rest by popularity, learning and evaluation, and pick one by weight, play a preferred
+// one, or let a search decide among them.
+#include "book/probe.h"
 
-bool ProbeBook(Side, RootList) { return false; }
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "board/draw.h"
+#include "board/make_move.h"
+#include "board/move_text.h"
+#include "book/files.h"
+#include "common/game_state.h"
+#include "common/output.h"
+#include "common/random.h"
+#include "common/settings.h"
+#include "common/text.h"
+#include "evaluate/evaluate.h"
+#include "search/host.h"
+#include "search/iteration.h"
+#include "search/state.h"
+
+namespace {
+
+constexpr int kMaxCandidates = 200;
+constexpr int kEvaluationWindow = 99'999;
+constexpr int kWorstPlayable = -79;   // learned centipawns
+constexpr int kGoodToPrefer = 100;    // learned centipawns
+constexpr int kPopularityRatio = 10;  // played less than a tenth as often as the best: screened
+constexpr int kBookSearchFloor = -50;
+constexpr float kPreferredBonus = 8000;
+constexpr float kSoundBonus = 4000;
+
+struct Candidate {
+  MoveWord move = kNoMove;
+  std::uint64_t key = 0;
+  int played = 0;
+  std::uint32_t flags = 0;
+  int learn_centi = 0;
+  int score = 0;
+  int selection_percent = 0;
+  float sort_value = 0;
+};
+
+using Candidates = std::vector<Candidate>;
+
+struct Probe {
+  Side side;
+  Board board;
+  Candidates candidates;
+  int total = 0;
+  int max_played = 0;
+
+  int Percent(const Candidate& c) const { return c.played * 100 / std::max(total, 1); }
+};
+
+constexpr bool Screened(const Candidate& c) { return c.flags & (kBlunder | kMistake); }
+constexpr std::uint32_t WonBit(Side side) { return side == kWhite ? kWhiteWon : kBlackWon; }
+constexpr bool Protected(const Candidate& c) {
+  return c.selection_percent || (c.flags & (kGood | kBrilliant));
+}
+
+std::uint64_t KeyOfMove(const Board& board, MoveWord move) {
+  return BookKey(board.position.hash_key, AfterMove(board, move).position.hash_key, board.side);
+}
+
+// A book move into a repeated position, or past the 50-move limit, would give away the game's
+// course to the book.
+bool AnyMoveRepeats(const Board& board) {
+  return std::ranges::any_of(root_entries, [&](const RootEntry& entry) {
+    return RepetitionSeen(root_block, AfterMove(board, entry.move));
+  });
+}
+
+std::vector<BookRecord> SelectionRecords(const Board& board) {
+  std::vector<BookRecord> found;
+  auto cluster = ReadBookCluster(first_book_stream, board.position.hash_key);
+  if (!cluster) return found;
+  for (const RootEntry& entry : root_entries) {
+    const BookRecord* record = cluster->Find(KeyOfMove(board, entry.move));
+    if (record && found.size() < kMaxCandidates) found.push_back(*record);
+  }
+  return found;
+}
+
+const BookRecord* FindRecord(const std::vector<BookRecord>& records, std::uint64_t key) {
+  const auto record = std::ranges::find(records, key, &BookRecord::key);
+  return record == records.end() ? nullptr : &*record;
+}
+
+int StaticScore(Side side, MoveWord move) {
+  ApplyMove(root_block, 1, move, side);
+  root_block.current_move[1] = move;
+  const int score =
+      (side == kWhite
+           ? ScorePosition<kWhite>(root_block, 2, -kEvaluationWindow, kEvaluationWindow)
+           : ScorePosition<kBlack>(root_block, 2, -kEvaluationWindow, kEvaluationWindow)) -
+      MaterialFor(root_block.board_state, side);
+  RevertMove(root_block, 1);
+  return score;
+}
+
+Candidates GatherCandidates(Probe& probe, const std::vector<BookRecord>& records,
+                            const std::vector<BookRecord>& selection) {
+  Candidates candidates;
+  for (const RootEntry& entry : root_entries) {
+    const std::uint64_t key = KeyOfMove(probe.board, entry.move);
+    const BookRecord* record = FindRecord(records, key);
+    if (!record || candidates.size() >= kMaxCandidates) continue;
+    Candidate c{.move = entry.move, .key = key};
+    c.played = int(PlayedOf(record->word)) + (finding_ponder_move ? 1 : 0);
+    c.flags = FlagsOf(record->word);
+    c.learn_centi = LearnCentipawns(record->learn);
+    c.score = StaticScore(probe.side, entry.move);
+    if (const BookRecord* chosen = FindRecord(selection, key)) {
+      c.selection_percent = int(PlayedOf(chosen->word));
+      c.flags |= FlagsOf(chosen->word);
+    }
+    probe.total += c.played;
+    candidates.push_back(c);
+  }
+  return candidates;
+}
+
+void Screen(Probe& probe) {
+  probe.max_played = -999'999;
+  for (const Candidate& c : probe.candidates)
+    if (!(c.flags & kMistake)) probe.max_played = std::max(probe.max_played, c.played);
+  const std::uint32_t won = WonBit(probe.side);
+  for (Candidate& c : probe.candidates) {
+    const bool shielded = Protected(c);
+    if (c.learn_centi < kWorstPlayable && !shielded) c.flags |= kMistake;
+    if (!(c.flags & won) && !shielded) c.flags |= kMistake;
+    if (c.played < probe.max_played / kPopularityRatio && book_random && !shielded)
+      c.flags |= kMistake;
+    if (c.learn_centi >= kGoodToPrefer && !Screened(c)) c.flags |= kGood;
+    if (c.selection_percent) c.flags |= kGood;
+  }
+}
+
+// Popularity, learning and evaluation, each scaled to 0..1000 across the sound candidates.
+void Weigh(Probe& probe) {
+  int l_min = 0, l_max = 0, s_min = 0, s_max = 0;
+  bool first = true;
+  for (const Candidate& c : probe.candidates) {
+    if (Screened(c)) continue;
+    l_min = first ? c.learn_centi : std::min(l_min, c.learn_centi);
+    l_max = first ? c.learn_centi : std::max(l_max, c.learn_centi);
+    s_min = first ? c.score : std::min(s_min, c.score);
+    s_max = first ? c.score : std::max(s_max, c.score);
+    first = false;
+  }
+  for (Candidate& c : probe.candidates) {
+    float value = float(1 + 1000.0 * double(bookw_frequency) * c.played / (probe.max_played + 1));
+    if (l_max > l_min)
+      value = float(value + 1000.0 * double(bookw_learned) * (c.learn_centi - l_min) /
+                                (double(l_max) - l_min));
+    if (s_max > s_min)
+      value = float(value + 1000.0 * double(bookw_evaluation) * (c.score - s_min) /
+                                std::max(double(s_max) - s_min, 50.0));
+    c.sort_value = value;
+  }
+  const bool any_preferred = std::ranges::any_of(
+      probe.candidates, [](const Candidate& c) { return c.flags & (kGood | kBrilliant); });
+  if (!any_preferred) return;
+  for (Candidate& c : probe.candidates) {
+    if (c.flags & (kGood | kBrilliant)) c.sort_value += kPreferredBonus;
+    if (!Screened(c)) c.sort_value += kSoundBonus;
+  }
+}
+
+bool Precedes(const Candidate& a, const Candidate& b) {
+  if (a.selection_percent != b.selection_percent) return a.selection_percent > b.selection_percent;
+  return a.sort_value > b.sort_value;
+}
+
+const char* MarkText(std::uint32_t flags) {
+  if (flags & kBlunder) return "??";
+  if (flags & kMistake) return "? ";
+  if (flags & kEven) return "= ";
+  if (flags & kGood) return "! ";
+  if (flags & kBrilliant) return "!!";
+  return "  ";
+}
+
+const char* ShortMarkText(std::uint32_t flags) {
+  if (flags & kBlunder) return "??";
+  if (flags & kMistake) return "?";
+  if (flags & kEven) return "=";
+  if (flags & kGood) return "!";
+  if (flags & kBrilliant) return "!!";
+  return "";
+}
+
+const char* Verdict(const Candidate& c, Side side, bool protection_counts) {
+  if ((c.flags & book_accept_mask) && !(c.flags & book_reject_mask)) return "  Y";
+  if (c.flags & book_reject_mask) return "  N";
+  return (protection_counts && Protected(c)) || (c.flags & WonBit(side)) ? "  Y" : "  N";
+}
+
+void ShowCandidates(const Probe& probe) {
+  EmitMessage(kShowGeneral, "  after screening, the following moves can be played\n");
+  EmitMessage(kShowGeneral, "  move     played    %%  score    learn    sortv   P%%  P\n");
+  for (const Candidate& c : probe.candidates) {
+    EmitMessage(kShowGeneral, "%6s%s   %6d  %3d%s%9.2f %9.1f %3d%s\n",
+                MoveToText(probe.board, c.move).c_str(), MarkText(c.flags), c.played,
+                probe.Percent(c), ScoreText(c.score, probe.side).c_str(), c.learn_centi * 0.01,
+                double(c.sort_value), c.selection_percent, Verdict(c, probe.side, true));
+  }
+}
+
+void ShowConsidered(const Probe& probe, const Candidates& considered) {
+  EmitMessage(kShowGeneral, "  move     played    %%  score     sortv  P%%  P\n");
+  for (const Candidate& c : considered) {
+    EmitMessage(kShowGeneral, "%6s%s   %6d  %3d%s %9.1f %3d%s\n",
+                MoveToText(probe.board, c.move).c_str(), MarkText(c.flags), c.played,
+                probe.Percent(c), ScoreText(c.score, probe.side).c_str(), double(c.sort_value),
+                c.selection_percent, Verdict(c, probe.side, false));
+  }
+}
+
+std::string MoveListText(const Probe& probe, const Candidates& list) {
+  std::string text;
+  for (const Candidate& c : list) {
+    if (!text.empty()) text += ", ";
+    text += MoveToText(probe.board, c.move);
+  }
+  return text;
+}
+
+Candidates KeptByFilter(const Candidates& candidates) {
+  const bool selection =
+      std::ranges::any_of(candidates, [](const Candidate& c) { return c.selection_percent != 0; });
+  Candidates kept;
+  for (Candidate c : candidates) {
+    if (selection ? c.selection_percent == 0 : Screened(c)) continue;
+    c.sort_value = std::trunc(c.sort_value);
+    kept.push_back(c);
+  }
+  return kept;
+}
+
+std::string CommentaryText(const Probe& probe, const Candidates& kept) {
+  if (kept.empty()) return "";
+  std::string text = "book moves (";
+  for (const Candidate& c : kept) {
+    if (&c != &kept.front()) text += ", ";
+    text += Format("%s %d%%", MoveToText(probe.board, c.move).c_str(), probe.Percent(c));
+  }
+  return text + ")\n";
+}
+
+// The candidates that the accept mask likes best; `preferred` when they carry "!" or "!!".
+Candidates Preferred(const Candidates& kept, bool& preferred) {
+  const auto with = [&](std::uint32_t bits) {
+    Candidates list;
+    for (const Candidate& c : kept)
+      if (c.flags & bits) list.push_back(c);
+    return list;
+  };
+  preferred = false;
+  for (const std::uint32_t bit : {kBrilliant, kGood}) {
+    if (!(book_accept_mask & bit)) continue;
+    if (Candidates list = with(bit); !list.empty()) {
+      preferred = true;
+      return list;
+    }
+  }
+  if (book_accept_mask & kEven)
+    if (Candidates list = with(kEven); !list.empty()) return list;
+  if (Candidates list = with(book_accept_mask); !list.empty()) return list;
+  return kept;
+}
+
+int ConsideredCount(const Candidates& list) {
+  const int good =
+      int(std::ranges::count_if(list, [](const Candidate& c) { return (c.flags & kGood) != 0; }));
+  return std::clamp(std::max(book_choice_width, good), 0, int(list.size()));
+}
+
+// Moves of the selection book get shares of the whole by their percentages.
+void ShareBySelection(Candidates& considered) {
+  double total = 0;
+  int percent = 0;
+  for (const Candidate& c : considered) {
+    if (c.selection_percent) {
+      percent += c.selection_percent;
+    } else {
+      total = float(total + c.sort_value);
+    }
+  }
+  if (std::abs(total) < 0.0001) total = 1000;
+  percent = std::min(percent, 99);
+  for (Candidate& c : considered) {
+    if (c.selection_percent)
+      c.sort_value = float(c.selection_percent * total / (1 - percent * 0.01) * 0.01);
+  }
+}
+
+bool PlayDirectly(const Candidate& c) {
+  Variation& line = root_block.ply_variation[1];
+  line = {};
+  line.moves[1] = c.move;
+  line.pathl = 2;
+  return true;
+}
+
+bool SearchAmong(Side side, const Candidates& considered) {
+  root_entries.clear();
+  for (const Candidate& c : considered) root_entries.push_back({.move = c.move});
+  previous_variation.found_depth = 0;
+  book_search_active = true;
+  const int score = IterativeSearch(side, SearchPurpose::kMove, RootList::kReady);
+  book_search_active = false;
+  search_abort = false;
+  if (score < kBookSearchFloor) {
+    previous_variation.found_depth = 0;
+    return false;
+  }
+  root_block.ply_variation[1] = root_block.ply_variation[0];
+  return true;
+}
+
+// In tournament mode the move to ponder on is searched among the moves that the book lacks.
+bool SearchOutsideBook(Side side, const Candidates& considered) {
+  PrepareRootMoves(side);
+  std::erase_if(root_entries, [&](const RootEntry& entry) {
+    return std::ranges::any_of(considered,
+                               [&](const Candidate& c) { return c.move == entry.move; });
+  });
+  EmitMessage(kShowGeneral, "               moves considered {only non-book moves}\n");
+  if (root_entries.size() <= 1) return PlayDirectly(considered.front());
+  previous_variation.found_depth = 0;
+  book_search_active = true;
+  IterativeSearch(side, SearchPurpose::kPonderMove, RootList::kReady);
+  book_search_active = false;
+  root_block.ply_variation[1] = root_block.ply_variation[0];
+  return true;
+}
+
+std::int64_t DrawRandom() {
+  std::int64_t r = std::int32_t(DrawRandom32());
+  const int extra = int(std::uint32_t(ClockCentiseconds()) / 100 % 13);
+  for (int i = 0; i < extra; ++i) r = std::int32_t(DrawRandom32());
+  return r;
+}
+
+const Candidate& ChooseByWeight(const Candidates& considered) {
+  const bool squared = considered.front().selection_percent == 0;
+  const auto weight = [&](const Candidate& c) {
+    return squared ? c.sort_value * c.sort_value : c.sort_value;
+  };
+  constexpr float kLargest = 1e15f;
+  std::int64_t sum = 0;
+  for (const Candidate& c : considered)
+    sum = std::int64_t(std::clamp(float(sum) + weight(c), -kLargest, kLargest));
+  sum = std::max<std::int64_t>(sum, 1);
+  std::int64_t r = std::abs(DrawRandom()) % sum;
+  for (const Candidate& c : considered) {
+    r = std::int64_t(std::clamp(float(r) - weight(c), -kLargest, kLargest));
+    if (r < 0) return c;
+  }
+  return considered.back();
+}
+
+bool PlayChosen(const Probe& probe, const Candidate& c) {
+  PlayDirectly(c);
+  Variation& line = root_block.ply_variation[1];
+  MoveWord reply = kNoMove;
+  const Board after = AfterMove(probe.board, c.move);
+  if (!tournament_mode) reply = BookReplyForPonder(after);
+  if (reply) {
+    line.moves[2] = reply;
+    line.pathl = 3;
+  }
+  book_move_key = c.key;
+  std::string text = Format("               book   0.0s    %3d%%   ", probe.Percent(c));
+  text += " " + MoveToText(probe.board, c.move) + ShortMarkText(c.flags & book_accept_mask);
+  if (reply) text += " " + MoveToText(after, reply);
+  EmitMessage(kShowGeneral, "%s\n", text.c_str());
+  return true;
+}
+
+bool Decide(Probe& probe, Candidates& considered, bool preferred) {
+  if (finding_ponder_move) {
+    if (tournament_mode) return SearchOutsideBook(probe.side, considered);
+    return PlayChosen(probe, ChooseByWeight(considered));
+  }
+  const bool search = !book_random || (tournament_mode && considered.back().played < book_trigger);
+  if (!search) return PlayChosen(probe, ChooseByWeight(considered));
+  if (preferred) return PlayDirectly(considered.front());
+  return SearchAmong(probe.side, considered);
+}
+
+}  // namespace
+
+bool ProbeBook(Side side, RootList root_list) {
+  // Without the main book no move can come from a book: the root list is left to the search.
+  if (!main_book_stream) return false;
+  if (root_list == RootList::kBuild) PrepareRootMoves(side);
+  Probe probe{.side = side, .board = BoardAt(root_block, 1, side), .candidates = {}};
+  if (AnyMoveRepeats(probe.board)) return false;
+
+  const std::vector<BookRecord> selection = SelectionRecords(probe.board);
+  auto cluster = ReadBookCluster(main_book_stream.get(), probe.board.position.hash_key);
+  std::vector<BookRecord> records;
+  if (cluster) {
+    book_cluster_offset = cluster->offset;
+    records = std::move(cluster->records);
+  }
+  if (records.empty() && selection.empty()) return false;
+  for (BookRecord record : selection) {
+    if (FindRecord(records, record.key)) continue;
+    record.word &= ~kPlayedMask;
+    records.push_back(record);
+  }
+
+  probe.candidates = GatherCandidates(probe, records, selection);
+  if (probe.candidates.empty()) return false;
+  book_choice_count = int(probe.candidates.size());
+  if (!finding_ponder_move) book_probe_board = probe.board;
+
+  Screen(probe);
+  Weigh(probe);
+  std::ranges::stable_sort(probe.candidates, Precedes);
+  if (show_book_stats) ShowCandidates(probe);
+
+  Candidates list = KeptByFilter(probe.candidates);
+  bool preferred = false;
+  if (!finding_ponder_move) {
+    commentary_text = CommentaryText(probe, list);
+    list = Preferred(list, preferred);
+  }
+  if (list.empty()) return false;
+
+  EmitMessage(kShowGeneral, "               book moves {%s}\n", MoveListText(probe, list).c_str());
+  Candidates considered(list.begin(), list.begin() + ConsideredCount(list));
+  if (considered.empty()) return false;
+  if (show_book_stats)
+    EmitMessage(kShowGeneral, "               moves considered {%s}\n",
+                MoveListText(probe, considered).c_str());
+  ShareBySelection(considered);
+  if (show_book_stats) ShowConsidered(probe, considered);
+  return Decide(probe, considered, preferred);
+}

@@ -1,7 +1,9 @@
 #include "common/text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cinttypes>
+#include <climits>
 #include <cstdlib>
 
 #include "common/output.h"
@@ -104,4 +106,12 @@ std::string TagLine(std::string_view name, std::string_view value) {
 
 std::int64_t ParseInteger(const std::string& text) {
   return std::strtoll(text.c_str(), nullptr, 10);
+}
+
+std::int64_t ParseSizeArgument(const std::string& text) {
+  constexpr std::int64_t kKilo = 1024, kMega = kKilo * kKilo;
+  std::int64_t size = std::clamp<std::int64_t>(ParseInteger(text), INT32_MIN, INT32_MAX);
+  if (text.find_first_of("Kk") != std::string::npos) size *= kKilo;
+  if (text.find_first_of("Mm") != std::string::npos) size *= kMega;
+  return size;
 }

@@ -50,3 +50,7 @@ constexpr int CountCharacter(std::string_view text, char character) {
 // The decimal number that the text begins with, or 0. One too large for the type is cut to the
 // largest, so that a range check refuses it.
 std::int64_t ParseInteger(const std::string& text);
+
+// A size in bytes: the leading number, in the range of a 32-bit integer, times 1,024 if the text
+// holds a K and times 1,048,576 if it holds an M (either case; "1KM" is a gigabyte).
+std::int64_t ParseSizeArgument(const std::string& text);

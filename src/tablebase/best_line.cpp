@@ -67,13 +67,23 @@ std::string LineText(Board board) {
   return text;
 }
 
-// A line ends at its first blank from column 64 on, or from so far before a narrower limit that
-// the longest word still fits.
+// Where the line before the blank is as long as a narrower width allows. At the usual widths a
+// line ends at its first blank in columns 64 to 79, so that the lines are of much the same length.
+std::size_t LineBreak(std::string_view text, std::size_t width) {
+  constexpr std::size_t kUsualFirst = 64, kUsualLast = 79;
+  if (width >= kUsualLast) {
+    const std::size_t blank = text.find(' ', kUsualFirst);
+    if (blank <= kUsualLast) return blank;
+  }
+  const std::size_t blank = text.rfind(' ', width);
+  if (blank != std::string_view::npos && blank > 0) return blank;
+  return text.find(' ', 1);  // a word longer than the line stands alone
+}
+
 void PrintWrapped(std::string_view text) {
-  constexpr int kUsualBreak = 64, kRoomForWord = 15;
-  const int first_break = std::clamp(line_length - kRoomForWord, 1, kUsualBreak);
-  while (std::ssize(text) > line_length) {
-    const std::size_t blank = text.find(' ', first_break);
+  const std::size_t width = std::max(line_length.Load(), 1);
+  while (text.size() > width) {
+    const std::size_t blank = LineBreak(text, width);
     if (blank == std::string_view::npos) break;
     Print("%.*s\n", int(blank), text.data());
     text.remove_prefix(blank + 1);

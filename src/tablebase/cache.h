@@ -14,6 +14,12 @@ constexpr std::int64_t kCacheSlotBytes = 8284;
 // that much memory; then, as with a size below one slot, it has no slots. Not during a search.
 bool TablebaseSetCacheMemory(std::int64_t bytes);
 
+// Whether the last TablebaseSetCacheMemory found its memory, and the cache has a size.
+bool CacheIsSetUp();
+
+// Forgets the cached blocks and closes the files, but keeps the memory. Not during a search.
+void CacheReset();
+
 bool CacheHasSlots();
 
 // An entry of an available side as it is stored: a signed number of one or two bytes. Nothing if it

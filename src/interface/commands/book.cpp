@@ -1,18 +1,80 @@
 #include "interface/commands/book.h"
 
+#include <cstdlib>
+
+#include "book/create.h"
+#include "book/files.h"
+#include "book/learn.h"
 #include "common/output.h"
+#include "common/settings.h"
+#include "common/text.h"
 
 namespace {
 
-CommandResult NotYet() {
-  Print("This command is not yet implemented.\n");
+// The book's words keep '=' and '/', which its masks and file names may hold.
+CommandResult RunBookCommand() {
+  arg_words = SplitArguments(command_line, " \t;");
+  BookCommand(arg_words);
   return CommandResult::kDone;
+}
+
+void SetWeights(float frequency, float evaluation, float learned) {
+  bookw_frequency = frequency;
+  bookw_evaluation = evaluation;
+  bookw_learned = learned;
+}
+
+bool IsLeadingPart(const std::string& word, std::string_view whole) {
+  return !word.empty() && whole.starts_with(word);
 }
 
 }  // namespace
 
-CommandResult BookOptionsCommand(SmpBlock&) { return NotYet(); }
-CommandResult BookCreateCommand(SmpBlock&) { return NotYet(); }
-CommandResult BookWeightsCommand(SmpBlock&) { return NotYet(); }
-CommandResult ModeCommand(SmpBlock&) { return NotYet(); }
-CommandResult LearnCommand(SmpBlock&) { return NotYet(); }
+CommandResult BookOptionsCommand(SmpBlock&) { return RunBookCommand(); }
+CommandResult BookCreateCommand(SmpBlock&) { return RunBookCommand(); }
+
+CommandResult BookWeightsCommand(SmpBlock&) {
+  if (arg_words.size() < 2) {
+    EmitMessage(kShowGeneral, "frequency (freq)..............%4.2f\n", double(bookw_frequency));
+    EmitMessage(kShowGeneral, "static evaluation (eval)......%4.2f\n", double(bookw_evaluation));
+    EmitMessage(kShowGeneral, "learning (learn)..............%4.2f\n", double(bookw_learned));
+    return CommandResult::kDone;
+  }
+  const float value = float(std::strtod(arg_words[2].c_str(), nullptr));
+  const std::string& weight = arg_words[1];
+  if (weight == "freq") bookw_frequency = value;
+  if (weight == "eval") bookw_evaluation = value;
+  if (weight == "learn") bookw_learned = value;
+  return CommandResult::kDone;
+}
+
+CommandResult ModeCommand(SmpBlock&) {
+  if (arg_words.size() > 1) {
+    const std::string& mode = arg_words[1];
+    if (mode == "tournament") {
+      tournament_mode = true;
+      EmitMessage(kShowGeneral, "use 'settc' command if a game is restarted after Veskar\n");
+      EmitMessage(kShowGeneral, "has been terminated for any reason.\n");
+    } else if (mode == "match") {
+      tournament_mode = false;
+      SetWeights(0.2f, 0.1f, 1.0f);
+    } else {
+      if (mode != "normal") Print("usage:  mode normal|tournament|match\n");
+      tournament_mode = false;
+      SetWeights(1.0f, 0.5f, 1.0f);
+    }
+  }
+  EmitMessage(kShowGeneral, "%s\n", tournament_mode ? "tournament mode." : "normal mode.");
+  return CommandResult::kDone;
+}
+
+CommandResult LearnCommand(SmpBlock&) {
+  if (arg_words.size() != 2) return CommandResult::kDone;
+  if (IsLeadingPart(arg_words[1], "clear")) {
+    ClearBookLearning();
+    return CommandResult::kDone;
+  }
+  learn_enabled = ParseInteger(arg_words[1]) != 0;
+  EmitMessage(kShowGeneral, learn_enabled ? "book learning enabled\n" : "book learning disabled\n");
+  return CommandResult::kDone;
+}

@@ -1,16 +1,104 @@
 #include "interface/commands/tablebase.h"
 
+#include "board/game.h"
+#include "common/game_state.h"
 #include "common/output.h"
+#include "common/text.h"
+#include "common/threads.h"
+#include "tablebase/best_line.h"
+#include "tablebase/cache.h"
+#include "tablebase/files.h"
 
 namespace {
 
-CommandResult NotYet() {
-  Print("This command is not yet implemented.\n");
+// Falls back on the usual size when the asked one cannot be had, and on no cache at all when even
+// that fails; the tables then answer nothing, and the engine plays on without them.
+bool SetUpCache(int mask, const char* refusal) {
+  if (TablebaseSetCacheMemory(tablebase_cache_bytes)) return true;
+  EmitMessage(mask, "%s", refusal);
+  tablebase_cache_bytes = kDefaultTablebaseCacheBytes;
+  if (TablebaseSetCacheMemory(tablebase_cache_bytes)) return true;
+  EmitMessage(kShowAlways, "ERROR  no memory for the EGTB cache, playing without endgame tables\n");
+  return false;
+}
+
+CommandResult OpenTables() {
+  EmitMessage(kShowGeneral, "EGTB access enabled\n");
+  EmitMessage(kShowGeneral, "using tbpath=%s\n", tbpath.c_str());
+  tablebase_max_men = TablebaseOpenPaths(tbpath);
+  EmitMessage(kShowGeneral, "%d piece tablebase files found\n", tablebase_max_men);
+  if (tablebase_bytes != 0) {
+    EmitMessage(kShowGeneral, "%dkb of RAM used for TB indices and decompression tables\n",
+                (tablebase_bytes + 1023) / 1024);
+  }
+  if (tablebase_max_men == 0) return CommandResult::kDone;  // a later "egtb" looks again
+
+  if (CacheIsSetUp()) {
+    CacheReset();  // its blocks may belong to the files that were there before
+  } else if (!SetUpCache(kShowGeneral, "ERROR  EGTB cache malloc failed\n")) {
+    tablebase_max_men = 0;
+    return CommandResult::kDone;
+  }
+  tablebases_ready = true;
   return CommandResult::kDone;
 }
 
 }  // namespace
 
-CommandResult EgtbCommand(SmpBlock&) { return NotYet(); }
-CommandResult CacheCommand(SmpBlock&) { return NotYet(); }
-CommandResult PathCommand(SmpBlock&) { return NotYet(); }
+// The tables and the cache are read by every searching thread, so they are replaced only between
+// searches; and the best line is played out on the game's own position.
+CommandResult EgtbCommand(SmpBlock&) {
+  if (!tablebases_ready) return SearchIsRunning() ? CommandResult::kBusy : OpenTables();
+  if (arg_words.size() == 1) {
+    if (SearchIsRunning()) return CommandResult::kBusy;
+    ShowTablebaseLine(GameBoard());
+  } else if (arg_words.size() == 2) {
+    constexpr int kMostMenToChoose = 5;
+    tablebase_max_men = int(std::min<std::int64_t>(ParseInteger(arg_words[1]), kMostMenToChoose));
+  }
+  return CommandResult::kDone;
+}
+
+CommandResult CacheCommand(SmpBlock&) {
+  if (SearchIsRunning()) return CommandResult::kBusy;
+  tablebase_cache_bytes = ParseSizeArgument(arg_words[1]);
+  constexpr int kRefusalMask = 2095;  // also where only errors are shown
+  if (SetUpCache(kRefusalMask, "ERROR:  unable to malloc specified cache size, using default\n")) {
+    EmitMessage(kShowGeneral, "EGTB cache memory = %s bytes.\n",
+                SizeText(tablebase_cache_bytes).c_str());
+  }
+  return CommandResult::kDone;
+}
+
+CommandResult PathCommand(SmpBlock&) {
+  const std::string typed = arg_words[0];
+  const bool start_up_only = ContainsText(typed, "bookpath") || ContainsText(typed, "logpath");
+  if (start_up_only && log_stream) {
+    EmitMessage(kShowAlways, "ERROR -- this must be used on command line only\n");
+  }
+
+  arg_words = SplitArguments(command_line, " \t=");
+  std::string path = arg_words[1];
+  if (path.empty()) {
+    Print("usage:  bookpath|perspath|logpath|tbpath <path>\n");
+    return CommandResult::kDone;
+  }
+  if (const std::size_t open = path.find('('); open != std::string::npos) {
+    const std::size_t close = path.find(')', open);
+    if (close == std::string::npos) {
+      EmitMessage(kShowAlways, "ERROR multiple paths must be enclosed in ( and )\n");
+      return CommandResult::kDone;
+    }
+    path = path.substr(open + 1, close - open - 1);
+  }
+  path.resize(std::min(path.size(), kMaxPathLength));  // never more, since words are no longer
+
+  if (ContainsText(typed, "bookpath")) {
+    bookpath = path;
+  } else if (ContainsText(typed, "logpath")) {
+    logpath = path;
+  } else if (ContainsText(typed, "tbpath")) {
+    tbpath = path;
+  }
+  return CommandResult::kDone;
+}

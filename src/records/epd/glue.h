@@ -12,5 +12,6 @@ void EGInit();
 // Whether the first word of command_line is one of the EPD words.
 bool EGIsGlueCommand();
 
-// Runs the EPD command in command_line.
-void EGDispatch(SmpBlock& block);
+// Runs the EPD command in command_line, on the game of the root block. False when it failed; it
+// has then said why, and ended with the fault line that names the command.
+bool EGDispatch(SmpBlock& block);

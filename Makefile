@@ -1,0 +1,48 @@
+# The two commands of a fresh checkout: `make play` and `make test`.
+PRESET ?= native
+BUILD := build/$(PRESET)
+JOBS ?= $(shell nproc)
+PLAY_DIR ?= play
+
+# Debian packages that building and testing need, by the command each provides.
+PACKAGES := g++ cmake ninja-build libgtest-dev libgmock-dev
+TEST_PACKAGES := pgn-extract qemu-user xvfb xboard fairymax clang-format
+
+.PHONY: all build play test packages test-packages format check-format bench clean
+
+all: build
+
+packages:
+	@bash tools/need-packages $(PACKAGES)
+
+test-packages: packages
+	@bash tools/need-packages $(TEST_PACKAGES)
+
+$(BUILD)/build.ninja: | packages
+	cmake --preset $(PRESET) >/dev/null
+
+build: $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+# The engine runs in a folder of its own, where its logs, games and books stay.
+play: packages $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target veskar
+	mkdir -p $(PLAY_DIR)
+	if [ -f assets/veskar.hlp ]; then cp assets/veskar.hlp $(PLAY_DIR)/; fi
+	if [ -d assets/bitmaps ]; then cp -r assets/bitmaps $(PLAY_DIR)/; fi
+	cd $(PLAY_DIR) && exec ../$(BUILD)/veskar
+
+test: test-packages build
+	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure
+
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+check-format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+
+bench: build
+	bash bench/run
+
+clean:
+	rm -rf build

@@ -1,0 +1,132 @@
+// How the parallel search scales: node rate and time to depth with several thread counts, against
+// one thread in the same run. Each run searches every position once with every thread count, the
+// counts taking turns, so that a slow spell of the machine falls on all of them alike.
+//
+//   veskar_scaling [--threads 1,4,8] [--runs 5] [--offset -3] [--smpgroup 4] [--smpsn 2000]
+
+#include <algorithm>
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "board/attacks.h"
+#include "board/fen.h"
+#include "board/game.h"
+#include "common/threads.h"
+#include "evaluate/evaluate.h"
+#include "evaluate/pawn_table.h"
+#include "search/hash_tables.h"
+#include "search/iteration.h"
+#include "search/split.h"
+#include "search/state.h"
+
+namespace {
+
+struct BenchPosition {
+  const char* fen;
+  int depth;  // with the default offset
+};
+
+// The positions of the "bench" command, at the depths of "bench-3" by default.
+constexpr BenchPosition kPositions[] = {
+    {"3r1k2/4npp1/1ppr3p/p6P/P2PPPP1/1NR5/5K2/2R5 w - -", 19},
+    {"rnbqkb1r/p3pppp/1p6/2ppP3/3N4/2P5/PPP1QPPP/R1B1KB1R w KQkq -", 19},
+    {"4b3/p3kp2/6p1/3pP2p/2pP1P2/4K1P1/P3N2P/8 w - -", 22},
+    {"r3r1k1/ppqb1ppp/8/4p1NQ/8/2P5/PP3PPP/R3R1K1 b - -", 19},
+    {"2r2rk1/1bqnbpp1/1p1ppn1p/pP6/N1P1P3/P2B1N1P/1B2QPP1/R2R2K1 b - -", 20},
+    {"r1bqk2r/pp2bppp/2p5/3pP3/P2Q1P2/2N1B3/1PP3PP/R4RK1 b kq -", 19},
+};
+
+struct Measure {
+  double seconds = 0;
+  std::uint64_t nodes = 0;
+};
+
+Measure Search(const char* fen, int threads, int depth) {
+  thread_limit = threads;
+  StartGameFrom(*ParseFen(fen, Report::kErrors));
+  ClearHashTables();
+  fixed_search_depth = depth;
+  const auto start = std::chrono::steady_clock::now();
+  IterativeSearch(GameBoard().side);
+  const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+
+  return {spent.count(), root_block.node_count};
+}
+
+double Median(std::vector<double> values) {
+  std::ranges::sort(values);
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+std::vector<int> ParseCounts(const char* text) {
+  std::vector<int> counts;
+  for (const char* part = text; *part;
+       part += std::strcspn(part, ",") + (part[std::strcspn(part, ",")] != 0)) {
+    counts.push_back(std::atoi(part));
+  }
+  return counts;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<int> counts = {1, 4, 8};
+  int runs = 5, offset = -3;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (!std::strcmp(argv[i], "--threads")) counts = ParseCounts(argv[i + 1]);
+    if (!std::strcmp(argv[i], "--runs")) runs = std::atoi(argv[i + 1]);
+    if (!std::strcmp(argv[i], "--offset")) offset = std::atoi(argv[i + 1]);
+    if (!std::strcmp(argv[i], "--smpgroup")) split_group_size = std::atoi(argv[i + 1]);
+    if (!std::strcmp(argv[i], "--smpsn")) split_min_nodes = std::atoi(argv[i + 1]);
+  }
+  if (counts.empty() || runs < 1) {
+    std::fprintf(stderr,
+                 "usage:  veskar_scaling [--threads 1,4,8] [--runs 5] [--offset -3] [--smpgroup 4] "
+                 "[--smpsn 2000]\n");
+    return 1;
+  }
+
+  BuildMagicTables();
+  PrepareEvaluation();
+  ResizePawnTable(kDefaultPawnEntries);
+  ResizeTransRefTable(kDefaultTransRefEntries * 8);
+  ResizePathTable(kDefaultPathEntries);
+  display_mask = 0;
+  batch_mode = true;
+  stop_idle_helpers = false;
+
+  // By thread count, one value a run.
+  std::vector<std::vector<double>> rates(counts.size()), times(counts.size());
+  for (int run = 1; run <= runs; ++run) {
+    for (std::size_t c = 0; c < counts.size(); ++c) {
+      Measure total;
+      for (const auto [fen, depth] : kPositions) {
+        const Measure one = Search(fen, counts[c], std::max(depth + offset, 1));
+        total.seconds += one.seconds;
+        total.nodes += one.nodes;
+      }
+      rates[c].push_back(double(total.nodes) / total.seconds);
+      times[c].push_back(total.seconds);
+      std::printf("run %d  threads %2d  %7.2f s  %12" PRIu64 " nodes  %6.0fK nps\n", run, counts[c],
+                  total.seconds, total.nodes, rates[c].back() / 1000);
+      std::fflush(stdout);
+    }
+  }
+
+  std::printf("\nmedians of %d runs, the bench positions at depth offset %d\n", runs, offset);
+  std::printf("threads   nodes/s   time to depth   node rate x   time to depth x\n");
+  const double rate_1 = Median(rates[0]), time_1 = Median(times[0]);
+  for (std::size_t c = 0; c < counts.size(); ++c) {
+    const double rate = Median(rates[c]), time = Median(times[c]);
+    std::printf("%7d  %7.0fK  %12.2f s  %12.2f  %16.2f\n", counts[c], rate / 1000, time,
+                rate / rate_1, time_1 / time);
+  }
+  StopHelperThreads();
+  return 0;
+}

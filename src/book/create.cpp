@@ -1,0 +1,333 @@
+#include "book/create.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "board/make_move.h"
+#include "board/move_text.h"
+#include "book/build.h"
+#include "book/files.h"
+#include "common/clock.h"
+#include "common/file.h"
+#include "common/output.h"
+#include "common/settings.h"
+#include "common/text.h"
+#include "records/pgn.h"
+
+namespace {
+
+constexpr int kDotMoves = 100'000;
+constexpr int kLineMoves = 6'000'000;
+
+int Number(const Words& words, int index) { return int(ParseInteger(words[index])); }
+
+void Say(const char* text) { EmitMessage(kShowAlways, "%s", text); }
+
+// The result of a game as its flags: 1 for a loss of White, 2 for a win, 0 for a draw, 3 unknown.
+enum ResultCode { kDrawCode = 0, kBlackWinCode = 1, kWhiteWinCode = 2, kUnknownCode = 3 };
+
+ResultCode ResultOfTag(std::string_view value, ResultCode unchanged) {
+  if (ContainsText(value, "1-0")) return kWhiteWinCode;
+  if (ContainsText(value, "0-1")) return kBlackWinCode;
+  if (ContainsText(value, "1/2-1/2")) return kDrawCode;
+  if (ContainsText(value, "*")) return kUnknownCode;
+  return unchanged;
+}
+
+std::uint8_t ResultFlags(ResultCode code) {
+  if (code == kDrawCode) return kDrawn;
+  return std::uint8_t((code & 1 ? kBlackWon : 0u) | (code & 2 ? kWhiteWon : 0u));
+}
+
+bool IsMoveNumberOrResult(std::string_view token) {
+  return token.find_first_not_of("0123456789/-.*") == std::string_view::npos;
+}
+
+struct CreationCounts {
+  int games = 0;
+  std::int64_t moves = 0;
+  int errors = 0;
+  std::int64_t dropped_max_ply = 0;
+  int deepest = 0;
+  char progress_mark = '.';
+};
+
+struct CreationRequest {
+  std::string book_name;
+  std::string pgn_name;
+  int max_ply = 0;
+  BookLimits limits;
+};
+
+// A dot for every 100,000 moves, or an S when a sorted run has been written since the last one.
+void ShowParseProgress(std::int64_t moves, bool wrote_run, char& mark) {
+  if (wrote_run) mark = 'S';
+  if (moves % kDotMoves) return;
+  Print("%c", mark);
+  mark = '.';
+  if (moves % kLineMoves == 0) Print(" (%dk)\n", int(moves / 1000));
+  std::fflush(stdout);
+}
+
+void ShowMergeProgress(std::int64_t merged) {
+  if (merged % kDotMoves) return;
+  Print(".");
+  if (merged % kLineMoves == 0) Print(" (%dk)\n", int(merged / 1000));
+  std::fflush(stdout);
+}
+
+// Where one game stands while its moves are read.
+struct GameReplay {
+  bool started = false;
+  bool skipping = false;  // after an illegal move, or a start position that cannot be set up
+  Board board;
+  int ply = 0;
+  int move_number = 1;
+  std::uint8_t result_flags = 0;
+};
+
+// Turns the moves of every game into sort records. False when a run could not be written.
+bool ReadGames(PgnReader& reader, const CreationRequest& request, BookBuild& build,
+               CreationCounts& counts) {
+  bool seen_tag = false;
+  int game_number = 0;
+  ResultCode result = kUnknownCode;
+  GameReplay game;
+  for (;;) {
+    const PgnItem item = ReadPgnItem(reader);
+    if (item.kind == PgnItemKind::kEnd) {
+      if (!seen_tag || game.skipping) Say("end-of-file reached\n");
+      return true;
+    }
+    if (item.game != game_number) {
+      game_number = item.game;
+      result = kUnknownCode;
+      game = {};
+      if (seen_tag || item.kind == PgnItemKind::kTag) ++counts.games;
+    }
+    if (item.kind == PgnItemKind::kTag) {
+      seen_tag = true;
+      if (item.text == "Result") result = ResultOfTag(item.value, result);
+      continue;
+    }
+    if (!seen_tag || game.skipping || item.kind != PgnItemKind::kMove) continue;
+
+    if (!game.started) {
+      const std::optional<Board> start = GameStartBoard(reader);
+      if (!start) {
+        ++counts.errors;
+        game.skipping = true;
+        continue;
+      }
+      game.started = true;
+      game.board = *start;
+      game.result_flags = ResultFlags(result);
+    }
+
+    std::string_view token = item.text;
+    std::uint8_t flags = 0;
+    if (const std::size_t mark = token.find_first_of("?!"); mark != std::string_view::npos) {
+      flags = std::uint8_t(MoveSuffixFlags(token.substr(mark)));
+      token = token.substr(0, mark);
+    }
+    if (ContainsText(token, "$") || ContainsText(token, "*")) continue;
+    if (game.ply >= request.max_ply) {
+      ++counts.dropped_max_ply;
+      continue;
+    }
+    const MoveWord move = ParseMoveToken(game.board, token);
+    if (!move) {
+      if (IsMoveNumberOrResult(token)) continue;
+      ++counts.errors;
+      EmitMessage(kShowAlways, "ERROR!  move %d: %s is illegal (line %d)\n", game.move_number,
+                  std::string(token).c_str(), item.line);
+      SkipRestOfLine(reader);
+      Print("%s", DrawBoard(game.board.position).c_str());
+      game.skipping = true;
+      continue;
+    }
+
+    const Board after = AfterMove(game.board, move);
+    const bool white = game.board.side == kWhite;
+    const SortRecord record{
+        .key = BookKey(game.board.position.hash_key, after.position.hash_key, game.board.side),
+        .flags = std::uint8_t(flags | game.result_flags),
+        .mover = std::uint8_t((white ? kWhiteMover : 0) | (item.play_number & kPlayNumberMask))};
+    bool wrote_run = false;
+    if (!AddSortRecord(build, record, wrote_run)) return false;
+    counts.deepest = std::max(counts.deepest, ++game.ply);
+    ShowParseProgress(++counts.moves, wrote_run, counts.progress_mark);
+    if (!white) ++game.move_number;
+    game.board = after;
+  }
+}
+
+void ShowCreationSummary(const CreationRequest& request, const CreationCounts& counts,
+                         const BookBuildCounts& built, Centiseconds elapsed) {
+  EmitMessage(kShowAlways, "\n\nparsed %lld moves (%d games).\n",
+              static_cast<long long>(counts.moves), counts.games);
+  EmitMessage(kShowAlways, "found %d errors during parsing.\n", counts.errors);
+  EmitMessage(kShowAlways, "discarded %lld moves (maxply=%d).\n",
+              static_cast<long long>(counts.dropped_max_ply), request.max_ply);
+  EmitMessage(kShowAlways, "discarded %lld moves (minplayed=%d).\n",
+              static_cast<long long>(built.dropped_rarely_played), request.limits.min_played);
+  EmitMessage(kShowAlways, "discarded %lld moves (win/lose=%.1f%%).\n",
+              static_cast<long long>(built.dropped_win_lose), request.limits.win_lose_ratio * 100);
+  EmitMessage(kShowAlways, "book contains %lld unique positions.\n",
+              static_cast<long long>(built.unique_positions));
+  EmitMessage(kShowAlways, "deepest book line was %d plies.\n", counts.deepest);
+  EmitMessage(kShowAlways, "longest cluster of moves was %lld.\n",
+              static_cast<long long>(built.longest_cluster));
+  if (built.longest_cluster > kMaxClusterRecords)
+    EmitMessage(kShowAlways,
+                "WARNING!  only the first %d moves of a cluster are ever read; the rest of the "
+                "longest cluster will not be played.\n",
+                kMaxClusterRecords);
+  EmitMessage(kShowAlways, "time used:  %s elapsed.\n", FormatElapsed(elapsed).c_str());
+}
+
+// The new book replaces the old only once it is complete; until then, and after any failure,
+// the old one stays as it was, open and learning.
+bool CreateBook(const CreationRequest& request) {
+  File pgn = OpenFile(request.pgn_name, "r");
+  if (!pgn) {
+    Print("file %s does not exist.\n", request.pgn_name.c_str());
+    return false;
+  }
+  BookBuild build;
+  if (!BeginBookBuild(build, request.book_name, request.limits)) return false;
+
+  Print("parsing pgn move file (100k moves/dot)\n");
+  std::fflush(stdout);
+  const Centiseconds start = ClockCentiseconds();
+  PgnReader reader(pgn.get());
+  CreationCounts counts;
+  if (!ReadGames(reader, request, build, counts)) {
+    AbandonBookBuild(build);
+    return false;
+  }
+  pgn.reset();
+  Print("S  <done>\n");
+  if (counts.moves == 0) {
+    Say("ERROR - empty input PGN file\n");
+    AbandonBookBuild(build);
+    return false;
+  }
+
+  Print("merging sorted files (%d) (100k/dot)\n", build.counts.runs + !build.buffer.empty());
+  std::fflush(stdout);
+  if (!FinishBookBuild(build, ShowMergeProgress)) {
+    AbandonBookBuild(build);
+    return false;
+  }
+  main_book_stream = OpenFile(request.book_name, "rb+");
+  ShowCreationSummary(request, counts, build.counts, ClockCentiseconds() - start);
+  return true;
+}
+
+bool CreateCommand(const Words& words) {
+  if (words.size() < 4) {
+    Say("usage:  <binfile> create <pgn-filename> ");
+    Say("maxply [minplay] [win/lose %]\n");
+    return false;
+  }
+  CreationRequest request;
+  request.book_name = WithExtension(words[0].substr(0, kMaxPathLength), ".bin");
+  request.pgn_name = words[2];
+  request.max_ply = Number(words, 3);
+  request.limits.min_played = Number(words, 4);
+  request.limits.win_lose_ratio = std::strtod(words[5].c_str(), nullptr) * 0.01;
+  request.limits.counts_played = ContainsText(request.book_name, "book.bin");
+  return CreateBook(request);
+}
+
+bool MaskCommand(const Words& words) {
+  if (words.size() < 4 || (words[2] != "accept" && words[2] != "reject")) {
+    Say("usage:  book mask accept|reject value\n");
+    return false;
+  }
+  const std::uint32_t flags = MoveSuffixFlags(words[3]);
+  const bool accept = words[2] == "accept";
+  (accept ? book_accept_mask : book_reject_mask) = flags;
+  (accept ? book_reject_mask : book_accept_mask) &= ~flags;
+  return true;
+}
+
+bool RandomCommand(const Words& words) {
+  if (words.size() < 3) {
+    Say("usage:  book random <n>\n");
+    return false;
+  }
+  book_random = Number(words, 2);
+  if (book_random == 0) {
+    Say("play best book line after search.\n");
+  } else if (book_random == 1) {
+    Say("choose from book moves randomly (using weights.)\n");
+  } else {
+    Say("valid options are 0-1.\n");
+  }
+  return true;
+}
+
+bool TriggerCommand(const Words& words) {
+  if (words.size() < 3) {
+    Say("usage:  book trigger <n>\n");
+    return false;
+  }
+  book_trigger = Number(words, 2);
+  Say("search book moves if the most popular was not played\n");
+  EmitMessage(kShowAlways, "at least %d times.\n", book_trigger);
+  return true;
+}
+
+bool WidthCommand(const Words& words) {
+  if (words.size() < 3) {
+    Say("usage:  book width <n>\n");
+    return false;
+  }
+  book_choice_width = Number(words, 2);
+  EmitMessage(kShowAlways, "choose from %d best moves.\n", book_choice_width);
+  return true;
+}
+
+}  // namespace
+
+std::uint32_t MoveSuffixFlags(std::string_view text) {
+  std::uint32_t flags = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool doubled = i + 1 < text.size() && text[i + 1] == text[i];
+    if (text[i] == '?') {
+      flags |= doubled ? kBlunder : kMistake;
+    } else if (text[i] == '!') {
+      flags |= doubled ? kBrilliant : kGood;
+    } else if (text[i] == '=') {
+      flags |= kEven;
+    }
+    if (doubled && (text[i] == '?' || text[i] == '!')) ++i;
+  }
+  return flags;
+}
+
+bool BookCommand(const Words& words) {
+  if (words[1] == "create") return CreateCommand(words);
+  const std::string& option = words[1];
+  if (option == "off") {
+    CloseBookFiles();
+    Say("book file disabled.\n");
+    return true;
+  }
+  if (option == "on") {
+    if (!main_book_stream) {
+      OpenMainAndStartBooks();
+      Say("book file enabled.\n");
+    }
+    return true;
+  }
+  if (option == "mask") return MaskCommand(words);
+  if (option == "random") return RandomCommand(words);
+  if (option == "trigger") return TriggerCommand(words);
+  if (option == "width") return WidthCommand(words);
+  Say("usage:  book [option] [filename] [maxply] [minplay]\n");
+  return false;
+}

@@ -1,0 +1,28 @@
+// What the command handlers share: reading their words, and refusing while a search runs.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/game_state.h"
+
+// The commands that would disturb a search are refused while one runs, the engine's own or a
+// ponder search.
+inline bool SearchActive() { return own_search_active || ponder_search_active; }
+
+// Whether `typed` is the command word or a leading part of it.
+constexpr bool MatchesWord(std::string_view command_word, std::string_view typed) {
+  return command_word.starts_with(typed);
+}
+
+// "usage:  " and the form of the command, on a line of its own.
+void PrintUsage(std::string_view form);
+
+// The word's number when it lies from `least` to `most`; otherwise says so and gives nothing.
+std::optional<std::int64_t> NumberInRange(const std::string& word, std::int64_t least,
+                                          std::int64_t most, std::string_view what);
+
+// The same, with an int's range at most.
+std::optional<int> IntInRange(const std::string& word, int least, int most, std::string_view what);

@@ -1,0 +1,443 @@
+#include "interface/commands/clock.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+
+#include "common/game_state.h"
+#include "common/input.h"
+#include "common/output.h"
+#include "common/settings.h"
+#include "common/text.h"
+#include "interface/commands/arguments.h"
+#include "interface/commands/execute.h"
+#include "search/time_control.h"
+
+namespace {
+
+// The longest time that a control, clock or limit may hold: a thousand hours, far beyond any game
+// and far from an overflow of the centiseconds.
+constexpr int kLongestMinutes = 60'000;
+constexpr int kLongestSeconds = kLongestMinutes * 60;
+constexpr int kLongestCentiseconds = kLongestSeconds * kSecond;
+constexpr int kMostMoves = kSuddenDeathMoves - 1;
+
+constexpr bool IsSuddenDeathWord(const std::string& word) { return word == "sd"; }
+
+void LogClock(const char* owner, Centiseconds time) {
+  Log("time remaining: %s (%s).\n", FormatElapsed(time).c_str(), owner);
+}
+
+// Minutes, or minutes:seconds, as centiseconds.
+std::optional<int> ParseMinutesAndSeconds(const std::string& text) {
+  const std::size_t colon = text.find(':');
+  const auto minutes = IntInRange(text.substr(0, colon), 0, kLongestMinutes, "the minutes");
+  if (!minutes) return std::nullopt;
+  int seconds = 0;
+  if (colon != std::string::npos) {
+    const auto extra = IntInRange(text.substr(colon + 1), 0, kLongestSeconds, "the seconds");
+    if (!extra) return std::nullopt;
+    seconds = *extra;
+  }
+  const std::int64_t time = (std::int64_t{*minutes} * 60 + seconds) * kSecond;
+  if (time > kLongestCentiseconds) {
+    EmitMessage(kShowAlways, "ERROR.  a time control may last %d minutes at most.\n",
+                kLongestMinutes);
+    return std::nullopt;
+  }
+  return int(time);
+}
+
+void StartBothClocks() {
+  clock_remaining = {control_time, control_time};
+  moves_to_control = {control_moves, control_moves};
+}
+
+void AnnounceIncrement() {
+  if (time_increment)
+    EmitMessage(kShowGeneral, "increment %d seconds.\n", time_increment / kSecond);
+}
+
+// The one size of table that the time control and the adaptive settings call for: h for the
+// transposition table, and the pawn table's share in proportion.
+void SizeTablesForControl(SmpBlock& block) {
+  PlanMoveTime(SearchPurpose::kMove);
+  const std::int64_t seconds = target_time / kSecond;
+  std::int64_t hash = seconds * adaptive_nps / 16 * 32;
+  EmitMessage(kShowGeneral, "optimal=%lld\n", static_cast<long long>(hash));
+  hash = std::max<std::int64_t>(hash, adaptive_hash_min);
+  hash = std::min<std::int64_t>(hash, adaptive_hash_max);
+  command_line = Format("hash=%lld\n", static_cast<long long>(hash));
+  ExecuteCommand(block);
+
+  const double least = double(adaptive_pawn_hash_min), most = double(adaptive_pawn_hash_max);
+  double share = 0;
+  if (adaptive_hash_max > adaptive_hash_min) {
+    share = double(hash - std::int64_t(adaptive_hash_min)) /
+            double(adaptive_hash_max - adaptive_hash_min);
+  }
+  const auto pawn_hash = std::max<std::int64_t>(std::int64_t(least + share * (most - least)),
+                                                std::int64_t(adaptive_pawn_hash_min));
+  command_line = Format("hashp=%lld\n", static_cast<long long>(pawn_hash));
+  ExecuteCommand(block);
+}
+
+CommandResult XboardTime() {
+  const auto time = IntInRange(arg_words[1], -kLongestCentiseconds, kLongestCentiseconds, "time");
+  if (!time) return CommandResult::kDone;
+  clock_remaining[own_side] = *time;
+  if (target_time > 99) LogClock("Veskar", clock_remaining[own_side]);
+  return CommandResult::kDone;
+}
+
+struct Control {
+  int moves = 60;
+  int time = 30 * kMinute;
+};
+
+// A control from the words "moves minutes", or "sd minutes".
+std::optional<Control> ReadConsoleControl(const std::string& moves, const std::string& minutes) {
+  Control control{kSuddenDeathMoves, 0};
+  if (!IsSuddenDeathWord(moves)) {
+    const auto given = IntInRange(moves, 1, kMostMoves, "the number of moves");
+    if (!given) return std::nullopt;
+    control.moves = *given;
+  }
+  const auto time = IntInRange(minutes, 0, kLongestMinutes, "the minutes");
+  if (!time) return std::nullopt;
+  control.time = *time * kMinute;
+  return control;
+}
+
+// Everything is read before anything changes, so that a wrong word changes nothing.
+CommandResult ConsoleTime() {
+  if (SearchActive()) return CommandResult::kBusy;
+  const int words = arg_words.size();
+  Control primary;
+  SuddenDeath state = SuddenDeath::kNever;
+  if (words >= 2 && IsSuddenDeathWord(arg_words[1])) {
+    primary.moves = kSuddenDeathMoves;
+    state = SuddenDeath::kNow;
+  }
+  if (words >= 3) {
+    const auto given = ReadConsoleControl(arg_words[1], arg_words[2]);
+    if (!given) return CommandResult::kDone;
+    primary = *given;
+  }
+  Control secondary = primary;
+  if (words >= 5) {
+    const auto given = ReadConsoleControl(arg_words[3], arg_words[4]);
+    if (!given) return CommandResult::kDone;
+    secondary = *given;
+    if (IsSuddenDeathWord(arg_words[3])) state = SuddenDeath::kAfterControl;
+  }
+  int increment = 0;
+  if (words >= 6) {
+    const auto seconds = IntInRange(arg_words[5], 0, kLongestSeconds, "the increment");
+    if (!seconds) return CommandResult::kDone;
+    increment = *seconds * kSecond;
+  }
+
+  control_moves = primary.moves;
+  control_time = primary.time;
+  later_control_moves = secondary.moves;
+  later_control_time = secondary.time;
+  time_increment = increment;
+  sudden_death_state = state;
+  StartBothClocks();
+  surplus_time = control_time / 6;
+
+  switch (sudden_death_state) {
+    case SuddenDeath::kNever:
+      EmitMessage(kShowGeneral, "%d moves/%d minutes primary time control\n", control_moves,
+                  control_time / kMinute);
+      EmitMessage(kShowGeneral, "%d moves/%d minutes secondary time control\n", later_control_moves,
+                  later_control_time / kMinute);
+      break;
+    case SuddenDeath::kNow:
+      EmitMessage(kShowGeneral, " game/%d minutes primary time control\n", control_time / kMinute);
+      break;
+    case SuddenDeath::kAfterControl:
+      EmitMessage(kShowGeneral, "%d moves/%d minutes primary time control\n", control_moves,
+                  control_time / kMinute);
+      EmitMessage(kShowGeneral, "game/%d minutes secondary time control\n",
+                  later_control_time / kMinute);
+      break;
+  }
+  AnnounceIncrement();
+  return CommandResult::kDone;
+}
+
+void ShowSideClock(Side side) {
+  EmitMessage(kShowGeneral, "time remaining (%s): %s", side == kWhite ? "white" : "black",
+              ClockText(clock_remaining[side]).c_str());
+  if (sudden_death_state != SuddenDeath::kNow) {
+    EmitMessage(kShowGeneral, "  (%d more moves)", moves_to_control[side]);
+  }
+  Print("\n");
+}
+
+}  // namespace
+
+CommandResult LevelCommand(SmpBlock& block) {
+  if (arg_words.size() < 4) {
+    PrintUsage("level <nmoves> <stime> <inc>");
+    return CommandResult::kDone;
+  }
+  const auto moves = IntInRange(arg_words[1], 0, kMostMoves, "the number of moves");
+  if (!moves) return CommandResult::kDone;
+  const auto time = ParseMinutesAndSeconds(arg_words[2]);
+  if (!time) return CommandResult::kDone;
+  const auto increment = IntInRange(arg_words[3], 0, kLongestSeconds, "the increment");
+  if (!increment) return CommandResult::kDone;
+
+  control_moves = *moves ? *moves : kSuddenDeathMoves;
+  control_time = *time;
+  time_increment = *increment * kSecond;
+  sudden_death_state = *moves ? SuddenDeath::kNever : SuddenDeath::kNow;
+  later_control_moves = control_moves;
+  later_control_time = control_time;
+  StartBothClocks();
+
+  if (sudden_death_state == SuddenDeath::kNow) {
+    EmitMessage(kShowGeneral, " game/%d seconds primary time control\n", control_time / kSecond);
+  } else {
+    EmitMessage(kShowGeneral, "%d moves/%d seconds primary time control\n", control_moves,
+                control_time / kSecond);
+    EmitMessage(kShowGeneral, "%d moves/%d seconds secondary time control\n", later_control_moves,
+                later_control_time / kSecond);
+  }
+  AnnounceIncrement();
+  if (adaptive_nps) SizeTablesForControl(block);
+  return CommandResult::kDone;
+}
+
+CommandResult TimeCommand(SmpBlock&) {
+  if (xboard_mode) {
+    if (arg_words.size() < 2) {
+      PrintUsage("time <time(unit=.01 secs))>");
+      return CommandResult::kDone;
+    }
+    return XboardTime();
+  }
+  return ConsoleTime();
+}
+
+CommandResult OtimeCommand(SmpBlock&) {
+  if (arg_words.size() < 2) {
+    PrintUsage("otime <time(unit=.01 secs))>");
+    return CommandResult::kDone;
+  }
+  const auto time = IntInRange(arg_words[1], -kLongestCentiseconds, kLongestCentiseconds, "time");
+  if (!time) return CommandResult::kDone;
+  clock_remaining[Opponent(own_side)] = *time;
+  if (target_time > 99) LogClock("opponent", clock_remaining[Opponent(own_side)]);
+  // Shown whatever the display mask: the interface must see the claim.
+  if (flag_enabled && xboard_mode && *time <= 0) {
+    EmitMessage(kShowAlways, own_side == kWhite ? "1-0 {Black ran out of time}\n"
+                                                : "0-1 {White ran out of time}\n");
+  }
+  return CommandResult::kDone;
+}
+
+CommandResult TimeleftCommand(SmpBlock&) {
+  if (arg_words.size() < 3) {
+    PrintUsage("timeleft <wtime> <btime>");
+    return CommandResult::kDone;
+  }
+  const auto white = IntInRange(arg_words[1], -kLongestSeconds, kLongestSeconds, "wtime");
+  const auto black = IntInRange(arg_words[2], -kLongestSeconds, kLongestSeconds, "btime");
+  if (!white || !black) return CommandResult::kDone;
+  clock_remaining[kWhite] = *white * kSecond;
+  clock_remaining[kBlack] = *black * kSecond;
+  LogClock("Veskar", clock_remaining[own_side]);
+  LogClock("opponent", clock_remaining[Opponent(own_side)]);
+  return CommandResult::kDone;
+}
+
+CommandResult SettcCommand(SmpBlock&) {
+  if (SearchActive()) return CommandResult::kBusy;
+  if (arg_words.size() < 5) {
+    PrintUsage("settc <wmoves> <wtime> <bmoves> <btime>");
+    return CommandResult::kDone;
+  }
+  const auto white_moves = IntInRange(arg_words[1], 1, kSuddenDeathMoves, "wmoves");
+  const auto black_moves = IntInRange(arg_words[3], 1, kSuddenDeathMoves, "bmoves");
+  if (!white_moves || !black_moves) return CommandResult::kDone;
+  const int white_minutes = ParseClockText(arg_words[2]);
+  const int black_minutes = ParseClockText(arg_words[4]);
+  if (white_minutes > kLongestMinutes || black_minutes > kLongestMinutes) {
+    EmitMessage(kShowAlways, "ERROR.  a clock may hold %d minutes at most.\n", kLongestMinutes);
+    return CommandResult::kDone;
+  }
+  moves_to_control = {*black_moves, *white_moves};
+  clock_remaining = {black_minutes * kMinute, white_minutes * kMinute};
+  EmitMessage(kShowGeneral, "time remaining: %s (white).\n",
+              FormatElapsed(clock_remaining[kWhite]).c_str());
+  EmitMessage(kShowGeneral, "time remaining: %s (black).\n",
+              FormatElapsed(clock_remaining[kBlack]).c_str());
+  if (sudden_death_state == SuddenDeath::kNow) {
+    EmitMessage(kShowGeneral, "Sudden-death time control in effect\n");
+  } else {
+    EmitMessage(kShowGeneral, "%d moves to next time control (white)\n", moves_to_control[kWhite]);
+    EmitMessage(kShowGeneral, "%d moves to next time control (black)\n", moves_to_control[kBlack]);
+  }
+  return CommandResult::kDone;
+}
+
+CommandResult ClockCommand(SmpBlock&) {
+  ShowSideClock(kWhite);
+  ShowSideClock(kBlack);
+  Print("\n");
+  if (sudden_death_state == SuddenDeath::kNow) {
+    EmitMessage(kShowGeneral, "Sudden-death time control in effect\n");
+  }
+  return CommandResult::kDone;
+}
+
+CommandResult FlagCommand(SmpBlock&) {
+  if (arg_words.size() < 2) {
+    PrintUsage("flag on|off");
+    return CommandResult::kDone;
+  }
+  if (arg_words[1] == "on") flag_enabled = true;
+  if (arg_words[1] == "off") flag_enabled = false;
+  EmitMessage(kShowGeneral,
+              flag_enabled ? "end game on time forfeits\n" : "ignore time forfeits\n");
+  return CommandResult::kDone;
+}
+
+CommandResult OperatorCommand(SmpBlock&) {
+  if (arg_words.size() < 2) {
+    PrintUsage("operator <seconds>");
+    return CommandResult::kDone;
+  }
+  const int seconds = ParseClockText(arg_words[1]);
+  if (seconds > kLongestSeconds) {
+    EmitMessage(kShowAlways, "ERROR.  at most %d seconds may be reserved.\n", kLongestSeconds);
+    return CommandResult::kDone;
+  }
+  reserve_seconds = seconds * kSecond;
+  EmitMessage(kShowGeneral, "reserving %d seconds per move for operator overhead.\n", seconds);
+  return CommandResult::kDone;
+}
+
+CommandResult SurplusCommand(SmpBlock&) {
+  if (arg_words.size() == 2) {
+    const auto minutes = IntInRange(arg_words[1], 0, kLongestMinutes, "the surplus");
+    if (!minutes) return CommandResult::kDone;
+    surplus_time = *minutes * kMinute;
+  }
+  EmitMessage(kShowGeneral, "time surplus set to %s.\n", FormatElapsed(surplus_time).c_str());
+  return CommandResult::kDone;
+}
+
+CommandResult TimebookCommand(SmpBlock&) {
+  constexpr int kMostFactor = 500, kMostSpan = 30;
+  if (arg_words.size() < 3) {
+    PrintUsage("timebook <percentage> <move span>");
+    return CommandResult::kDone;
+  }
+  const std::int64_t factor = ParseInteger(arg_words[1]);
+  const std::int64_t span = ParseInteger(arg_words[2]);
+  timebook_factor = int(factor);
+  timebook_span = int(span);
+  if (factor < 0 || factor > kMostFactor) {
+    EmitMessage(kShowAlways, "ERROR, factor must be >= 0 and <= %d\n", kMostFactor);
+    timebook_factor = 0;
+  }
+  if (span < 0 || span > kMostSpan) {
+    EmitMessage(kShowAlways, "ERROR, span must be >= 0 and <= %d\n", kMostSpan);
+    timebook_span = 0;
+  }
+  return CommandResult::kDone;
+}
+
+CommandResult UsageCommand(SmpBlock&) {
+  constexpr int kMostChange = 50;
+  if (arg_words.size() < 2) {
+    PrintUsage("usage <percentage>");
+    return CommandResult::kDone;
+  }
+  time_usage_percent =
+      int(std::clamp<std::int64_t>(ParseInteger(arg_words[1]), -kMostChange, kMostChange));
+  EmitMessage(kShowGeneral, "time usage up front set to %d percent increase/(-)decrease.\n",
+              time_usage_percent);
+  return CommandResult::kDone;
+}
+
+CommandResult SearchTimeCommand(SmpBlock&) {
+  if (arg_words.size() < 2) {
+    PrintUsage("st <time>");
+    return CommandResult::kDone;
+  }
+  const double seconds = std::strtod(arg_words[1].c_str(), nullptr);
+  // Also false for a text that is no number at all.
+  if (!(seconds >= 0 && seconds <= kLongestSeconds)) {
+    EmitMessage(kShowAlways, "ERROR.  the search time must be from 0 to %d seconds.\n",
+                kLongestSeconds);
+    return CommandResult::kDone;
+  }
+  fixed_search_time = int(seconds * kSecond);
+  EmitMessage(kShowGeneral, "search time set to %.2f.\n", fixed_search_time / double(kSecond));
+  return CommandResult::kDone;
+}
+
+CommandResult SearchDepthCommand(SmpBlock&) {
+  const bool sd = arg_words[0] != "depth";
+  if (arg_words.size() < 2) {
+    PrintUsage(sd ? "sd <depth>" : "depth <n>");
+    return CommandResult::kDone;
+  }
+  const auto depth = IntInRange(arg_words[1], 0, kMaxPly, "the search depth");
+  if (!depth) return CommandResult::kDone;
+  fixed_search_depth = *depth;
+  EmitMessage(kShowGeneral, "search depth set to %d.\n", fixed_search_depth);
+  return CommandResult::kDone;
+}
+
+CommandResult SearchNodesCommand(SmpBlock&) {
+  if (arg_words.size() < 2) {
+    PrintUsage("sn <nodes>");
+    return CommandResult::kDone;
+  }
+  const auto nodes = NumberInRange(arg_words[1], 0, std::numeric_limits<std::int64_t>::max() - 1,
+                                   "the node count");
+  if (!nodes) return CommandResult::kDone;
+  fixed_search_nodes = *nodes;
+  EmitMessage(kShowGeneral, "search nodes set to %lld.\n",
+              static_cast<long long>(fixed_search_nodes));
+  ponder_enabled = false;
+  return CommandResult::kDone;
+}
+
+CommandResult TimeTestCommand(SmpBlock& block) {
+  constexpr std::size_t kLongestAnswer = 127;
+  for (;;) {
+    PlanMoveTime(SearchPurpose::kMove);
+    Print("time used? ");
+    std::fflush(stdout);
+    std::string answer;
+    const InputResult input = WaitInputLine(answer);
+    if (input == InputResult::kEndOfInput) {
+      command_line = "end";
+      return ExecuteCommand(block);
+    }
+    if (input != InputResult::kLine) continue;
+    answer.resize(std::min(answer.size(), kLongestAnswer));
+    const std::int64_t given = ParseInteger(answer);
+    if (given < -kLongestCentiseconds || given > kLongestCentiseconds) {
+      EmitMessage(kShowAlways, "ERROR.  a time must be from %d to %d.\n", -kLongestCentiseconds,
+                  kLongestCentiseconds);
+      continue;
+    }
+    const Centiseconds used = given ? given : Centiseconds{target_time};
+    ChargeMoveTime(used, kBlack);
+    ChargeMoveTime(used, kWhite);
+    command_line = "clock";
+    ExecuteCommand(block);
+    ++full_move_number;
+    if (used < 0) return CommandResult::kDone;
+  }
+}

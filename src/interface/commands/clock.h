@@ -1,0 +1,21 @@
+// The clocks, the time control, and the limits that replace the clock for a search.
+#pragma once
+
+#include "common/block.h"
+#include "common/command.h"
+
+CommandResult LevelCommand(SmpBlock& block);        // "level"
+CommandResult TimeCommand(SmpBlock& block);         // "time": a clock for xboard, else the control
+CommandResult OtimeCommand(SmpBlock& block);        // "otime"
+CommandResult TimeleftCommand(SmpBlock& block);     // "timeleft"
+CommandResult SettcCommand(SmpBlock& block);        // "settc"
+CommandResult ClockCommand(SmpBlock& block);        // "clock"
+CommandResult FlagCommand(SmpBlock& block);         // "flag"
+CommandResult OperatorCommand(SmpBlock& block);     // "operator"
+CommandResult SurplusCommand(SmpBlock& block);      // "surplus"
+CommandResult TimebookCommand(SmpBlock& block);     // "timebook"
+CommandResult UsageCommand(SmpBlock& block);        // "usage"
+CommandResult SearchTimeCommand(SmpBlock& block);   // "st"
+CommandResult SearchDepthCommand(SmpBlock& block);  // "sd", "depth"
+CommandResult SearchNodesCommand(SmpBlock& block);  // "sn"
+CommandResult TimeTestCommand(SmpBlock& block);     // "tt"

@@ -1,0 +1,355 @@
+#include "interface/commands/display.h"
+
+#include <cstdio>
+#include <ctime>
+#include <deque>
+
+#include "board/game.h"
+#include "common/file.h"
+#include "common/history.h"
+#include "common/input.h"
+#include "common/output.h"
+#include "common/text.h"
+#include "evaluate/breakdown.h"
+#include "evaluate/pawn_table.h"
+#include "interface/commands/arguments.h"
+#include "search/hash_tables.h"
+
+namespace {
+
+constexpr int kDisplayBits = 0xfff;
+constexpr int kShowNothing = 0xc00;  // beyond every class: only what is always shown
+constexpr int kLinesPerPage = 23;
+constexpr const char* kHelpFile = "veskar.hlp";
+
+struct DisplayClass {
+  int bit;
+  const char* word;
+  const char* set_message;
+  const char* listing;
+};
+
+constexpr DisplayClass kDisplayClasses[] = {
+    {kShowTime, "time", "display time for moves played in game.\n", "display time for moves"},
+    {kShowChanges, "changes", "display PV each time it changes.\n",
+     "display variation when it changes."},
+    {kShowVariation, "variation", "display PV at end of each iteration.\n",
+     "display variation at end of iteration."},
+    {kShowStats, "stats", "display statistics at end of each search.\n",
+     "display basic search stats."},
+    {kShowExtendedStats, "extstats", "display extended statistics at end of each search.\n",
+     "display extended search stats."},
+    {kShowMoveNumbers, "movenum", "display move numbers in variations.\n",
+     "display move numbers in variations."},
+    {kShowMoves, "moves", "display ply-1 moves as they are searched.\n",
+     "display ply-1 moves as they are searched."},
+    {kShowGeneral, "general", "display informational messages.\n", "display general messages."},
+    {kShowNodes, "nodes", "display ply-1 node counts after each iteration.\n",
+     "display ply-1 node counts every iteration."},
+    {kShowPlyOne, "ply1", "display ply-1 moves/evaluations.\n",
+     "display ply-1 moves and evaluations."},
+};
+
+// Sets or clears the class whose word, or "no" and its word, the typed word begins. The classes
+// are tried in the order of their words, "movenum" before "moves".
+bool ChangeDisplayClass(const std::string& typed) {
+  for (const DisplayClass& display_class : kDisplayClasses) {
+    const std::string word = display_class.word;
+    for (const bool set : {true, false}) {
+      if (!MatchesWord(set ? word : "no" + word, typed)) continue;
+      const int mask = set ? display_mask | display_class.bit : display_mask & ~display_class.bit;
+      display_mask = mask & kDisplayBits;
+      EmitMessage(kShowGeneral, "%s%s", set ? "" : "don't ", display_class.set_message);
+      return true;
+    }
+  }
+  return false;
+}
+
+void ListDisplayClasses() {
+  for (int bit = kShowTime; bit <= kShowPlyOne; bit <<= 1) {
+    if (!(display_mask & bit)) continue;
+    for (const DisplayClass& display_class : kDisplayClasses) {
+      if (display_class.bit == bit) Print("%s\n", display_class.listing);
+    }
+  }
+}
+
+void ShowTimeControl() {
+  const auto minutes = [](int time) { return time / kMinute; };
+  const auto seconds = [](int time) { return time % kMinute / kSecond; };
+  switch (sudden_death_state) {
+    case SuddenDeath::kNever:
+      EmitMessage(kShowGeneral, "%d moves/%d minutes %d seconds primary time control\n",
+                  control_moves, minutes(control_time), seconds(control_time));
+      EmitMessage(kShowGeneral, "%d moves/%d minutes %d seconds secondary time control\n",
+                  later_control_moves, minutes(later_control_time), seconds(later_control_time));
+      break;
+    case SuddenDeath::kNow:
+      EmitMessage(kShowGeneral, " game/%d minutes primary time control\n", minutes(control_time));
+      break;
+    case SuddenDeath::kAfterControl:
+      EmitMessage(kShowGeneral, "%d moves/%d minutes primary time control\n", control_moves,
+                  minutes(control_time));
+      EmitMessage(kShowGeneral, "game/%d minutes secondary time control\n",
+                  minutes(later_control_time));
+      break;
+  }
+  if (time_increment)
+    EmitMessage(kShowGeneral, "increment %d seconds.\n", time_increment / kSecond);
+}
+
+// Prints the lines that follow up to "<end>", a page at a time.
+void ShowHelpText(std::FILE* file) {
+  std::string line;
+  for (int shown = 0; ReadLine(file, line) && line != "<end>";) {
+    Print("%s\n", line.c_str());
+    if (++shown % kLinesPerPage == 0) {
+      Print("<return> for more...");
+      std::fflush(stdout);
+      WaitForReturnKey();
+    }
+  }
+}
+
+std::string TodayText() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return Format("%4d.%02d.%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+void ShowScoreLine(const char* label, const BySide<Phased>& term, int phase) {
+  const Phased white = term[kWhite], black = term[kBlack];
+  const auto text = [](int score) { return ScoreText(score, kWhite); };
+  EmitMessage(kShowGeneral, "%s%s  |", label,
+              text(Blend(white, phase) + Blend(black, phase)).c_str());
+  EmitMessage(kShowGeneral, " %s %s %s  |", text(Blend(white, phase)).c_str(),
+              text(white.mg).c_str(), text(white.eg).c_str());
+  EmitMessage(kShowGeneral, " %s %s %s  |\n", text(Blend(black, phase)).c_str(),
+              text(black.mg).c_str(), text(black.eg).c_str());
+}
+
+// The last `count` lines of the log, to the file or to standard output.
+void ShowLogTail(std::int64_t count, const std::string& target) {
+  if (log_stream) std::fflush(log_stream.get());
+  const File log = OpenFile(log_file_name, "r");
+  if (!log) {
+    Print("file %s does not exist.\n", log_file_name.c_str());
+    return;
+  }
+  std::deque<std::string> tail;
+  std::string line;
+  while (count > 0 && ReadLine(log.get(), line)) {
+    tail.push_back(line);
+    if (std::int64_t(tail.size()) > count) tail.pop_front();
+  }
+  std::string text;
+  for (const std::string& kept : tail) text += kept + "\n";
+  if (target.empty()) {
+    Print("%s", text.c_str());
+    return;
+  }
+  File file = OpenFile(target, "w");
+  const bool written = file && std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
+  if (!file || !CloseFile(std::move(file)) || !written) {
+    Print("unable to open %s for write.\n", target.c_str());
+  }
+}
+
+}  // namespace
+
+CommandResult DisplayCommand(SmpBlock&) {
+  const std::string& option = arg_words[1];
+  if (arg_words.size() < 2) {
+    Print("%s", DrawBoard(GameBoard().position).c_str());
+  } else if (ChangeDisplayClass(option)) {
+  } else if (MatchesWord("everything", option)) {
+    display_mask = kShowAlways;
+    EmitMessage(kShowGeneral, "display everything (lots of output).\n");
+  } else if (MatchesWord("nothing", option)) {
+    display_mask = kShowNothing;
+    EmitMessage(kShowGeneral, "display nothing.\n");
+  } else if (option == "*") {
+    ListDisplayClasses();
+  }
+  return CommandResult::kDone;
+}
+
+CommandResult InfoCommand(SmpBlock&) {
+  EmitMessage(kShowGeneral, "Veskar version %s\n", version_text);
+  EmitMessage(kShowGeneral, "number of threads =         %2d\n", thread_limit.Load());
+  EmitMessage(kShowGeneral, "hash table memory =      %5s\n",
+              SizeText(std::int64_t(trans_ref_entries * kTransRefEntryBytes)).c_str());
+  EmitMessage(kShowGeneral, "pawn hash table memory = %5s\n",
+              SizeText(std::int64_t(pawn_table_entries * kPawnEntryBytes)).c_str());
+  EmitMessage(kShowGeneral, "EGTB cache memory =      %5s\n",
+              SizeText(tablebase_cache_bytes).c_str());
+  ShowTimeControl();
+  EmitMessage(kShowGeneral, "book frequency (freq)..............%4.2f\n", bookw_frequency);
+  EmitMessage(kShowGeneral, "book static evaluation (eval)......%4.2f\n", bookw_evaluation);
+  EmitMessage(kShowGeneral, "book learning (learn)..............%4.2f\n", bookw_learned);
+  return CommandResult::kDone;
+}
+
+CommandResult HelpCommand(SmpBlock&) {
+  const File file = OpenFile(kHelpFile, "r");
+  if (!file) {
+    Print("ERROR.  Unable to open \"%s\" -- help unavailable\n", kHelpFile);
+    return CommandResult::kDone;
+  }
+  const std::string& topic = arg_words[1];
+  if (!topic.empty()) {
+    std::string line;
+    bool found = false;
+    while (!found && ReadLine(file.get(), line)) {
+      found = line.starts_with('<') && ContainsText(line, topic);
+    }
+    if (!found) {
+      Print("Sorry, no help available for \"%s\"\n", topic.c_str());
+      return CommandResult::kDone;
+    }
+  }
+  ShowHelpText(file.get());
+  return CommandResult::kDone;
+}
+
+CommandResult ScoreCommand(SmpBlock&) {
+  if (SearchActive()) return CommandResult::kBusy;
+  const Board board = GameBoard();
+  const ScoreBreakdown terms = BreakDownScore(board);
+  const auto text = [](int score) { return ScoreText(score, kWhite); };
+  EmitMessage(kShowGeneral, "note: scores are for the white side\n");
+  EmitMessage(kShowGeneral, "                       ");
+  EmitMessage(kShowGeneral, " +-----------white----------+");
+  EmitMessage(kShowGeneral, "-----------black----------+\n");
+  EmitMessage(kShowGeneral, "material.......%s", text(terms.material.mg).c_str());
+  EmitMessage(kShowGeneral, "  |    comp     mg      eg   |");
+  EmitMessage(kShowGeneral, "    comp     mg      eg   |\n");
+  const int phase = std::min(terms.phase, kFullPhase);
+  ShowScoreLine("pawns..........", terms.pawns, phase);
+  ShowScoreLine("passed pawns...", terms.passed_pawns, phase);
+  ShowScoreLine("knights........", terms.knights, phase);
+  ShowScoreLine("bishops........", terms.bishops, phase);
+  ShowScoreLine("rooks..........", terms.rooks, phase);
+  ShowScoreLine("queens.........", terms.queens, phase);
+  ShowScoreLine("kings..........", terms.kings, phase);
+  ShowScoreLine("development....", terms.development, phase);
+  EmitMessage(kShowGeneral, "pawn races.....%s", text(terms.pawn_races).c_str());
+  EmitMessage(kShowGeneral, "  +--------------------------+--------------------------+\n");
+  EmitMessage(kShowGeneral, "total..........%s\n", text(terms.total).c_str());
+  return CommandResult::kDone;
+}
+
+CommandResult OutputCommand(SmpBlock&) {
+  const std::string& word = arg_words[1];
+  if (word == "long" || word == "short") {
+    long_notation = word == "long";
+  } else {
+    PrintUsage("output long|short");
+    if (word.empty()) return CommandResult::kDone;
+  }
+  EmitMessage(kShowGeneral, long_notation ? "output moves in long algebraic format\n"
+                                          : "output moves in short algebraic format\n");
+  return CommandResult::kDone;
+}
+
+CommandResult LineLengthCommand(SmpBlock&) {
+  constexpr int kShortest = 20, kLongest = 4096;  // a variation's longest item must fit a line
+  if (arg_words.size() > 2) {
+    PrintUsage("linelength <n>");
+    return CommandResult::kDone;
+  }
+  if (arg_words.size() == 2) {
+    const auto length = IntInRange(arg_words[1], kShortest, kLongest, "the line length");
+    if (!length) return CommandResult::kDone;
+    line_length = *length;
+  }
+  Print("line length set to %d.\n", line_length.Load());
+  return CommandResult::kDone;
+}
+
+CommandResult ShowCommand(SmpBlock&) {
+  if (arg_words.size() < 2) {
+    PrintUsage("show book");
+    return CommandResult::kDone;
+  }
+  if (MatchesWord("book", arg_words[1])) {
+    show_book_stats = !show_book_stats;
+    EmitMessage(kShowGeneral,
+                show_book_stats ? "show book statistics\n" : "don't show book statistics\n");
+  }
+  return CommandResult::kDone;
+}
+
+CommandResult SpeechCommand(SmpBlock&) {
+  if (arg_words.size() < 2) {
+    PrintUsage("speech on|off");
+    return CommandResult::kDone;
+  }
+  if (arg_words[1] == "on") speech_enabled = true;
+  if (arg_words[1] == "off") speech_enabled = false;
+  EmitMessage(kShowAlways, speech_enabled ? "Audio output enabled\n" : "Audio output disabled\n");
+  return CommandResult::kDone;
+}
+
+CommandResult AlarmCommand(SmpBlock&) {
+  if (arg_words[1] == "on") {
+    alarm_char = '\a';
+  } else if (arg_words[1] == "off") {
+    alarm_char = '\0';
+  } else {
+    PrintUsage("alarm on|off");
+  }
+  return CommandResult::kDone;
+}
+
+CommandResult TagsCommand(SmpBlock&) {
+  Print("%s",
+        (TagLine("Event", pgn_event) + TagLine("Site", pgn_site) + TagLine("Date", TodayText()) +
+         TagLine("Round", pgn_round) + TagLine("White", pgn_white) +
+         TagLine("WhiteElo", pgn_white_elo) + TagLine("Black", pgn_black) +
+         TagLine("BlackElo", pgn_black_elo) + TagLine("Result", result_text))
+            .c_str());
+  return CommandResult::kDone;
+}
+
+CommandResult HistoryCommand(SmpBlock&) {
+  if (!game_stream) return CommandResult::kDone;
+  std::string text = "    white       black\n";
+  const int records = HistoryIndex();
+  for (int record = 0; record < records; ++record) {
+    if (record % 2 == 0) text += Format("%3d", record / 2 + 1);
+    text += Format("  %-10s", ReadHistoryRecord(record).c_str());
+    if (record % 2 == 1) text += "\n";
+  }
+  if (records % 2 == 1) text += "  ...\n";
+  Print("%s", text.c_str());
+  return CommandResult::kDone;
+}
+
+CommandResult LogCommand(SmpBlock&) {
+  arg_words = SplitArguments(command_line, " \t=");
+  const std::string& word = arg_words[1];
+  if (word.empty()) {
+    PrintUsage("log on|off|n [filename]");
+    return CommandResult::kDone;
+  }
+  // The search's messages go to the log while it runs.
+  if ((word == "on" || word == "off") && SearchActive()) return CommandResult::kBusy;
+  if (word == "on") {
+    OpenGameFiles();
+  } else if (word == "off") {
+    log_stream.reset();
+    const int number = log_counter - 1;
+    std::remove(Format("%s/log.%03d", logpath.c_str(), number).c_str());
+    std::remove(Format("%s/game.%03d", logpath.c_str(), number).c_str());
+  } else if (std::isdigit(static_cast<unsigned char>(word[0]))) {
+    constexpr int kLastLogNumber = 999;
+    const auto number = IntInRange(word, 1, kLastLogNumber, "the log number");
+    if (number && log_counter == 0) log_counter = *number;
+  } else {
+    ShowLogTail(ParseInteger(word), arg_words[2]);
+  }
+  return CommandResult::kDone;
+}

@@ -1,0 +1,207 @@
+#include "interface/commands/files.h"
+
+#include <ctime>
+#include <utility>
+#include <vector>
+
+#include "board/fen.h"
+#include "board/game.h"
+#include "common/file.h"
+#include "common/game_state.h"
+#include "common/history.h"
+#include "common/input.h"
+#include "common/output.h"
+#include "common/text.h"
+#include "interface/commands/arguments.h"
+#include "interface/commands/execute.h"
+
+namespace {
+
+constexpr std::string_view kFileSeparators = " \t=";  // a path keeps its '/'
+constexpr std::size_t kMoveLineLength = 59;
+constexpr std::size_t kMaxTitleLength = 63;
+
+// The files that RunCommandLines is running, the innermost last, and whether an "exit" has asked
+// the innermost to stop.
+std::vector<std::FILE*> running_files;
+bool exit_requested = false;
+
+std::string TodayText() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return Format("%4d.%02d.%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+// A start position as a whole FEN, with the move counters that a game record needs.
+std::string FenTagValue(const std::string& position) {
+  const Words fields = SplitArguments(position, " ");
+  std::string value;
+  for (int i = 0; i < std::min(fields.size(), 4); ++i) value += (i ? " " : "") + fields[i];
+  return value + " 0 1";
+}
+
+std::string GameRecord() {
+  std::string text = TagLine("Event", pgn_event) + TagLine("Site", pgn_site) +
+                     TagLine("Date", TodayText()) + TagLine("Round", pgn_round) +
+                     TagLine("White", pgn_white) + TagLine("WhiteElo", pgn_white_elo) +
+                     TagLine("Black", pgn_black) + TagLine("BlackElo", pgn_black_elo) +
+                     TagLine("Result", result_text);
+  const int records = HistoryIndex();
+  int first = 0;
+  std::string start = start_position_text;
+  if (records > 0 && ReadHistoryRecord(0) == kPassRecord) {
+    first = 1;
+    if (start.empty()) start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq -";
+  }
+  if (!start.empty()) text += TagLine("FEN", FenTagValue(start)) + TagLine("SetUp", "1");
+  text += "\n";
+
+  std::string line = records > first && first ? "1... " : "";
+  const auto add = [&](const std::string& item) {
+    line += item;
+    if (line.size() > kMoveLineLength) text += std::exchange(line, "") + "\n";
+  };
+  for (int record = first; record < records; ++record) {
+    if (record % 2 == 0) add(Format("%d. ", record / 2 + 1));
+    const std::string move = ReadHistoryRecord(record);
+    add((move == kPassRecord ? "--" : move) + " ");  // a side that passed makes a null move
+  }
+  return text + line + result_text + "\n";
+}
+
+// To standard output without a name. Says whether every byte arrived.
+bool WriteText(const std::string& name, const std::string& text) {
+  if (name.empty()) {
+    Print("%s", text.c_str());
+    return std::fflush(stdout) == 0;
+  }
+  File file = OpenFile(name, "w");
+  if (!file) {
+    Print("unable to open %s for write.\n", name.c_str());
+    return false;
+  }
+  const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
+  if (CloseFile(std::move(file)) && written) return true;
+  Print("unable to write %s.\n", name.c_str());
+  return false;
+}
+
+bool IsRunning(std::FILE* stream) {
+  for (std::FILE* running : running_files) {
+    if (IsSameFile(running, stream)) return true;
+  }
+  return false;
+}
+
+// The line from which the entry's title is read, and the title, compared anywhere in it.
+bool IsTitleLine(const std::string& line, const std::string& title) {
+  return SplitArguments(line, " \t;\n")[0] == "title" && ContainsText(line, title);
+}
+
+}  // namespace
+
+void RunCommandLines(SmpBlock& block, std::FILE* stream, const std::string& name, bool comments) {
+  if (IsRunning(stream)) {
+    EmitMessage(kShowAlways, "ERROR.  %s is already being read.\n", name.c_str());
+    return;
+  }
+  running_files.push_back(stream);
+  std::string line;
+  while (!exit_requested && ReadLine(stream, line)) {
+    if (comments) line = line.substr(0, line.find("->"));
+    command_line = line;
+    ExecuteCommand(block);
+  }
+  exit_requested = false;
+  running_files.pop_back();
+}
+
+CommandResult SaveGameCommand(SmpBlock&) {
+  arg_words = SplitArguments(command_line, kFileSeparators);
+  if (WriteText(arg_words[1], GameRecord())) Print("PGN save complete.\n");
+  return CommandResult::kDone;
+}
+
+CommandResult SavePositionCommand(SmpBlock&) {
+  arg_words = SplitArguments(command_line, kFileSeparators);
+  // During a search the root block holds a node of the tree; the game is elsewhere.
+  const std::string position = FenText(GameBoard());
+  const std::string& name = arg_words[1];
+  if (name == "*") {
+    start_position_text = position;
+    return CommandResult::kDone;
+  }
+  const std::string text = "setboard " + position + "\n" + (name.empty() ? "" : "exit\n");
+  if (WriteText(name, text)) Print("FEN save complete.\n");
+  return CommandResult::kDone;
+}
+
+CommandResult InputCommand(SmpBlock&) {
+  if (SearchActive()) return CommandResult::kBusy;
+  arg_words = SplitArguments(command_line, kFileSeparators);
+  if (arg_words.size() < 2) {
+    PrintUsage("input <filename>");
+    return CommandResult::kDone;
+  }
+  if (OpenCommandFile(arg_words[1]) == OpenResult::kUnreadable) Print("file does not exist.\n");
+  return CommandResult::kDone;
+}
+
+CommandResult ExitCommand(SmpBlock&) {
+  if (analysis_active) return CommandResult::kNotCommand;
+  if (!running_files.empty()) {
+    exit_requested = true;
+  } else {
+    CloseCommandFile();
+  }
+  EmitMessage(kShowGeneral, "\n");
+  return CommandResult::kDone;
+}
+
+CommandResult LoadCommand(SmpBlock& block) {
+  if (SearchActive()) return CommandResult::kBusy;
+  arg_words = SplitArguments(command_line, kFileSeparators);
+  if (arg_words.size() < 3) {
+    PrintUsage("load <filename> title");
+    return CommandResult::kDone;
+  }
+  const File file = OpenFile(arg_words[1], "r");
+  if (!file) {
+    Print("file does not exist.\n");
+    return CommandResult::kDone;
+  }
+  const std::string title = arg_words[2].substr(0, kMaxTitleLength);
+  std::string line;
+  bool found = false;
+  while (!found && ReadLine(file.get(), line)) found = IsTitleLine(line, title);
+  while (found && ReadLine(file.get(), line)) {
+    // Only the position is taken from the file: no other line of it is ever run.
+    if (SplitArguments(line, " \t;\n")[0] == "setboard") {
+      command_line = line;
+      ExecuteCommand(block);
+      break;
+    }
+  }
+  return CommandResult::kDone;
+}
+
+CommandResult PgnCommand(SmpBlock&) {
+  if (arg_words.size() < 3) {
+    PrintUsage("pgn <tag> <value>");
+    return CommandResult::kDone;
+  }
+  const std::string& tag = arg_words[1];
+  std::string words;
+  for (const std::string& word : arg_words.From(2).list) words += word + " ";
+  words.resize(std::min(words.size(), kMaxTagLength));
+  const std::string single = arg_words[2];
+  if (tag == "Event") pgn_event = words;
+  if (tag == "Site") pgn_site = words;
+  if (tag == "White") pgn_white = words;
+  if (tag == "Black") pgn_black = words;
+  if (tag == "Round") pgn_round = single;
+  if (tag == "WhiteElo") pgn_white_elo = single;
+  if (tag == "BlackElo") pgn_black_elo = single;
+  return CommandResult::kDone;
+}

@@ -1,0 +1,7 @@
+// The personality: every evaluation and search term by number, and the files that hold them.
+#pragma once
+
+#include "common/block.h"
+#include "common/command.h"
+
+CommandResult PersonalityCommand(SmpBlock& block);  // "personality"

@@ -1,0 +1,389 @@
+#include "interface/commands/settings.h"
+
+#include <bit>
+#include <cstdio>
+#include <ctime>
+#include <limits>
+#include <optional>
+
+#include "board/game.h"
+#include "board/legality.h"
+#include "board/make_move.h"
+#include "common/output.h"
+#include "common/settings.h"
+#include "common/text.h"
+#include "common/threads.h"
+#include "evaluate/pawn_table.h"
+#include "interface/commands/arguments.h"
+#include "interface/suites.h"
+#include "search/hash_tables.h"
+
+namespace {
+
+constexpr std::int64_t kKilobyte = 1024;
+constexpr std::int64_t kMegabyte = kKilobyte * kKilobyte;
+
+// A number of bytes with an optional K or M, as 64 bits. Nothing for a negative size or one too
+// large for 64 bits.
+std::optional<std::int64_t> ParseSize(const std::string& word) {
+  const std::int64_t number = ParseInteger(word);
+  const char unit = word.empty() ? '\0' : word.back();
+  const std::int64_t scale = unit == 'K' || unit == 'k'   ? kKilobyte
+                             : unit == 'M' || unit == 'm' ? kMegabyte
+                                                          : 1;
+  if (number < 0 || number > std::numeric_limits<std::int64_t>::max() / scale) {
+    EmitMessage(kShowAlways, "ERROR.  %s is no size that this engine can use.\n", word.c_str());
+    return std::nullopt;
+  }
+  return number * scale;
+}
+
+std::size_t PowerOfTwoAtMost(std::int64_t value) {
+  return std::bit_floor(static_cast<std::uint64_t>(std::max<std::int64_t>(value, 1)));
+}
+
+void ShowTable(const char* name, std::size_t entries, std::size_t entry_bytes) {
+  EmitMessage(kShowGeneral, "%s memory = %s bytes", name,
+              SizeText(std::int64_t(entries * entry_bytes)).c_str());
+  EmitMessage(kShowGeneral, " (%s entries).\n", SizeText(std::int64_t(entries)).c_str());
+}
+
+// The table keeps its old size when the new one cannot be had.
+void ReportFailedResize() {
+  EmitMessage(kShowAlways,
+              "AlignedRemalloc() failed, not enough memory; the table is unchanged.\n");
+}
+
+void DisableMemoryOption() {
+  EmitMessage(kShowAlways, "Warning--  xboard 'memory' option disabled\n");
+  xboard_memory_option = false;
+}
+
+// The size that follows the command word, when it is large enough.
+std::optional<std::int64_t> RequestedSize(std::int64_t least, const char* minimum_error) {
+  const auto bytes = ParseSize(arg_words[1]);
+  if (!bytes) return std::nullopt;
+  if (*bytes < least) {
+    Print("%s\n", minimum_error);
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+std::optional<bool> OnOrOff(const std::string& word) {
+  if (word == "on") return true;
+  if (word == "off") return false;
+  return std::nullopt;
+}
+
+// A whole number for a setting, with the usage when it is missing.
+std::optional<int> SettingNumber(const char* usage, int least, int most, const char* what) {
+  if (arg_words.size() < 2) {
+    PrintUsage(usage);
+    return std::nullopt;
+  }
+  return IntInRange(arg_words[1], least, most, what);
+}
+
+// Processor time, from the tick on which it is first seen to change.
+std::clock_t FirstTick() {
+  const std::clock_t start = std::clock();
+  std::clock_t now;
+  while ((now = std::clock()) == start) {
+  }
+  return now;
+}
+
+double SecondsSince(std::clock_t start) {
+  return std::max(double(std::clock() - start) / CLOCKS_PER_SEC, 1e-6);
+}
+
+}  // namespace
+
+CommandResult HashCommand(SmpBlock&) {
+  if (SearchActive()) return CommandResult::kBusy;
+  if (arg_words.size() >= 2) {
+    DisableMemoryOption();
+    const auto bytes =
+        RequestedSize(64 * kKilobyte, "ERROR.  Minimum hash table size is 64K bytes.");
+    if (!bytes) return CommandResult::kDone;
+    if (!ResizeTransRefTable(PowerOfTwoAtMost(*bytes) / kTransRefEntryBytes)) ReportFailedResize();
+    ClearHashTables();
+  }
+  ShowTable("hash table", trans_ref_entries, kTransRefEntryBytes);
+  return CommandResult::kDone;
+}
+
+CommandResult PathHashCommand(SmpBlock&) {
+  if (SearchActive()) return CommandResult::kBusy;
+  if (arg_words.size() >= 2) {
+    const auto bytes =
+        RequestedSize(64 * kKilobyte, "ERROR.  Minimum phash table size is 64K bytes.");
+    if (!bytes) return CommandResult::kDone;
+    if (!ResizePathTable(PowerOfTwoAtMost(*bytes / std::int64_t(kPathEntryBytes)))) {
+      ReportFailedResize();
+    }
+  }
+  ShowTable("hash path table", path_table_entries, kPathEntryBytes);
+  return CommandResult::kDone;
+}
+
+CommandResult PawnHashCommand(SmpBlock&) {
+  if (SearchActive()) return CommandResult::kBusy;
+  if (arg_words.size() >= 2) {
+    DisableMemoryOption();
+    const auto bytes =
+        RequestedSize(16 * kKilobyte, "ERROR.  Minimum pawn hash table size is 16K bytes.");
+    if (!bytes) return CommandResult::kDone;
+    if (!ResizePawnTable(PowerOfTwoAtMost(*bytes) / kPawnEntryBytes)) ReportFailedResize();
+    ClearPawnTable();
+  }
+  ShowTable("pawn hash table", pawn_table_entries, kPawnEntryBytes);
+  return CommandResult::kDone;
+}
+
+CommandResult AdaptiveCommand(SmpBlock&) {
+  if (arg_words.size() != 6) {
+    PrintUsage("adaptive NPS min max");
+    return CommandResult::kDone;
+  }
+  std::array<std::int64_t, 5> sizes{};
+  for (int i = 0; i < 5; ++i) {
+    const auto size = ParseSize(arg_words[i + 1]);
+    if (!size) return CommandResult::kDone;
+    sizes[i] = *size;
+  }
+  if (sizes[0] > std::numeric_limits<int>::max()) {
+    EmitMessage(kShowAlways, "ERROR.  the NPS must be at most %d.\n",
+                std::numeric_limits<int>::max());
+    return CommandResult::kDone;
+  }
+  if (sizes[1] > sizes[2] || sizes[3] > sizes[4]) {
+    EmitMessage(kShowAlways, "ERROR.  a minimum size must not exceed its maximum.\n");
+    return CommandResult::kDone;
+  }
+  adaptive_nps = int(sizes[0]);
+  adaptive_hash_min = sizes[1];
+  adaptive_hash_max = sizes[2];
+  adaptive_pawn_hash_min = sizes[3];
+  adaptive_pawn_hash_max = sizes[4];
+  constexpr std::array<const char*, 5> kNames = {"estimated NPS", "minimum hsize", "maximum hsize",
+                                                 "minimum psize", "maximum psize"};
+  for (int i = 0; i < 5; ++i) {
+    EmitMessage(kShowGeneral, "adaptive %s =  %s\n", kNames[i], SizeText(sizes[i]).c_str());
+  }
+  return CommandResult::kDone;
+}
+
+CommandResult ThreadsCommand(SmpBlock&) {
+  if (arg_words.size() < 2) {
+    PrintUsage("smpmt=<threads>");
+    return CommandResult::kDone;
+  }
+  if (SearchActive()) return CommandResult::kRestart;
+  const std::int64_t threads = ParseInteger(arg_words[1]);
+  if (threads < 0) {
+    EmitMessage(kShowAlways, "ERROR.  the number of threads must not be negative.\n");
+    return CommandResult::kRestart;
+  }
+  EmitMessage(kShowAlways, "Warning--  xboard 'cores' option disabled\n");
+  xboard_cores_option = false;
+  if (threads > kMaxThreads) {
+    EmitMessage(kShowAlways, "ERROR - Veskar was compiled with CPUS=%d.", kMaxThreads);
+    EmitMessage(kShowAlways, "  mt can not exceed this value.\n");
+  }
+  thread_limit = int(std::min<std::int64_t>(threads, kMaxThreads));
+  if (thread_limit == 0) {
+    EmitMessage(kShowGeneral, "parallel threads disabled.\n");
+  } else {
+    EmitMessage(kShowGeneral, "max threads set to %d.\n", thread_limit.Load());
+  }
+  StopHelperThreads(SearchThreadCount());
+  return CommandResult::kRestart;
+}
+
+CommandResult SmpGroupCommand(SmpBlock&) {
+  const auto size = SettingNumber("smpgroup <threads>", 1, kMaxThreads, "the group size");
+  if (!size) return CommandResult::kDone;
+  split_group_size = *size;
+  EmitMessage(kShowGeneral, "maximum thread group size set to %d.\n", *size);
+  return CommandResult::kDone;
+}
+
+CommandResult SmpNiceCommand(SmpBlock&) {
+  if (arg_words.size() < 2) {
+    PrintUsage("smpnice 0|1");
+    return CommandResult::kDone;
+  }
+  stop_idle_helpers = ParseInteger(arg_words[1]) != 0;
+  EmitMessage(kShowGeneral, stop_idle_helpers ? "SMP terminate extra threads when idle.\n"
+                                              : "SMP keep extra threads spinning when idle.\n");
+  return CommandResult::kDone;
+}
+
+CommandResult SmpRootCommand(SmpBlock&) {
+  if (arg_words.size() < 2) {
+    PrintUsage("smproot 0|1");
+    return CommandResult::kDone;
+  }
+  root_split_enabled = ParseInteger(arg_words[1]) != 0;
+  EmitMessage(kShowGeneral, root_split_enabled ? "SMP search split at ply >= 1.\n"
+                                               : "SMP search split at ply > 1.\n");
+  return CommandResult::kDone;
+}
+
+CommandResult SmpSplitNodesCommand(SmpBlock&) {
+  const auto nodes =
+      SettingNumber("smpsn <nodes>", 0, std::numeric_limits<int>::max(), "the node count");
+  if (!nodes) return CommandResult::kDone;
+  split_min_nodes = *nodes;
+  EmitMessage(kShowGeneral, "minimum nodes before a split %d.\n", *nodes);
+  return CommandResult::kDone;
+}
+
+CommandResult NoiseCommand(SmpBlock&) {
+  const auto nodes = SettingNumber("noise <n>", 0, std::numeric_limits<int>::max(), "the noise");
+  if (!nodes) return CommandResult::kDone;
+  output_node_threshold = *nodes;
+  EmitMessage(kShowGeneral, "noise level set to %d.\n", *nodes);
+  return CommandResult::kDone;
+}
+
+CommandResult SkillCommand(SmpBlock&) {
+  if (arg_words.size() < 2) {
+    PrintUsage("skill <1-100>");
+    return CommandResult::kDone;
+  }
+  if (skill_level != kFullSkill) {
+    Print("ERROR:  skill can only be changed one time in a game\n");
+    return CommandResult::kDone;
+  }
+  std::int64_t skill = ParseInteger(arg_words[1]);
+  if (skill < 1 || skill > kFullSkill) {
+    Print("ERROR: skill range is 1-100 only\n");
+    skill = kFullSkill;
+  }
+  skill_level = int(skill);
+  EmitMessage(kShowGeneral, "skill level set to %d%%\n", skill_level.Load());
+  for (Shared<int>* setting :
+       {&null_reduction, &check_extension_plies, &early_reduction, &late_reduction}) {
+    *setting = *setting * skill_level / kFullSkill;
+  }
+  return CommandResult::kDone;
+}
+
+CommandResult SwindleCommand(SmpBlock&) {
+  if (const auto on = OnOrOff(arg_words[1])) {
+    swindle_mode = *on;
+  } else {
+    PrintUsage("swindle on|off");
+  }
+  return CommandResult::kDone;
+}
+
+CommandResult ScaleCommand(SmpBlock&) { return CommandResult::kDone; }
+
+CommandResult TraceCommand(SmpBlock&) {
+  Print("Sorry, but I can't display traces unless compiled with -DTRACE\n");
+  const auto depth = SettingNumber("trace <depth>", 0, kMaxPly, "the trace depth");
+  if (!depth) return CommandResult::kDone;
+  trace_level = *depth;
+  Print("trace=%d\n", trace_level);
+  return CommandResult::kDone;
+}
+
+CommandResult BatchCommand(SmpBlock&) {
+  if (const auto on = OnOrOff(arg_words[1])) {
+    batch_mode = *on;
+  } else {
+    PrintUsage("batch on|off");
+  }
+  return CommandResult::kDone;
+}
+
+CommandResult PerfCommand(SmpBlock& block) {
+  if (SearchActive()) return CommandResult::kBusy;
+  constexpr int kRounds = 4'000'000;
+  const Board board = GameBoard();
+  std::clock_t start = FirstTick();
+  int generated = 0;
+  for (int round = 0; round < kRounds; ++round) generated = PseudoLegalMoves(board).size;
+  double seconds = SecondsSince(start);
+  const double total = double(generated) * kRounds;
+  Print("generated %.0f moves, time=%.2f seconds\n", total, seconds);
+  Print("generated %.0f moves per second\n", total / seconds);
+
+  start = FirstTick();
+  for (int round = 0; round < kRounds; ++round) {
+    for (const MoveWord move : PseudoLegalMoves(board)) {
+      ApplyMove(block, 0, move, board.side);
+      RevertMove(block, 0);
+    }
+  }
+  seconds = SecondsSince(start);
+  Print("generated/made/unmade %.0f moves, time=%.2f seconds\n", total, seconds);
+  Print("generated/made/unmade %.0f moves per second\n", total / seconds);
+  return CommandResult::kDone;
+}
+
+CommandResult PerftCommand(SmpBlock&) {
+  if (SearchActive()) return CommandResult::kBusy;
+  const std::clock_t start = FirstTick();
+  if (arg_words.size() < 2) {
+    PrintUsage("perftest <depth>");
+    return CommandResult::kDone;
+  }
+  const std::int64_t depth = ParseInteger(arg_words[1]);
+  if (depth <= 0) {
+    EmitMessage(kShowGeneral, "usage:  perft <maxply>\n");
+    return CommandResult::kDone;
+  }
+  if (depth > kMaxPly) {
+    EmitMessage(kShowAlways, "ERROR.  perft can count to a depth of %d at most.\n", kMaxPly);
+    return CommandResult::kDone;
+  }
+  const std::uint64_t leaves = CountLeafMoves(GameBoard(), int(depth));
+  Print("total moves=%llu  time=%.2f\n", static_cast<unsigned long long>(leaves),
+        SecondsSince(start));
+  return CommandResult::kDone;
+}
+
+CommandResult BenchCommand(SmpBlock&) {
+  // The benchmark takes the root block and the tables for its own searches.
+  if (SearchActive()) return CommandResult::kBusy;
+  const std::string& word = arg_words[0];
+  const std::size_t digit = word.find_first_of("123");
+  const bool signed_form = ContainsText(word, "+") || ContainsText(word, "-");
+  // "bench-" and "bench+" are leading parts of "bench-1" and "bench+1".
+  const int depth = digit != std::string::npos ? word[digit] - '0' : signed_form ? 1 : 0;
+  RunBenchmark(ContainsText(word, "+") ? depth : -depth);
+  return CommandResult::kDone;
+}
+
+CommandResult EvaluationTestCommand(SmpBlock&) {
+  if (SearchActive()) return CommandResult::kBusy;
+  if (arg_words.size() < 2) {
+    PrintUsage("evtest <filename>");
+    return CommandResult::kDone;
+  }
+  EvalSymmetryTest(arg_words[1]);
+  ForgetPreviousSearch();
+  return CommandResult::kDone;
+}
+
+CommandResult TestCommand(SmpBlock&) {
+  if (SearchActive()) return CommandResult::kBusy;
+  arg_words = SplitArguments(command_line, "\t ;=");
+  if (arg_words.size() < 2) {
+    PrintUsage("test <filename> [exitcnt]");
+    return CommandResult::kDone;
+  }
+  if (arg_words.size() >= 3) {
+    const auto count = IntInRange(arg_words[2], 1, kMaxPly, "the exit count");
+    if (!count) return CommandResult::kDone;
+    test_exit_count = *count;
+  }
+  RunTestSuite(arg_words[1]);
+  ForgetPreviousSearch();
+  return CommandResult::kDone;
+}

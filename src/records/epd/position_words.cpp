@@ -1,0 +1,135 @@
+// The words that show or load a position, and those of the game record and its PGN.
+#include <algorithm>
+
+#include "common/input.h"
+#include "common/output.h"
+#include "common/text.h"
+#include "records/epd/kit/current.h"
+#include "records/epd/kit/files.h"
+#include "records/epd/words.h"
+
+namespace {
+
+constexpr std::size_t kLineLimit = 80;  // a line of moves stays below it
+
+std::optional<int> RosterTag(const std::string& name) {
+  const std::optional<int> tag = EPDRosterIndex(name);
+  if (!tag) {
+    Print("Unknown tag name; available tag names are:\n");
+    for (const std::string_view known : kRosterTagNames) {
+      Print("   %s\n", std::string(known).c_str());
+    }
+  }
+  return tag;
+}
+
+bool WritePGN(const std::string& path, const char* mode) {
+  const std::optional<std::string> text = EGHostGamePGN();
+  if (!text) return false;
+  File output = EPDOpenOutput(path, mode);
+  if (!output) return false;
+  const bool written = std::fputs(text->c_str(), output.get()) >= 0;
+  return EPDCloseOutput(std::move(output), path) && written;
+}
+
+}  // namespace
+
+bool EGCmdDsml(GlueWords) {
+  EGCopyHostPosition();
+  EPDGenerateMoves();
+  EPDSortMovesBySAN();
+  const std::vector<EPDMove>& moves = EPDCurrentMoves();
+  if (moves.empty()) {
+    Print("No moves are available.\n");
+    return true;
+  }
+  if (moves.size() == 1) {
+    Print("There is 1 move available.\n");
+  } else {
+    Print("There are %zu moves available.\n", moves.size());
+  }
+  std::string line;
+  for (const EPDMove& move : moves) {
+    const std::string san = EPDMoveToSAN(move);
+    if (line.size() + san.size() + 1 < kLineLimit) {
+      line += ' ' + san;
+    } else {
+      Print("%s\n", line.c_str());
+      line = san;
+    }
+  }
+  if (!line.empty()) Print("%s\n", line.c_str());
+  return true;
+}
+
+bool EGCmdShow(GlueWords) {
+  EGCopyHostPosition();
+  Print("%s\n", EPDCurrentText().c_str());
+  return true;
+}
+
+bool EGCmdLrec(GlueWords words) {
+  const std::string& path = words[1];
+  const std::int64_t wanted =
+      std::ranges::all_of(words[2], [](char c) { return c >= '0' && c <= '9'; })
+          ? ParseInteger(words[2])
+          : 0;
+  if (wanted < 1) {
+    Print("The line number must be 1 or more\n");
+    return false;
+  }
+  const File input = EPDOpenInput(path);
+  if (!input) return false;
+  std::string line;
+  LineRead read = LineRead::kLine;
+  for (std::int64_t number = 0; number < wanted && read != LineRead::kEnd;) {
+    read = ReadBoundedLine(input.get(), line);
+    if (read == LineRead::kTooLong) {
+      for (int c = 0; c != EOF && c != '\n';) c = std::getc(input.get());
+    }
+    if (read != LineRead::kEnd) ++number;
+  }
+  if (read == LineRead::kEnd) {
+    Print("%s has no line %ld\n", path.c_str(), long(wanted));
+    return false;
+  }
+  const std::optional<EPDRecord> record =
+      read == LineRead::kLine ? EPDDecodeText(line) : std::nullopt;
+  if (!record) {
+    Print("Line %ld of %s is not a valid EPD record\n", long(wanted), path.c_str());
+    return false;
+  }
+  EPDLoadPosition(*record);
+  return EGSetHostPosition();
+}
+
+bool EGCmdApgn(GlueWords words) { return WritePGN(words[1], "a"); }
+bool EGCmdSpgn(GlueWords words) { return WritePGN(words[1], "w"); }
+
+bool EGCmdDpgn(GlueWords) {
+  const std::optional<std::string> text = EGHostGamePGN();
+  if (text) Print("%s", text->c_str());
+  return text.has_value();
+}
+
+bool EGCmdDstr(GlueWords) {
+  if (!glue_game) return false;
+  Print("%s", EPDRosterText(*glue_game).c_str());
+  return true;
+}
+
+bool EGCmdDtpv(GlueWords words) {
+  const std::optional<int> tag = RosterTag(words[1]);
+  if (!tag || !glue_game) return false;
+  Print("[%s \"%s\"]\n", words[1].c_str(), glue_game->tags[*tag].c_str());
+  return true;
+}
+
+bool EGCmdStpv(GlueWords words) {
+  const std::optional<int> tag = RosterTag(words[1]);
+  if (!tag || !glue_game) return false;
+  std::string value = words[2];
+  std::ranges::replace(value, '_', ' ');
+  EPDSetTag(*glue_game, *tag, value);
+  return true;
+}

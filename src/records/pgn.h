@@ -1,0 +1,70 @@
+// Reading games in PGN, one item at a time: a tag, a token of the movetext, or the move that a
+// comment or a variation suggests. Whatever the file holds, no move is lost or invented: moves
+// glued to comments, lines of any length, a byte-order mark and ';' comments all read as they
+// should, and text that is not understood is passed over.
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/position.h"
+
+enum class PgnItemKind {
+  kEnd,         // no more input
+  kTag,         // a tag pair: `text` is its name, `value` its value
+  kMove,        // a token of the movetext: a word that begins with a letter, or holds a '-'
+  kSuggestion,  // the first move-like word of a comment or variation, when suggestions are asked
+};
+
+// Whether comments and variations are passed over, or their first move-like word is returned.
+enum class PgnSuggestions { kSkip, kReturn };
+
+struct PgnItem {
+  PgnItemKind kind = PgnItemKind::kEnd;
+  std::string_view text;  // valid until the next call
+  std::string value;
+  int play_number = 0;  // of a move followed on its line by a comment such as {play 12}
+  int game = 0;         // the game of the file that the item belongs to, counted from 1
+  int line = 0;         // where the item was found, counted from 1
+};
+
+// A tag that follows movetext, or any item after a game's result, begins a new game. A game's
+// known tags are stored in the game-state tags as they are read; its FEN tag is kept for it alone.
+struct PgnReader {
+  explicit PgnReader(std::FILE* input) : stream(input) {}
+  explicit PgnReader(std::string_view text) : stream(nullptr), buffer(text) {}
+
+  std::FILE* stream;            // null when the reader has only the text it was given
+  std::string buffer;           // bytes read and not yet cut into pieces
+  std::size_t buffer_used = 0;  // of `buffer`
+  bool end_of_input = false;
+
+  std::string piece;  // the current line, or a part of a long one
+  std::string carry;  // the cut-off end of the last piece, which begins the next
+  std::size_t cursor = 0;
+  bool piece_continues = false;  // the line goes on in the next piece
+  bool piece_starts_line = false;
+  bool tag_line = false;  // the current line began with a tag
+  int line_number = 0;
+  std::string word;  // the move that the last comment or variation suggested
+
+  int game = 0;
+  bool game_open = false;  // false before the first game and after a result
+  bool game_has_movetext = false;
+  std::string game_fen;  // the FEN tag of this game, if it has one
+  int game_fen_line = 0;
+};
+
+PgnItem ReadPgnItem(PgnReader& reader, PgnSuggestions suggestions = PgnSuggestions::kSkip);
+
+// Passes over what is left of the current line, as after a move that could not be read.
+void SkipRestOfLine(PgnReader& reader);
+
+// The position that the current game begins from: the standard one, or that of its FEN tag. A FEN
+// tag that cannot be read is reported, naming the line, and gives nothing.
+std::optional<Board> GameStartBoard(const PgnReader& reader);
+
+// Whether the token is a game's result: "1-0", "0-1", "1/2-1/2" or "*".
+bool IsResultToken(std::string_view token);

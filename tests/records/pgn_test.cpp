@@ -1,0 +1,202 @@
+#include "records/pgn.h"
+
+#include <gmock/gmock.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "board/fen.h"
+#include "common/file.h"
+#include "common/game_state.h"
+#include "support/chess.h"
+
+namespace {
+
+// An open stream over the text, as a file would give it.
+File StreamOf(const std::string& text) {
+  File stream(std::tmpfile());
+  std::fwrite(text.data(), 1, text.size(), stream.get());
+  std::rewind(stream.get());
+  return stream;
+}
+
+std::string Describe(const PgnItem& item) {
+  std::string text = "g" + std::to_string(item.game) + " ";
+  switch (item.kind) {
+    case PgnItemKind::kTag:
+      return text + "[" + std::string(item.text) + "=" + item.value + "]";
+    case PgnItemKind::kMove:
+      text += std::string(item.text);
+      if (item.play_number) text += " play " + std::to_string(item.play_number);
+      return text;
+    case PgnItemKind::kSuggestion:
+      return text + "(" + std::string(item.text) + ")";
+    case PgnItemKind::kEnd:
+      return "end";
+  }
+  return "?";
+}
+
+std::vector<std::string> ItemsOf(const std::string& text,
+                                 PgnSuggestions suggestions = PgnSuggestions::kSkip) {
+  const auto stream = StreamOf(text);
+  PgnReader reader(stream.get());
+  std::vector<std::string> items;
+  for (;;) {
+    const PgnItem item = ReadPgnItem(reader, suggestions);
+    items.push_back(Describe(item));
+    if (item.kind == PgnItemKind::kEnd) return items;
+  }
+}
+
+using Items = std::vector<std::string>;
+
+TEST(PgnReader, ReadsEveryMoveWhateverSurroundsIt) {
+  const struct {
+    const char* name;
+    std::string text;
+    Items items;
+  } kCases[] = {
+      {"move numbers glued and alone",
+       "1. e4 e5 2.Nf3 2... Nc6 3...Bb5 12.0-0 ",
+       {"g1 e4", "g1 e5", "g1 Nf3", "g1 Nc6", "g1 Bb5", "g1 0-0", "end"}},
+      {"moves glued to comments and variations",
+       "1.e4{best}e5(1...c5)2.Nf3}Nc6)",
+       {"g1 e4", "g1 e5", "g1 Nf3", "g1 Nc6", "end"}},
+      {"comments to the end of the line",
+       "1. e4 ; e5 is not a move here {\n1... c5",
+       {"g1 e4", "g1 c5", "end"}},
+      {"a byte-order mark and carriage returns",
+       "\xEF\xBB\xBF[Event \"x\"]\r\n\r\n1. e4\r\n",
+       {"g1 [Event=x]", "g1 e4", "end"}},
+      {"glyphs, results and escapes",
+       "1. e4 $1 d5!? $14 2. exd5$2\n%ignore Nf3\n1/2-1/2",
+       {"g1 e4", "g1 d5!?", "g1 exd5", "g1 1/2-1/2", "end"}},
+      {"a comment across lines with brackets",
+       "e4 {a (b\n[Event \"no\"]\nc) d} e5",
+       {"g1 e4", "g1 e5", "end"}},
+      {"nested variations holding comments",
+       "e4 (d4 {)} (c4 Nf6) d5) e5",
+       {"g1 e4", "g1 e5", "end"}},
+      {"a play number on the line of its move",
+       "e4 {play 12} e5 {playing} d4\n{play 3}",
+       {"g1 e4 play 12", "g1 e5", "g1 d4", "end"}},
+  };
+  for (const auto& [name, text, items] : kCases) EXPECT_EQ(ItemsOf(text), items) << name;
+}
+
+TEST(PgnReader, ReturnsTheMovesThatCommentsAndVariationsSuggest) {
+  EXPECT_EQ(ItemsOf("1. e4 (1. d4 d5) {12... Nf3 is better} e5 {no move here; $1} {!} (2.0-0)",
+                    PgnSuggestions::kReturn),
+            (Items{"g1 e4", "g1 (d4)", "g1 (Nf3)", "g1 e5", "g1 (no)", "g1 (0-0)", "end"}));
+}
+
+TEST(PgnReader, TellsTheGamesApart) {
+  const std::string text =
+      "[Event \"First\"]\n[FEN \"4k3/8/8/8/8/8/8/4K2R b K - 0 1\"]\n\n1... Kd7 2. Rh7+ *\n\n"
+      "[Event \"Second\"][White \"A \\\"quoted\\\" name\"]\n1. d4 1-0\n1. c4\n"
+      "[Event \"Third\"]\n[Site \"here\"]\n1. e4";
+  EXPECT_EQ(ItemsOf(text),
+            (Items{"g1 [Event=First]", "g1 [FEN=4k3/8/8/8/8/8/8/4K2R b K - 0 1]", "g1 Kd7",
+                   "g1 Rh7+", "g2 [Event=Second]", "g2 [White=A \"quoted\" name]", "g2 d4",
+                   "g2 1-0", "g3 c4", "g4 [Event=Third]", "g4 [Site=here]", "g4 e4", "end"}));
+}
+
+TEST(PgnReader, KeepsAFenTagForItsOwnGame) {
+  const auto stream = StreamOf(
+      "[FEN \"4k3/8/8/8/8/8/8/4K2R b K - 0 1\"]\n1... Kd7 *\n[Event \"b\"]\n1. e4 *\n"
+      "[FEN \"create x 9\"]\n1. e4\n");
+  PgnReader reader(stream.get());
+  std::vector<std::optional<std::string>> starts;
+  for (PgnItem item = ReadPgnItem(reader); item.kind != PgnItemKind::kEnd;
+       item = ReadPgnItem(reader)) {
+    if (item.kind != PgnItemKind::kMove || IsResultToken(item.text)) continue;
+    const std::optional<Board> board = GameStartBoard(reader);
+    starts.push_back(board ? std::optional(FenText(*board)) : std::nullopt);
+  }
+  EXPECT_EQ(starts, (std::vector<std::optional<std::string>>{"4k3/8/8/8/8/8/8/4K2R b K -",
+                                                             kStartFen, std::nullopt}));
+}
+
+TEST(PgnReader, MatchesTagNamesWhole) {
+  const auto stream = StreamOf(
+      "[Event \"Open\"]\n[EventDate \"2020.01.01\"]\n[Site \"Here\"]\n[Date \"2020.02.02\"]\n"
+      "[UTCDate \"2020.03.03\"]\n[White \"Anna\"]\n[WhiteTitle \"GM\"]\n"
+      "[WhiteRatingDiff \"+5\"]\n[WhiteElo \"2400\"]\n[Black \"Ben\"]\n[BlackElo \"2300\"]\n"
+      "[Annotator \"White\"]\n[Round \"Site\"]\n[Result \"0-1\"]\n[Opening \"FEN\"]\n1. e4\n");
+  PgnReader reader(stream.get());
+  while (ReadPgnItem(reader).kind == PgnItemKind::kTag) {
+  }
+  EXPECT_EQ(pgn_event, "Open");
+  EXPECT_EQ(pgn_site, "Here");
+  EXPECT_EQ(pgn_date, "2020.02.02");
+  EXPECT_EQ(pgn_round, "Site");
+  EXPECT_EQ(pgn_white, "Anna");
+  EXPECT_EQ(pgn_white_elo, "2400");
+  EXPECT_EQ(pgn_black, "Ben");
+  EXPECT_EQ(pgn_black_elo, "2300");
+  EXPECT_EQ(result_text, "0-1");
+  EXPECT_EQ(FenText(*GameStartBoard(reader)), kStartFen);
+}
+
+TEST(PgnReader, CutsAnOverlongValueAtACharacterBoundary) {
+  const std::string name = std::string(126, 'a') + "\xC3\xA9" + "b";
+  const auto stream = StreamOf("[White \"" + name + "\"]\n");
+  PgnReader reader(stream.get());
+  ReadPgnItem(reader);
+  EXPECT_EQ(pgn_white, std::string(126, 'a'));
+}
+
+// Lines far longer than any buffer: every move comes out once and whole.
+TEST(PgnReader, ReadsAGameOnOneVeryLongLine) {
+  const std::string cycle = "Nf3 Nf6 Ng1 Ng8 ";
+  std::string line = "{first} ";
+  for (int i = 0; i < 20'000; ++i) line += std::to_string(2 * i + 1) + ".Nf3 Nf6 Ng1 Ng8 ";
+  const auto stream = StreamOf("[Event \"long\"]\n" + line + "1-0\n[Event \"next\"]\ne4");
+  PgnReader reader(stream.get());
+  ASSERT_EQ(ReadPgnItem(reader).kind, PgnItemKind::kTag);
+  const char* const expected[] = {"Nf3", "Nf6", "Ng1", "Ng8"};
+  int moves = 0;
+  PgnItem item;
+  for (item = ReadPgnItem(reader); item.kind == PgnItemKind::kMove && item.text != "1-0";
+       item = ReadPgnItem(reader)) {
+    ASSERT_EQ(item.text, expected[moves % 4]) << "move " << moves;
+    ASSERT_EQ(item.line, 2);
+    ++moves;
+  }
+  EXPECT_EQ(moves, 80'000);
+  EXPECT_EQ(Describe(ReadPgnItem(reader)), "g2 [Event=next]");
+  EXPECT_EQ(ReadPgnItem(reader).line, 4);
+}
+
+TEST(PgnReader, GivesUpAPassageThatNeverCloses) {
+  std::string text = "e4 { never closed\n";
+  for (int i = 0; i < 150; ++i) text += "...\n";
+  text += "[Event \"next\"]\n1. d4\n";
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(ItemsOf(text), (Items{"g1 e4", "g2 [Event=next]", "g2 d4", "end"}));
+  EXPECT_THAT(testing::internal::GetCapturedStdout(),
+              testing::HasSubstr("comment spans over 100 lines, starting at line 1"));
+}
+
+TEST(PgnReader, SurvivesDamagedInput) {
+  const std::string kCases[] = {
+      "[Event \"unclosed\n1. e4",
+      "[\n[]\n[\"\"]\n[Event]\n[Event \"x\" \n",
+      "{",
+      "(((((",
+      std::string("1. e4 \0 e5 \xFF\xFE ) } ]", 22),
+      "[FEN \"" + std::string(5000, '8') + "\"]\n1. e4",
+  };
+  for (const std::string& text : kCases) {
+    const auto stream = StreamOf(text);
+    PgnReader reader(stream.get());
+    int items = 0;
+    while (ReadPgnItem(reader, PgnSuggestions::kReturn).kind != PgnItemKind::kEnd) ++items;
+    EXPECT_LT(items, 10) << text;
+    GameStartBoard(reader);
+  }
+}
+
+}  // namespace
