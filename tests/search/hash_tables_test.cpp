@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <gmock/gmock.h>
+
+#include <filesystem>
 #include <memory>
 
 #include "support/chess.h"
+#include "support/program.h"
 
 namespace {
 
@@ -247,6 +251,25 @@ TEST_F(Paths, GiveWayOnlyToEntriesOfAnEarlierSearch) {
   for (int id = 1; id <= kBucket; ++id) StoreLine(id + kBucket, 2, 2);
   StoreValue(2 * kBucket, 2);
   EXPECT_EQ(Probe(2 * kBucket, 2).moves, Line(2));
+}
+
+// Tests of whole searches and of the evaluation, each run again in a process without any table.
+TEST(WithoutTables, EverySearchWorks) {
+  const TempDir folder;
+  for (const char* test :
+       {"Search.FindsForcedMatesAtTheirDistance",
+        "Search.DrawsByTheFiftyMoveRuleUnlessTheLastMoveMates",
+        "Lines.EveryPrintedVariationIsLegal", "Lines.AFailHighShowsTheMoveThatFailedHigh",
+        "Time.ASearchForItsOwnMoveEndsAtItsTarget",
+        "Time.ASearchStoppedBeforeItsFirstScoreStillHasAMove",
+        "Evaluation.MatchesTheReferenceScores"}) {
+    const std::string output =
+        RunProgram(folder, "",
+                   {.arguments = {std::string("--gtest_filter=") + test},
+                    .environment = {"VESKAR_TESTS_WITHOUT_TABLES=1"},
+                    .executable = std::filesystem::read_symlink("/proc/self/exe")});
+    EXPECT_THAT(output, testing::HasSubstr("[       OK ] " + std::string(test))) << output;
+  }
 }
 
 }  // namespace
