@@ -96,6 +96,7 @@ TEST(Evaluation, LowSkillSeesAPartOfTheScoreThroughNoise) {
 }
 
 TEST(Personality, ATermTakesEffectWhole) {
+  // The rooks stand unlike each other, or a change to their mobility would cancel out.
   const Board board = BoardOf("3rk3/p4ppp/8/8/3B4/2N5/P1P2PPP/R3K3 w - -");
   const struct {
     int term;
