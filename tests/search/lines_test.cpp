@@ -120,6 +120,36 @@ TEST(Lines, AFailHighShowsTheMoveThatFailedHigh) {
   EXPECT_TRUE(IsLegalMove(board, FirstMove(BestLine())));
 }
 
+// The bounds that the fail-high and fail-low lines show, in order.
+std::vector<std::string> FailedBounds(const std::vector<std::string>& lines) {
+  std::vector<std::string> bounds;
+  for (const std::string& line : lines) {
+    const std::size_t open = line.find(" (");
+    if (line.find("++") == line.npos && line.find("--") == line.npos) continue;
+    if (open == line.npos) continue;
+    bounds.push_back(line.substr(open + 2, line.find(')', open) - open - 2));
+  }
+  return bounds;
+}
+
+TEST(Lines, AFailingWindowWidensByGrowingSteps) {
+  const Board board = BoardOf("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq -");
+  const struct {
+    int previous_score;
+    std::vector<std::string> bounds;
+  } kCases[] = {
+      {-2000, {">-19.84", ">-19.68", ">-19.36", ">-18.72", ">-17.44", ">-14.88", ">-9.76"}},
+      {2000, {"<+19.84", "<+19.68", "<+19.36", "<+18.72", "<+17.44", "<+14.88", "<+9.76"}},
+  };
+  for (const auto& [score, bounds] : kCases) {
+    const auto expect = [&] {
+      previous_variation.found_depth = 3;
+      previous_score = score;
+    };
+    EXPECT_EQ(FailedBounds(PrintedLines(board, 4, expect)), bounds) << score;
+  }
+}
+
 // The keys of the root moves, as the list of them shows them.
 std::map<std::string, int> RootKeys(
     const Board& board, const std::function<void()>& before = [] {}) {
