@@ -97,8 +97,9 @@ void StorePath(HashKey key, const Variation& line, int ply) {
     if (entry.key != key && entry.stamp == stamp) continue;
     entry.key = key;
     entry.stamp = stamp;
-    entry.count = line.pathl - ply;
-    std::copy(&line.moves[ply], &line.moves[line.pathl], entry.moves.begin());
+    const int count = std::clamp(line.pathl - ply, 0, kMaxPly + 1 - ply);
+    entry.count = count;
+    std::copy_n(&line.moves[ply], count, entry.moves.begin());
     return;
   }
 }

@@ -11,7 +11,10 @@
 template <Side side>
 bool MoveFitsPosition(const Position& position, const PlyState& state, MoveWord move) {
   const Square from = From(move), to = To(move);
-  if (!move || position.board[from] != CodeOf(side, Moved(move))) return false;
+  if (!Moved(move) || Captured(move) == kKing ||
+      position.board[from] != CodeOf(side, Moved(move))) {
+    return false;
+  }
   if (IsCastling(move)) {
     const Castling castling = CastlingOf(side, move);
     return move == CastlingMove(castling) && CanCastle<side>(position, state, castling);

@@ -23,6 +23,7 @@ int Score(const Board& board) { return ScorePosition(BlockWith(board), 1, board.
 
 TEST(Evaluation, MatchesTheReferenceScores) {
   for (const auto& row : ReadTable("evaluation.tsv")) {
+    ASSERT_EQ(row.size(), 3u) << row[0];
     Board board = BoardOf(row[0]);
     EXPECT_EQ(BreakDownScore(board).total, std::stoi(row[2])) << row[0];
     board.state.castle_rights = {};
@@ -95,6 +96,7 @@ TEST(Evaluation, LowSkillSeesAPartOfTheScoreThroughNoise) {
 }
 
 TEST(Personality, ATermTakesEffectWhole) {
+  // The rooks stand unlike each other, or a change to their mobility would cancel out.
   const Board board = BoardOf("3rk3/p4ppp/8/8/3B4/2N5/P1P2PPP/R3K3 w - -");
   const struct {
     int term;

@@ -2,7 +2,6 @@
 
 #include <map>
 #include <memory>
-#include <regex>
 #include <sstream>
 
 #include "common/output.h"
@@ -37,10 +36,13 @@ std::vector<std::string> PrintedLines(
 
 // The moves of a printed variation, or of a fail-high or fail-low line, with their marks.
 std::vector<std::string> MovesOf(const std::string& line) {
-  static const std::regex kVariation(R"(^ {15}[ \d]\d(->|  ) +\S+ +\S+   (.*)$)");
-  std::smatch match;
-  if (!std::regex_match(line, match, kVariation)) return {};
-  std::istringstream words(match[2].str());
+  std::istringstream words(line);
+  std::string depth, time, score;
+  if (!line.starts_with(std::string(15, ' ')) || !(words >> depth >> time >> score)) return {};
+  if (depth.ends_with("->")) depth.resize(depth.size() - 2);
+  if (depth.empty() || !std::ranges::all_of(depth, [](char c) { return std::isdigit(c); })) {
+    return {};
+  }
   std::vector<std::string> moves;
   for (std::string word; words >> word;) {
     if (word.starts_with("tb=") || word == "<HT>" || word.starts_with("(")) break;
@@ -116,6 +118,36 @@ TEST(Lines, AFailHighShowsTheMoveThatFailedHigh) {
   ASSERT_EQ(moves.size(), 1u) << *fail_high;
   EXPECT_EQ(moves[0].back(), '!');
   EXPECT_TRUE(IsLegalMove(board, FirstMove(BestLine())));
+}
+
+// The bounds that the fail-high and fail-low lines show, in order.
+std::vector<std::string> FailedBounds(const std::vector<std::string>& lines) {
+  std::vector<std::string> bounds;
+  for (const std::string& line : lines) {
+    const std::size_t open = line.find(" (");
+    if (line.find("++") == line.npos && line.find("--") == line.npos) continue;
+    if (open == line.npos) continue;
+    bounds.push_back(line.substr(open + 2, line.find(')', open) - open - 2));
+  }
+  return bounds;
+}
+
+TEST(Lines, AFailingWindowWidensByGrowingSteps) {
+  const Board board = BoardOf("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq -");
+  const struct {
+    int previous_score;
+    std::vector<std::string> bounds;
+  } kCases[] = {
+      {-2000, {">-19.84", ">-19.68", ">-19.36", ">-18.72", ">-17.44", ">-14.88", ">-9.76"}},
+      {2000, {"<+19.84", "<+19.68", "<+19.36", "<+18.72", "<+17.44", "<+14.88", "<+9.76"}},
+  };
+  for (const auto& [score, bounds] : kCases) {
+    const auto expect = [&] {
+      previous_variation.found_depth = 3;
+      previous_score = score;
+    };
+    EXPECT_EQ(FailedBounds(PrintedLines(board, 4, expect)), bounds) << score;
+  }
 }
 
 // The keys of the root moves, as the list of them shows them.

@@ -130,6 +130,27 @@ TEST(Search, KeepsTheMoveStackForNineQueensASideAtTheLastPlies) {
   EXPECT_LE(PseudoLegalMoves(BoardAt(block, kFirstPly, kWhite)).size, std::size_t(kMaxMoves));
 }
 
+// In check on the hundredth ply the draw waits to see whether there is a mate; any move at all,
+// however good, makes it a draw.
+TEST(Search, AFiftyMoveDrawInCheckHoldsAgainstEveryEscape) {
+  const struct {
+    int fifty_move_count;
+    bool draw;
+  } kCases[] = {{99, false}, {100, true}, {140, true}};
+  for (const auto& [count, draw] : kCases) {
+    SmpBlock& block = BlockAtRoot(BoardOf("4k3/8/8/8/8/8/3q4/Q3K3 w - -"));  // Kxd2 wins
+    MoveToPly(block, 2, 0);
+    block.ply_state[2].fifty_move_count = count;
+    deepening_depth = 3;
+    const int score = SearchNode<kWhite>(block, -10, 10, 2, 2, NullMove::kAllowed);
+    if (draw) {
+      EXPECT_EQ(score, draw_value[kWhite]) << count;
+    } else {
+      EXPECT_GE(score, 10) << count;
+    }
+  }
+}
+
 // A node of the principal variation with enough depth searches itself less deeply first, and
 // takes the move that this finds as its first. Other nodes trust their move ordering.
 TEST(Search, DeepensInternallyOnlyInTheRootWindow) {

@@ -217,4 +217,22 @@ TEST_F(Time, ASearchForItsOwnMoveEndsAtItsTarget) {
   EXPECT_LT(std::abs(score), 100);
 }
 
+TEST_F(Time, ASearchStoppedBeforeItsFirstScoreStillHasAMove) {
+  // Every look at the clock finds a minute gone.
+  ClockCentiseconds = [] { return now += kMinute; };
+  const Override mode(sudden_death_state, SuddenDeath::kNow);
+  const Override own(clock_remaining[kWhite], 500);
+  const Override other(clock_remaining[kBlack], 500);
+  display_mask = 0;
+  batch_mode = true;
+  fixed_search_depth = 0;
+  const Board board = BoardOf(kKiwipete);
+  StartGameFrom(board);
+  ClearHashTables();
+  IterativeSearch(kWhite);
+  EXPECT_TRUE(time_abort);
+  EXPECT_EQ(deepening_depth, 1);
+  EXPECT_TRUE(IsLegalMove(board, FirstMove(BestLine())));
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 
 #include "board/attacks.h"
 #include "board/fen.h"
@@ -14,9 +15,12 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   BuildMagicTables();
   PrepareEvaluation();
-  ResizePawnTable(kDefaultPawnEntries);
-  ResizeTransRefTable(kDefaultTransRefEntries);
-  ResizePathTable(kDefaultPathEntries);
+  // As after a failed allocation, when a test asks for it.
+  if (!std::getenv("VESKAR_TESTS_WITHOUT_TABLES")) {
+    ResizePawnTable(kDefaultPawnEntries);
+    ResizeTransRefTable(kDefaultTransRefEntries);
+    ResizePathTable(kDefaultPathEntries);
+  }
   SetGamePosition(StandardBoard());
   return RUN_ALL_TESTS();
 }
