@@ -1,8 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 
 #include "common/threads.h"
@@ -108,6 +110,26 @@ TEST(HelperThreads, FollowTheSettingFromOneSearchToTheNext) {
   EXPECT_EQ(helpers_alive, 0);
   SearchAfresh(board, 6);
   EXPECT_EQ(helpers_alive, 7);
+  StopHelperThreads();
+}
+
+// A thread that waits long gives its processor away, or the threads that it waits for would not
+// get one.
+TEST(HelperThreads, ManyOnTwoProcessorsStillStopOnTime) {
+  cpu_set_t two;
+  CPU_ZERO(&two);
+  CPU_SET(0, &two);
+  CPU_SET(1, &two);
+  ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);  // the helpers inherit it
+  stop_idle_helpers = false;
+  SetThreadLimit(kMaxThreads);
+  fixed_search_time = kSecond;
+  const auto start = std::chrono::steady_clock::now();
+  SearchAfresh(BoardOf(kKiwipete), 0);
+  const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+  fixed_search_time = 0;
+  EXPECT_LT(spent.count(), 1.5);
+  EXPECT_GT(split_statistics.split_count, 0);
   StopHelperThreads();
 }
 
