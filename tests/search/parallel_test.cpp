@@ -4,8 +4,10 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "common/threads.h"
 #include "search/split.h"
@@ -69,6 +71,30 @@ TEST(ParallelSearch, FindsWhatOneThreadFinds) {
     }
   }
   ResizeTransRefTable(kDefaultTransRefEntries);
+}
+
+// The settings of the parallel search may be typed in while it runs, and take effect as the
+// threads next read them.
+TEST(ParallelSearch, TakesNewSettingsWhileItRuns) {
+  Configure({16, true, 2000});
+  std::atomic<bool> searching = true;
+  std::thread user([&] {
+    for (int turn = 0; searching; ++turn) {
+      split_group_size = 1 + turn % 8;
+      split_min_nodes = turn % 2 ? 50 : 2000;
+      root_split_enabled = turn % 3 != 0;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
+  SearchAfresh(BoardOf(kKiwipete), 9);
+  searching = false;
+  user.join();
+  EXPECT_GT(split_statistics.split_count, 0);
+  EXPECT_NE(FirstMove(BestLine()), kNoMove);
+  split_group_size = 4;
+  split_min_nodes = 2000;
+  root_split_enabled = true;
+  StopHelperThreads();
 }
 
 // The thread setting changes between searches in any order, with the helpers of the last search
