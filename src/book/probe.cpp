@@ -420,7 +420,7 @@ bool ProbeBook(Side side, RootList root_list) {
   probe.candidates = GatherCandidates(probe, records, selection);
   if (probe.candidates.empty()) return false;
   book_choice_count = int(probe.candidates.size());
-  if (!finding_ponder_move) book_probe_position = probe.board.position.hash_key;
+  if (!finding_ponder_move) book_probe_board = probe.board;
 
   Screen(probe);
   Weigh(probe);

@@ -1,3 +1,143 @@
-#include "search/host.h"
+// What a line typed during a search does: it is carried out at once and the search goes on, or it
+// ends the search and waits in command_line for the loop that started it, or it makes a ponder
+// search the engine's own.
+#include <cinttypes>
 
-void HandleSearchInput(int) {}
+#include "board/game.h"
+#include "board/move_text.h"
+#include "common/game_state.h"
+#include "common/input.h"
+#include "common/output.h"
+#include "common/text.h"
+#include "interface/commands/game.h"
+#include "interface/commands/table.h"
+#include "interface/game_flow.h"
+#include "search/host.h"
+#include "search/report.h"
+#include "search/root_moves.h"
+#include "search/split.h"
+#include "search/state.h"
+
+namespace {
+
+enum class Outcome { kGoOn, kEndSearch };
+
+void ShowStatus(int ply) {
+  const Centiseconds elapsed = SearchElapsed();
+  const std::uint64_t nodes = NodesSoFar();
+  if (xboard_mode) {
+    Print("stat01: %d %" PRIu64 " %d %d %d\n", int(elapsed), nodes, deepening_depth,
+          UnsearchedRootMoves(), int(root_entries.size()));
+    return;
+  }
+  Print("time:%s nodes:%" PRIu64 "\n", FormatElapsed(elapsed).c_str(), nodes);
+  ShowSplitTree(ply);
+}
+
+void EchoLine(const std::string& line) {
+  const Side typist = Opponent(own_side);
+  const int number = full_move_number + (own_search_active && own_side == kBlack);
+  EmitMessage(kShowGeneral, "%s(%d): %s\n", SideTitle(typist), number, line.c_str());
+}
+
+// The opponent has moved while the engine pondered.
+Outcome OpponentMoved(MoveWord move) {
+  if (move != ponder_move) return Outcome::kEndSearch;
+  ++predicted_count;
+  pending_input_state = PendingInput::kPredictedMove;
+  ponder_search_active = false;
+  own_search_active = true;
+  // The engine's time for its move starts now.
+  opponent_end_time = move_clock_start = search_clock_start = ClockCentiseconds();
+  EmitMessage(kShowGeneral, "predicted move made.\n");
+  return Outcome::kGoOn;
+}
+
+Outcome NoCommandWhilePondering(const std::string& line) {
+  const std::string word = SplitArguments(line, " \t;")[0];
+  if (const MoveWord move = ParseMoveText(GameBoard(), word, Report::kSilent)) {
+    return OpponentMoved(move);
+  }
+  EmitMessage(kShowAlways, "Illegal move: %s\n", word.c_str());
+  return Outcome::kGoOn;
+}
+
+Outcome RunCommand(const std::string& line) {
+  arg_words = SplitArguments(line, CommandSeparators(line));
+  if (arg_words.empty() || arg_words[0][0] == '#') return Outcome::kGoOn;
+  const std::string first = arg_words[0];
+  const CommandResult result = DispatchCommand(root_block);
+  if (result == CommandResult::kDone) return Outcome::kGoOn;
+  if (result == CommandResult::kRestart || analysis_active) return Outcome::kEndSearch;
+  if (result == CommandResult::kBusy) {
+    if (!own_search_active) return Outcome::kEndSearch;
+    EmitMessage(kShowGeneral, "command not legal now.\n");
+  } else if (result == CommandResult::kNotCommand) {
+    if (ponder_search_active) return NoCommandWhilePondering(line);
+    EmitMessage(kShowAlways, "unrecognized/illegal command: %s\n", first.c_str());
+  }
+  return Outcome::kGoOn;
+}
+
+Outcome HandleLine(const std::string& line, int ply) {
+  const Words words = SplitArguments(line, " \t;");
+  if (words.empty()) {
+    EmitMessage(kShowGeneral, "ok.\n");
+    return Outcome::kGoOn;
+  }
+  if (line == ".") {
+    ShowStatus(ply);
+    return Outcome::kGoOn;
+  }
+  EchoLine(line);
+  if (words[0] == "mn") {
+    if (words.size() == 2) {
+      command_line = line;
+      arg_words = words;
+      MoveNumberCommand(root_block);
+    }
+    return Outcome::kGoOn;
+  }
+  if (words[0] == "?") {
+    if (own_search_active) time_abort = search_abort = true;
+    return Outcome::kGoOn;
+  }
+  if (analysis_active && words[0] == "exit") return Outcome::kEndSearch;
+  command_line = line;
+  return RunCommand(line);
+}
+
+// The end of input ends the program, once the search has returned.
+void InputHasEnded() {
+  command_line = "end";
+  arg_words = SplitArguments(command_line, " ");
+  EndCommand(root_block);
+}
+
+}  // namespace
+
+void HandleSearchInput(int ply) {
+  if (finding_ponder_move) {
+    search_abort = true;
+    return;
+  }
+  for (;;) {
+    std::string line;
+    switch (TakeInputLine(line)) {
+      case InputResult::kNothingYet:
+        return;
+      case InputResult::kEndOfFile:
+        continue;
+      case InputResult::kEndOfInput:
+        return InputHasEnded();
+      case InputResult::kLine:
+        break;
+    }
+    if (HandleLine(line, ply) == Outcome::kEndSearch) {
+      command_line = line;
+      pending_input_state = PendingInput::kLine;
+      search_abort = true;
+      return;
+    }
+  }
+}

@@ -1,0 +1,107 @@
+#include "interface/analysis.h"
+
+#include "board/game.h"
+#include "board/move_text.h"
+#include "common/game_state.h"
+#include "common/input.h"
+#include "common/output.h"
+#include "common/override.h"
+#include "common/text.h"
+#include "interface/commands/table.h"
+#include "interface/speech.h"
+#include "search/iteration.h"
+#include "search/state.h"
+
+namespace {
+
+void Prompt() {
+  if (!xboard_mode) Print("analyze.%s(%d): ", SideTitle(wtm), full_move_number.Load());
+}
+
+void AnalysePosition() {
+  EmptyVariation(previous_variation);
+  pending_input_state = PendingInput::kNone;
+  {
+    const Override pondering(ponder_search_active, true);
+    IterativeSearch(wtm);
+  }
+  if (book_move_chosen) moves_since_book = 0;
+}
+
+// The line that ended the search, or the next one typed. Nothing at the end of the input.
+std::optional<std::string> NextLine() {
+  if (pending_input_state == PendingInput::kLine) return command_line;
+  for (;;) {
+    std::string line;
+    const InputResult read = WaitInputLine(line);
+    if (read == InputResult::kEndOfInput) return std::nullopt;
+    if (read == InputResult::kEndOfFile) continue;
+    EmitMessage(kShowGeneral, "%s\n", line.c_str());
+    // Interfaces keep the clocks going in analysis, which means nothing here.
+    if (!ContainsText(SplitArguments(line, " \t;")[0], "timeleft")) return line;
+    Prompt();
+  }
+}
+
+// "back" with the number of plies to take back, one if none is given.
+void TakeBack(SmpBlock& block, const Words& words) {
+  const std::int64_t asked = words.size() > 1 ? ParseInteger(words[1]) : 1;
+  const int plies = int(std::clamp<std::int64_t>(asked, 0, 2 * full_move_number));
+  for (int ply = 0; ply < plies; ++ply) {
+    wtm = Opponent(wtm);
+    if (wtm == kBlack) --full_move_number;
+  }
+  if (full_move_number < 1) {
+    full_move_number = 1;
+    wtm = kWhite;
+  }
+  RunCommandLine(block, Format("reset %d", full_move_number.Load()));
+}
+
+void PlayMove(MoveWord move) {
+  const std::string text = MoveToText(GameBoard(), move);
+  EmitMessage(kShowGeneral, "%s(%d): %s\n", SideTitle(wtm), full_move_number.Load(), text.c_str());
+  Speak(text);
+  PlayGameMove(move);
+  last_mate_score = 0;
+  Log("%s", DrawBoard(root_block.board_state).c_str());
+}
+
+// False when the analysis is over.
+bool HandleLine(SmpBlock& block, const std::string& line) {
+  const Words words = SplitArguments(line, " \t;");
+  if (words.empty()) return true;
+  if (words[0] == "exit") return false;
+  if (MatchCommandWord("back", words[0])) {
+    TakeBack(block, words);
+    return true;
+  }
+  command_line = line;
+  arg_words = SplitArguments(line, CommandSeparators(line));
+  if (arg_words.empty() || arg_words[0][0] == '#') return true;
+  if (DispatchCommand(block) != CommandResult::kNotCommand) return true;
+  if (const MoveWord move = ParseMoveText(GameBoard(), line, Report::kSilent)) {
+    PlayMove(move);
+  } else {
+    Print("illegal move: %s\n", line.c_str());
+  }
+  return true;
+}
+
+}  // namespace
+
+void AnalysisLoop(SmpBlock& block) {
+  constexpr int kSearchDisplay = kShowTime | kShowChanges | kShowVariation;
+  ponder_move = kNoMove;
+  const Override analysing(analysis_active, true);
+  const Override swindle(swindle_mode, false);
+  if (!xboard_mode) display_mask = display_mask | kSearchDisplay;
+  Print("Analyze Mode: type \"exit\" to terminate.\n");
+  for (;;) {
+    AnalysePosition();
+    Prompt();
+    const std::optional<std::string> line = NextLine();
+    if (!line || !HandleLine(block, *line)) break;
+  }
+  Print("analyze complete.\n");
+}

@@ -1,0 +1,41 @@
+// The game itself: who moves and whether the engine thinks, taking moves back, setting up and
+// mirroring positions, new games, draws, resignations and results, and the way out.
+#pragma once
+
+#include "common/block.h"
+#include "common/command.h"
+
+CommandResult WhiteCommand(SmpBlock& block);       // "white"
+CommandResult BlackCommand(SmpBlock& block);       // "black"
+CommandResult GoCommand(SmpBlock& block);          // "go", "move"
+CommandResult ForceCommand(SmpBlock& block);       // "force"
+CommandResult PlayOtherCommand(SmpBlock& block);   // "playother"
+CommandResult NewCommand(SmpBlock& block);         // "new"
+CommandResult EditCommand(SmpBlock& block);        // "edit"
+CommandResult SetBoardCommand(SmpBlock& block);    // "setboard"
+CommandResult FenLineCommand(SmpBlock& block);     // a line that is a FEN position
+CommandResult WildCommand(SmpBlock& block);        // "wild"
+CommandResult FlipCommand(SmpBlock& block);        // "flip"
+CommandResult FlopCommand(SmpBlock& block);        // "flop"
+CommandResult UndoCommand(SmpBlock& block);        // "undo"
+CommandResult RemoveCommand(SmpBlock& block);      // "remove"
+CommandResult ResetCommand(SmpBlock& block);       // "reset"
+CommandResult MoveNumberCommand(SmpBlock& block);  // "mn"
+CommandResult SearchMoveCommand(SmpBlock& block);  // "search"
+CommandResult PonderCommand(SmpBlock& block);      // "ponder"
+CommandResult HardCommand(SmpBlock& block);        // "hard"
+CommandResult EasyCommand(SmpBlock& block);        // "easy"
+CommandResult DrawCommand(SmpBlock& block);        // "draw"
+CommandResult ResignCommand(SmpBlock& block);      // "resign"
+CommandResult ResultCommand(SmpBlock& block);      // "result"
+CommandResult VariantCommand(SmpBlock& block);     // "variant"
+CommandResult EndCommand(SmpBlock& block);         // "end", "quit"
+CommandResult MoveNowCommand(SmpBlock& block);     // "?"
+CommandResult AnalyzeCommand(SmpBlock& block);     // "analyze"
+
+// The engine is to play `side` from now on. In xboard mode the two clocks are the engine's and
+// the opponent's rather than White's and Black's, so they change places with the engine.
+void EngineTakesSide(Side side);
+
+// The largest move number that a command accepts: the game-history file has room for any game.
+constexpr int kMaxMoveNumber = 10'000;

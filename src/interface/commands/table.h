@@ -1,0 +1,24 @@
+// The command processor: one ordered table of command words, read by one loop.
+#pragma once
+
+#include <string_view>
+
+#include "common/block.h"
+#include "common/command.h"
+#include "interface/commands/execute.h"
+
+// Runs the command whose words are in arg_words already.
+CommandResult DispatchCommand(SmpBlock& block);
+
+// Whether the typed word is the command word or a leading part of it.
+bool MatchCommandWord(std::string_view command, std::string_view typed);
+
+// Puts the line into command_line and runs it, as if it had been typed.
+CommandResult RunCommandLine(SmpBlock& block, std::string_view line);
+
+// The separators of an ordinary command line, or of one that holds a FEN position, whose '/'
+// stay inside its words.
+std::string_view CommandSeparators(std::string_view line);
+
+// Whether a search of any kind is running, so that a command must not change what it searches.
+bool SearchInProgress();

@@ -1,0 +1,360 @@
+#include "interface/commands/xboard.h"
+
+#include <csignal>
+
+#include "common/file.h"
+#include "common/game_state.h"
+#include "common/output.h"
+#include "common/text.h"
+#include "common/threads.h"
+#include "interface/commands/table.h"
+#include "interface/game_flow.h"
+#include "search/root_moves.h"
+#include "search/state.h"
+
+namespace {
+
+constexpr int kXboardDisplayBits = 0xf40;  // move numbers, nodes, ply-1 moves and the high bits
+
+CommandResult Usage(const char* text) {
+  Print("usage:  %s\n", text);
+  return CommandResult::kDone;
+}
+
+int CpuCount() { return SearchThreadCount(); }
+
+void GreetServer() {
+  Print("tellicsnoalias kibitz Hello from Veskar v%s! (%d cpus)\n", version_text, CpuCount());
+}
+
+// The lists of known players, by the word that names them. The special players' slots also name a
+// book and a personality for the game against them.
+constexpr int kListSlots = 128;
+
+struct PlayerSlot {
+  std::string name;  // empty when the slot is free
+  std::string book;
+  std::string personality;
+};
+
+struct PlayerList {
+  std::string_view label;
+  std::array<PlayerSlot, kListSlots> slots;
+
+  PlayerSlot* Find(std::string_view name) {
+    const auto slot = std::ranges::find(slots, name, &PlayerSlot::name);
+    return slot == slots.end() ? nullptr : &*slot;
+  }
+};
+
+enum ListName { kAkList, kBList, kComputerList, kGmList, kImList, kSpecialList, kListCount };
+
+std::array<PlayerList, kListCount> player_lists = {
+    {{"AK", {}}, {"B", {}}, {"C", {}}, {"GM", {}}, {"IM", {}}, {"SP", {}}}};
+
+PlayerList* FindList(std::string_view label) {
+  const auto list = std::ranges::find(player_lists, label, &PlayerList::label);
+  return list == player_lists.end() ? nullptr : &*list;
+}
+
+void ShowList(const PlayerList& list) {
+  EmitMessage(kShowGeneral, "%s List:\n", std::string(list.label).c_str());
+  for (const PlayerSlot& slot : list.slots) {
+    if (slot.name.empty()) continue;
+    EmitMessage(kShowGeneral, "%s", slot.name.c_str());
+    if (!slot.book.empty()) EmitMessage(kShowGeneral, "  book=%s", slot.book.c_str());
+    if (!slot.personality.empty()) {
+      EmitMessage(kShowGeneral, "  personality=%s", slot.personality.c_str());
+    }
+    EmitMessage(kShowGeneral, "\n");
+  }
+}
+
+void AddToList(PlayerList& list, const std::string& name, PlayerSlot*& last_special) {
+  const std::string label(list.label);
+  if (list.Find(name)) {
+    EmitMessage(kShowGeneral, "Warning: %s is already in %s list.\n", name.c_str(), label.c_str());
+  }
+  PlayerSlot* const slot = list.Find("");
+  if (!slot) {
+    EmitMessage(kShowGeneral, "ERROR!  %s list is full at %d entries\n", label.c_str(), kListSlots);
+    return;
+  }
+  *slot = {name, "", ""};
+  EmitMessage(kShowGeneral, "%s added to %s list.\n", name.c_str(), label.c_str());
+  if (&list == &player_lists[kSpecialList]) last_special = slot;
+}
+
+// The path of a special player's file, if it can be read; otherwise says so.
+std::optional<std::string> ReadablePath(std::string path, const char* kind) {
+  if (OpenFile(path, "r")) return path;
+  EmitMessage(kShowAlways, "ERROR  %s file %s can not be opened\n", kind, path.c_str());
+  return std::nullopt;
+}
+
+void TellDrawScore() {
+  Log("Veskar's rating: %d.\n", own_rating);
+  Log("opponent's rating: %d.\n", opponent_rating);
+  Log("draw score: %d.\n", engine_draw_value.Load());
+}
+
+// What playing an opponent of this kind changes for the game.
+struct OpponentSettings {
+  int resign_limit, book_width, resign_after, draw_offer_after;
+};
+
+void PlayTitledPlayer(const char* greeting, OpponentSettings settings) {
+  EmitMessage(kShowGeneral, "%s", greeting);
+  resign_threshold = std::min(resign_threshold, settings.resign_limit);
+  book_choice_width = settings.book_width;
+  resign_moves = settings.resign_after;
+  draw_offer_moves = settings.draw_offer_after;
+  accept_draws = true;
+  commentary_level = 0;
+}
+
+void PlaySpecialPlayer(SmpBlock& block, const PlayerSlot& slot) {
+  EmitMessage(kShowGeneral, "playing a special player!\n");
+  if (!slot.book.empty() && !OpenFile(slot.book, "rb")) {
+    EmitMessage(kShowAlways, "Error!  unable to open %s for player %s.\n", slot.book.c_str(),
+                slot.name.c_str());
+  }
+  if (!slot.personality.empty()) {
+    RunCommandLine(block, Format("personality load %s\n", slot.personality.c_str()));
+  }
+}
+
+void TailorPlayToOpponent(SmpBlock& block, const std::string& name) {
+  if (player_lists[kAkList].Find(name)) commentary_level = 4;
+  if (player_lists[kComputerList].Find(name)) {
+    EmitMessage(kShowGeneral, "playing a computer!\n");
+    computer_opponent = true;
+    book_choice_width = 1;
+    time_usage_percent = 0;
+  }
+  if (player_lists[kGmList].Find(name)) PlayTitledPlayer("playing a GM!\n", {6, 3, 4, 4});
+  if (player_lists[kImList].Find(name)) PlayTitledPlayer("playing an IM!\n", {9, 4, 5, 4});
+  if (const PlayerSlot* slot = player_lists[kSpecialList].Find(name)) {
+    const PlayerSlot copy = *slot;  // the personality file may change the lists
+    PlaySpecialPlayer(block, copy);
+  }
+}
+
+std::int64_t LargestPowerOfTwoUpTo(std::int64_t bytes) {
+  return bytes < 1 ? 1 : std::int64_t{1} << (63 - std::countl_zero(std::uint64_t(bytes)));
+}
+
+}  // namespace
+
+CommandResult XboardCommand(SmpBlock&) {
+  if (xboard_mode) return CommandResult::kDone;
+  std::signal(SIGINT, SIG_IGN);
+  display_mask = display_mask & kXboardDisplayBits;
+  xboard_mode = true;
+  Print("\n");
+  Print("tellicsnoalias set 1 Veskar v%s (%d cpus)\n", version_text, CpuCount());
+  GreetServer();
+  return CommandResult::kDone;
+}
+
+CommandResult ProtoverCommand(SmpBlock&) {
+  const std::int64_t version = ParseInteger(arg_words[1]);
+  if (version < 1 || version > 3) {
+    EmitMessage(kShowAlways, "ERROR, bogus xboard protocol version received.\n");
+  } else if (version > 1) {
+    EmitMessage(kShowAlways, "feature ping=1 setboard=1 san=1 time=1 draw=1\n");
+    EmitMessage(kShowAlways, "feature sigint=0 sigterm=0 reuse=1 analyze=1\n");
+    EmitMessage(kShowAlways, "feature myname=\"Veskar-%s\" name=1\n", version_text);
+    EmitMessage(kShowAlways, "feature playother=1 colors=0 memory=%d\n", xboard_memory_option);
+    EmitMessage(kShowAlways, "feature smp=%d\n", xboard_cores_option);
+    EmitMessage(kShowAlways, "feature variants=\"normal,nocastle\"\n");
+    EmitMessage(kShowAlways, "feature done=1\n");
+    feature_done_sent = true;
+  }
+  return CommandResult::kDone;
+}
+
+CommandResult IgnoredCommand(SmpBlock&) { return CommandResult::kDone; }
+
+CommandResult RejectedCommand(SmpBlock&) {
+  EmitMessage(kShowAlways, "ERROR.  feature %s rejected by xboard\n", arg_words[1].c_str());
+  return CommandResult::kDone;
+}
+
+CommandResult XboardNoiseCommand(SmpBlock&) {
+  return xboard_mode ? CommandResult::kDone : CommandResult::kNotCommand;
+}
+
+CommandResult DotCommand(SmpBlock&) {
+  if (!xboard_mode) return CommandResult::kNotCommand;
+  Print("stat01: 0 0 0 0 0\n");
+  return CommandResult::kDone;
+}
+
+// While the engine thinks of its move, the answer comes after the move, as the protocol wants:
+// the interface then knows that the move belongs to the game before the ping.
+CommandResult PingCommand(SmpBlock&) {
+  if (own_search_active) {
+    pending_pongs.push_back(int(ParseInteger(arg_words[1])));
+  } else {
+    EmitMessage(kShowAlways, "pong %s\n", arg_words[1].c_str());
+  }
+  return CommandResult::kDone;
+}
+
+void AnswerPendingPings() {
+  for (const int number : pending_pongs) EmitMessage(kShowAlways, "pong %d\n", number);
+  pending_pongs.clear();
+}
+
+CommandResult PostCommand(SmpBlock&) {
+  post_enabled = true;
+  return CommandResult::kDone;
+}
+
+CommandResult NoPostCommand(SmpBlock&) {
+  post_enabled = false;
+  return CommandResult::kDone;
+}
+
+CommandResult HintCommand(SmpBlock&) {
+  if (!hint_text.empty()) Print("Hint: %s\n", hint_text.c_str());
+  return CommandResult::kDone;
+}
+
+CommandResult BookHintCommand(SmpBlock&) {
+  Print("\t%s\n\n", book_text.c_str());
+  return xboard_mode ? CommandResult::kDone : CommandResult::kNotCommand;
+}
+
+CommandResult NameCommand(SmpBlock& block) {
+  if (arg_words.size() < 2) return Usage("name <name>");
+  const std::string name = arg_words[1].substr(0, kMaxTagLength);
+  const std::string engine = std::string("Veskar ") + version_text;
+  (wtm == kWhite ? pgn_white : pgn_black) = name;
+  (wtm == kWhite ? pgn_black : pgn_white) = engine;
+  EmitMessage(kShowGeneral, "Veskar %s vs %s\n", version_text, name.c_str());
+  std::string lower = name;
+  std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (!tournament_mode) TailorPlayToOpponent(block, lower);
+  GreetServer();
+  return CommandResult::kDone;
+}
+
+CommandResult ListCommand(SmpBlock&) {
+  PlayerList* const list = FindList(arg_words[1]);
+  if (!list) return Usage("list AK|B|C|GM|IM|P|SP +name1 -name2 etc");
+  if (arg_words.size() == 2) {
+    ShowList(*list);
+    return CommandResult::kDone;
+  }
+  PlayerSlot* special = nullptr;  // the special player added last on this line
+  for (int index = 2; index < arg_words.size(); ++index) {
+    const std::string& word = arg_words[index];
+    if (word.size() > 1 && word[0] == '+') {
+      AddToList(*list, word.substr(1), special);
+    } else if (word.size() > 1 && word[0] == '-') {
+      if (PlayerSlot* slot = list->Find(word.substr(1))) {
+        *slot = {};
+        EmitMessage(kShowGeneral, "%s removed from %s list.\n", word.c_str() + 1,
+                    std::string(list->label).c_str());
+      }
+    } else if (word == "clear") {
+      list->slots = {};
+      special = nullptr;
+    } else if (special && word == "book" && index + 1 < arg_words.size()) {
+      const std::string& file = arg_words[++index];
+      const auto path = ReadablePath(bookpath + "/" + WithExtension(file, ".bin"), "book");
+      if (!path) return CommandResult::kDone;
+      special->book = *path;
+    } else if (special && word == "personality" && index + 1 < arg_words.size()) {
+      const auto path = ReadablePath(WithExtension(arg_words[++index], ".vmt"), "personality");
+      if (!path) return CommandResult::kDone;
+      special->personality = *path;
+    } else {
+      Print("error, name must be preceeded by +/- flag.\n");
+    }
+  }
+  return CommandResult::kDone;
+}
+
+CommandResult ComputerCommand(SmpBlock&) {
+  EmitMessage(kShowGeneral, "playing a computer!\n");
+  computer_opponent = true;
+  accept_draws = true;
+  resign_threshold = 10;
+  resign_streak = 4;
+  book_choice_width = 1;
+  time_usage_percent = 0;
+  return CommandResult::kDone;
+}
+
+CommandResult KibitzCommand(SmpBlock&) {
+  if (arg_words.size() < 2) return Usage("kibitz <level>");
+  commentary_level = int(ParseInteger(arg_words[1]) & 0xff);
+  return CommandResult::kDone;
+}
+
+CommandResult WhisperCommand(SmpBlock&) {
+  if (arg_words.size() < 2) return Usage("whisper <level>");
+  commentary_level = int(ParseInteger(arg_words[1]) & 0xf) + kCommentaryWhisper;
+  return CommandResult::kDone;
+}
+
+CommandResult ChannelCommand(SmpBlock&) {
+  arg_words = SplitArguments(command_line, " \t;");
+  if (arg_words.size() < 2) return Usage("channel <n> [title]");
+  const std::int64_t channel = ParseInteger(arg_words[1]);
+  if (channel < 0 || channel > 65535) {
+    Print("ERROR.  channel must be from 0 to 65535.\n");
+    return CommandResult::kDone;
+  }
+  if (channel) channel_number = int(channel);
+  std::string title = arg_words[2];
+  std::erase(title, '*');
+  const std::lock_guard guard(print_lock);
+  channel_title = title;
+  return CommandResult::kDone;
+}
+
+CommandResult RatingCommand(SmpBlock&) {
+  constexpr int kMostPoints = 10;
+  if (arg_words.size() < 3) return Usage("rating <Veskar> <opponent>");
+  constexpr std::int64_t kHighestRating = 10'000;
+  const std::int64_t own = ParseInteger(arg_words[1]), opponent = ParseInteger(arg_words[2]);
+  if (own < 0 || opponent < 0 || own > kHighestRating || opponent > kHighestRating) {
+    Print("ERROR.  ratings must be from 0 to %lld.\n", static_cast<long long>(kHighestRating));
+    return CommandResult::kDone;
+  }
+  own_rating = int(own);
+  opponent_rating = int(opponent);
+  if (own_rating == 0 && opponent_rating == 0) {
+    own_rating = 2500;
+    opponent_rating = 2300;
+  }
+  const int difference = opponent_rating - own_rating;
+  const int points = (std::abs(difference) + 50) / 100 * (difference < 0 ? -1 : 1);
+  engine_draw_value = (std::clamp(points, -kMostPoints, kMostPoints) + 1) * 20;
+  TellDrawScore();
+  return CommandResult::kDone;
+}
+
+CommandResult MemoryCommand(SmpBlock& block) {
+  constexpr std::int64_t kMegabyte = 1 << 20;
+  constexpr std::int64_t kMostMegabytes = std::int64_t{1} << 30;
+  if (arg_words.size() < 2) return Usage("memory <size>");
+  const std::int64_t megabytes = ParseInteger(arg_words[1]);
+  if (megabytes < 1 || megabytes > kMostMegabytes) {
+    Print("ERROR.  memory must be from 1 to %lld megabytes.\n",
+          static_cast<long long>(kMostMegabytes));
+    return CommandResult::kDone;
+  }
+  const std::int64_t total = megabytes * kMegabyte;
+  const std::int64_t hash = LargestPowerOfTwoUpTo(total);
+  const std::int64_t pawn_hash = LargestPowerOfTwoUpTo(total - hash);
+  RunCommandLine(block, Format("hash %lld\n", static_cast<long long>(hash)));
+  if (pawn_hash >= kMegabyte) {
+    RunCommandLine(block, Format("hashp %lld\n", static_cast<long long>(pawn_hash)));
+  }
+  return CommandResult::kDone;
+}

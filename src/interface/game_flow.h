@@ -1,0 +1,28 @@
+// What the commands leave for the main loop to do at its next turn, and what it keeps between the
+// steps of a turn. Main thread only.
+#pragma once
+
+#include <vector>
+
+#include "common/clock.h"
+#include "search/ponder.h"
+
+inline bool new_game_pending = false;
+inline bool draw_offer_received = false;  // the opponent offers a draw: answered after the search
+inline bool draw_offered = false;         // the engine offered one with its last move
+inline bool feature_done_sent = false;
+
+// Numbers of "ping"s that the engine answers once it has played the move it is thinking of. Every
+// one gets its answer, whatever its number.
+inline std::vector<int> pending_pongs;
+
+inline PonderResult ponder_result = PonderResult::kNotPondered;
+
+inline Centiseconds opponent_start_time = 0;
+inline Centiseconds opponent_end_time = 0;
+
+inline int resign_streak = 0;  // searches in a row whose score was low enough to resign
+inline int draw_streak = 0;    // searches in a row whose score was the draw score
+
+// Set while the engine thinks, when a line has made the move it is thinking of pointless.
+inline bool move_withdrawn = false;

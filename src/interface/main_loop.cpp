@@ -1,0 +1,380 @@
+#include "interface/main_loop.h"
+
+#include <cstdlib>
+#include <optional>
+
+#include "board/draw.h"
+#include "board/game.h"
+#include "board/legality.h"
+#include "board/move_text.h"
+#include "board/verify.h"
+#include "book/learn.h"
+#include "common/game_state.h"
+#include "common/input.h"
+#include "common/output.h"
+#include "common/text.h"
+#include "common/threads.h"
+#include "interface/commands/table.h"
+#include "interface/commands/xboard.h"
+#include "interface/game_flow.h"
+#include "interface/new_game.h"
+#include "interface/speech.h"
+#include "search/iteration.h"
+#include "search/ponder.h"
+#include "search/report.h"
+#include "search/state.h"
+#include "search/time_control.h"
+
+namespace {
+
+constexpr int kDecisiveScore = 31743;  // a claim after the engine's own move needs less than this
+
+// The score that the turn works with: the search's, the ponder search's, or a claimed draw's.
+int working_score = 0;
+
+enum class Claimant { kOpponent, kEngine };
+
+void Claim(Claimant claimant, const char* claim, const char* result) {
+  EmitMessage(kShowGeneral, "I claim a draw %s%s.\n", claim,
+              claimant == Claimant::kEngine ? " after my move" : "");
+  if (xboard_mode) EmitMessage(kShowAlways, "%s\n", result);
+}
+
+// Draws by rule are claimed after every move; the game goes on, for the interface or the user to
+// end.
+void ClaimDraws(Claimant claimant) {
+  const RuleDraw rule = ThreefoldRepetition(root_block, wtm);
+  if (rule == RuleDraw::kFiftyMoves) {
+    if (claimant == Claimant::kOpponent || last_search_score <= kDecisiveScore) {
+      Claim(claimant, "by the 50 move rule", "1/2-1/2 {Drawn by 50-move rule}");
+    }
+    working_score = draw_value[wtm];
+  } else if (rule == RuleDraw::kRepetition) {
+    Claim(claimant, "by 3-fold repetition", "1/2-1/2 {Drawn by 3-fold repetition}");
+    working_score = draw_value[wtm];
+  }
+  if (MaterialDrawTest(root_block.board_state, last_search_score) == MaterialDraw::kCertain) {
+    Claim(claimant, "due to insufficient material", "1/2-1/2 {Insufficient material}");
+  }
+}
+
+void Prompt() {
+  if (!xboard_mode) Print("%s(%d): ", SideTitle(wtm), full_move_number.Load());
+}
+
+// The next line into command_line. The end of standard input ends the program.
+bool ReadLine() {
+  const InputResult read = WaitInputLine(command_line);
+  Log("%s(%d): %s\n", SideTitle(wtm), full_move_number.Load(), command_line.c_str());
+  if (read == InputResult::kEndOfInput) RunCommandLine(root_block, "end");
+  return read == InputResult::kLine;
+}
+
+void PlayOpponentMove(MoveWord move) {
+  const Side mover = wtm;
+  PlayGameMove(move);
+  const Centiseconds used = opponent_end_time - opponent_start_time;
+  if (!force_flag) {
+    EmitMessage(kShowTime, "              time used: %s\n", FormatElapsed(used).c_str());
+  }
+  ChargeMoveTime(used, mover);
+  moves_played = true;
+  last_opponent_move = move;
+  ClaimDraws(Claimant::kOpponent);
+}
+
+enum class LineKind { kMove, kThinkNow, kOther };
+
+// Steps through the commands of a line; a move of the opponent's is returned in `move`.
+LineKind HandleLine(MoveWord& move) {
+  opponent_end_time = ClockCentiseconds();
+  arg_words = SplitArguments(command_line, CommandSeparators(command_line));
+  if (arg_words.empty() || arg_words[0][0] == '#') return LineKind::kOther;
+  switch (DispatchCommand(root_block)) {
+    case CommandResult::kRestart:
+      ponder_result = PonderResult::kNotPondered;
+      return LineKind::kOther;
+    case CommandResult::kThink:
+      root_block.ply_state[1] = root_block.ply_state[0];
+      ponder_result = PonderResult::kNotPondered;
+      return LineKind::kThinkNow;
+    case CommandResult::kNotCommand:
+      break;
+    default:
+      return LineKind::kOther;
+  }
+  const std::string word = SplitArguments(command_line, " \t;")[0];
+  move = ParseMoveText(GameBoard(), word, Report::kErrors);
+  if (!move) return LineKind::kOther;
+  previous_variation.moves[1] = kNoMove;
+  return LineKind::kMove;
+}
+
+// Ponders, then takes lines until one is a move or asks the engine to think. Returns the move, or
+// kNoMove to think without one.
+MoveWord AwaitOpponent() {
+  for (;;) {
+    if (ponder_result != PonderResult::kFinished) ponder_result = PonderResult::kNotPondered;
+    AnswerPendingPings();
+    shown_position = GameBoard();
+    if (ponder_result == PonderResult::kFinished) {
+      working_score = ponder_score;
+    } else if (wtm == kBlack || full_move_number > 1) {
+      ponder_result = PonderSearch();
+    }
+    if (ponder_result == PonderResult::kPredictedMove) {
+      working_score = last_iteration_value;
+      return ponder_move;
+    }
+    if (ponder_result == PonderResult::kFinished) working_score = ponder_score;
+    if (ponder_result != PonderResult::kInterrupted) {
+      Prompt();
+      if (!ReadLine()) continue;
+    }
+    pending_input_state = PendingInput::kNone;
+    MoveWord move = kNoMove;
+    switch (HandleLine(move)) {
+      case LineKind::kMove:
+        PlayOpponentMove(move);
+        return move;
+      case LineKind::kThinkNow:
+        return kNoMove;
+      case LineKind::kOther:
+        if (ponder_result == PonderResult::kInterrupted) ponder_result = PonderResult::kNotPondered;
+        break;
+    }
+  }
+}
+
+// Runs the line that ended the engine's search. Returns whether the search is still wanted.
+bool CarryOutPendingLine(const Board& searched) {
+  const bool new_game = new_game_pending;
+  pending_input_state = PendingInput::kNone;
+  arg_words = SplitArguments(command_line, CommandSeparators(command_line));
+  if (!arg_words.empty()) DispatchCommand(root_block);
+  return !new_game && !new_game_pending && !force_flag && !move_withdrawn &&
+         GameBoard() == searched;
+}
+
+// The engine's search for its move; nothing when a line has made the move pointless.
+std::optional<int> SearchForMove() {
+  for (;;) {
+    ponder_result = PonderResult::kNotPondered;
+    ponder_move = kNoMove;
+    move_withdrawn = false;
+    pending_input_state = PendingInput::kNone;
+    {
+      const std::lock_guard guard(print_lock);
+      commentary_text = "n/a";
+    }
+    EmptyVariation(previous_variation);
+    const Board searched = GameBoard();
+    own_search_active = true;
+    const int score = IterativeSearch(wtm);
+    own_search_active = false;
+    if (move_withdrawn) return std::nullopt;
+    if (pending_input_state != PendingInput::kLine) return score;
+    if (!CarryOutPendingLine(searched)) return std::nullopt;
+  }
+}
+
+// The score of the move that the engine is to play, from the search or from the ponder search.
+std::optional<int> ChooseMove(MoveWord opponent_move) {
+  root_side_to_move = wtm;
+  if (ponder_result == PonderResult::kFinished && opponent_move && opponent_move == ponder_move) {
+    ponder_result = PonderResult::kPredictedMove;
+    if (!book_move_chosen) ++predicted_count;
+    ponder_move = kNoMove;
+    return working_score;
+  }
+  if (ponder_result == PonderResult::kPredictedMove) {
+    ponder_move = kNoMove;
+    return working_score;
+  }
+  return SearchForMove();
+}
+
+void AnswerDrawOffer(int score) {
+  constexpr int kLastEarlyMove = 39;
+  constexpr int kEarlyThreshold = -300;
+  constexpr Centiseconds kOpponentNeeds = 10 * kSecond - 1;
+  if (!draw_offer_received) return;
+  draw_offer_received = false;
+  const int threshold = full_move_number <= kLastEarlyMove || !accept_draws
+                            ? kEarlyThreshold
+                            : engine_draw_value.Load();
+  const bool accepted = score <= threshold &&
+                        (clock_remaining[Opponent(wtm)] > kOpponentNeeds || time_increment != 0);
+  if (!accepted) {
+    if (!xboard_mode) EmitMessage(kShowAlways, "Draw declined.\n");
+    return;
+  }
+  if (xboard_mode) {
+    EmitMessage(kShowAlways, "offer draw\n");
+  } else {
+    EmitMessage(kShowGeneral, "Draw accepted.\n");
+    SoundAlarm();
+    Speak("Drawaccept");
+  }
+  EmitMessage(kShowAlways, "1/2-1/2 {Draw agreed}\n");
+  result_text = "1/2-1/2";
+}
+
+void AnnounceMate(int score) {
+  const std::uint64_t nodes = root_block.node_count;
+  if (score > kMateBand && score <= kMate - 3) {
+    const int moves = (kMate - score) / 2;
+    EmitMessage(kShowGeneral, "\nmate in %d moves.\n\n", moves);
+    ServerCommentary(Comment::kMateIn, {.side = wtm, .value = moves, .nodes = nodes});
+  } else if (score < -kMateBand && score >= 2 - kMate) {
+    EmitMessage(kShowGeneral, "\nmated in %d moves.\n\n", (score + kMate) / 2);
+    ServerCommentary(Comment::kMateIn,
+                     {.side = wtm, .value = -(kMate + score) / 2, .nodes = nodes});
+  }
+}
+
+void ShowMove(const std::string& text) {
+  Speak(text);
+  if (xboard_mode) {
+    Print("move %s\n", text.c_str());
+  } else {
+    SoundAlarm();
+    EmitMessage(kShowAlways, "%s(%d): %s\n", SideTitle(wtm), full_move_number.Load(), text.c_str());
+  }
+}
+
+void Comment(int score) {
+  if (!commentary_level) return;
+  if (best_move_depth) {
+    ServerCommentary(Comment::kMove, {.side = wtm,
+                                      .depth = best_move_depth,
+                                      .time = search_end_time - search_clock_start,
+                                      .value = score,
+                                      .nodes = root_block.node_count,
+                                      .tablebase_hits = root_block.counters.tablebase_hit_count,
+                                      .text = commentary_text});
+  } else {
+    ServerCommentary(Comment::kBookMove, {.side = wtm, .text = commentary_text});
+  }
+}
+
+// The move to ponder on is the second of the line; the line goes on from its third.
+void KeepPredictedLine() {
+  Variation& line = previous_variation;
+  if (line.pathl > 2 && line.moves[2] && IsLegalMove(GameBoard(), line.moves[2])) {
+    ponder_move = line.moves[2];
+    std::copy(line.moves.begin() + 3, line.moves.begin() + line.pathl, line.moves.begin() + 1);
+    line.pathl -= 2;
+    line.found_depth = std::min(int(std::uint8_t(line.found_depth - 2)), line.pathl);
+  } else {
+    line.found_depth = line.pathl = 0;
+    ponder_move = kNoMove;
+  }
+}
+
+void AnnounceStalemate() {
+  if (NoLegalMoveState(GameBoard()) == GameState::kStalemate) {
+    EmitMessage(kShowAlways, "1/2-1/2 {stalemate}\n");
+  }
+}
+
+void PlayEngineMove(int score) {
+  const MoveWord move = FirstMove(previous_variation);
+  AnnounceMate(score);
+  ConsiderConcession(score);
+  const std::string text = MoveToText(GameBoard(), move);
+  ShowMove(text);
+  if (score == kMatesAtOnce) {
+    EmitMessage(kShowAlways, wtm == kWhite ? "1-0 {White mates}\n" : "0-1 {Black mates}\n");
+    result_text = wtm == kWhite ? "1-0" : "0-1";
+  }
+  const Centiseconds used = search_end_time - move_clock_start;
+  EmitMessage(kShowTime, "              time used: %s\n", FormatElapsed(used).c_str());
+  ChargeMoveTime(used, wtm);
+  last_search_score = score;
+  Comment(score);
+
+  PlayGameMove(move);
+  moves_played = true;
+  ClaimDraws(Claimant::kEngine);
+  if (target_time > 3 * kSecond) Log("%s", DrawBoard(root_block.board_state).c_str());
+  KeepPredictedLine();
+  AnnounceStalemate();
+}
+
+// The engine has no move: it is mated or stalemated.
+void EndGameWithoutMove(int score) {
+  game_ended = true;
+  if (score == kMatedAtRoot) {
+    const bool white = wtm == kWhite;
+    EmitMessage(kShowAlways, white ? "0-1 {Black mates}\n" : "1-0 {White mates}\n");
+    result_text = white ? "0-1" : "1-0";
+    Speak("Checkmate");
+  } else {
+    if (xboard_mode) {
+      EmitMessage(kShowAlways, "1/2-1/2 {stalemate}\n");
+    } else {
+      EmitMessage(kShowGeneral, "stalemate\n");
+    }
+    Speak("Stalemate");
+  }
+  AnnounceStalemate();
+}
+
+void KeepBookAccounts() {
+  if (book_move_chosen) {
+    ++predicted_count;
+    moves_since_book = 0;
+    if (ponder_move) book_text = MoveToText(GameBoard(), ponder_move);
+  } else {
+    ++moves_since_book;
+  }
+}
+
+void ThinkAndPlay(MoveWord opponent_move) {
+  const std::optional<int> chosen = ChooseMove(opponent_move);
+  own_search_active = false;
+  if (!chosen) return;
+  const int score = *chosen;
+  AnswerDrawOffer(score);
+  previous_score = score;
+  previous_variation = BestLine();
+  if (IsMateScore(score)) last_mate_score = score;
+
+  const MoveWord move = FirstMove(previous_variation);
+  if (!move) {
+    EndGameWithoutMove(score);
+  } else {
+    PlayEngineMove(score);
+  }
+  KeepBookAccounts();
+  VerifyBoardState(root_block, 0, kNoMove, "Main(2)");
+  if (move) NoteEarlyScore(previous_score, previous_variation.found_depth + 2);
+  if (tournament_mode) {
+    RunCommandLine(root_block, "clock");
+    EmitMessage(kShowGeneral, "if clocks are wrong, use 'settc' command to adjust them\n");
+  }
+}
+
+// One turn: the opponent's move, or a command to think, and then the engine's move.
+void PlayTurn() {
+  if (new_game_pending) BeginNewGame();
+  opponent_start_time = ClockCentiseconds();
+  pending_input_state = PendingInput::kNone;
+  shown_position = GameBoard();
+  if (xboard_mode && !feature_done_sent) {
+    EmitMessage(kShowGeneral, "feature done=1\n");
+    feature_done_sent = true;
+  }
+  const MoveWord move = AwaitOpponent();
+  VerifyBoardState(root_block, 0, move, "Main(1)");
+  if (force_flag) return;
+  ThinkAndPlay(move);
+  ponder_result = PonderResult::kNotPondered;
+}
+
+}  // namespace
+
+void MainLoop(SmpBlock&) {
+  for (;;) PlayTurn();
+}

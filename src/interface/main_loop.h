@@ -1,0 +1,7 @@
+// The game driver: one turn after another, each pondering while the opponent thinks, taking the
+// opponent's line, and, unless in force mode, thinking and playing the engine's move.
+#pragma once
+
+#include "common/block.h"
+
+[[noreturn]] void MainLoop(SmpBlock& block);

@@ -1,0 +1,34 @@
+#include "interface/speech.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <string>
+#include <vector>
+
+#include "common/output.h"
+#include "common/settings.h"
+#include "common/words.h"
+
+extern char** environ;
+
+void Speak(std::string_view words) {
+  if (!speech_enabled) return;
+  static constexpr char kProgram[] = "./speak";
+  const Words split = SplitArguments(words, " \t");
+  std::vector<std::string> texts(split.list.begin(), split.list.end());
+  std::vector<char*> arguments = {const_cast<char*>(kProgram)};
+  for (std::string& text : texts) arguments.push_back(text.data());
+  arguments.push_back(nullptr);
+  // Children that have finished are collected here, so none lingers.
+  while (waitpid(-1, nullptr, WNOHANG) > 0) continue;
+  pid_t child;
+  std::fflush(stdout);
+  if (posix_spawn(&child, kProgram, nullptr, nullptr, arguments.data(), environ) != 0) {
+    EmitMessage(kShowGeneral, "unable to start %s\n", kProgram);
+  }
+}
+
+void SoundAlarm() {
+  if (alarm_char) Print("%c", alarm_char);
+}
