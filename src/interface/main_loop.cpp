@@ -124,6 +124,7 @@ MoveWord AwaitOpponent() {
     }
     if (ponder_result == PonderResult::kPredictedMove) {
       working_score = last_iteration_value;
+      PlayOpponentMove(ponder_move);
       return ponder_move;
     }
     if (ponder_result == PonderResult::kFinished) working_score = ponder_score;
