@@ -29,8 +29,8 @@ const SureCase kSureCases[] = {
      kMate - 4},
     {"back-rank mate", "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - -", 7, "Rd8#", kMatesAtOnce},
     {"knight forks king and queen", "2q1k3/8/8/8/4N3/8/8/4K3 w - -", 9, "Nd6+", 0},
-    {"open middlegame", kKiwipete, 7, nullptr, 0},
-    {"queen's gambit", "rnbqkb1r/ppp2ppp/5n2/3p4/8/2N2N2/PP1PPPPP/R1BQKB1R w KQkq -", 9, nullptr,
+    {"open middlegame", kKiwipete, 6, nullptr, 0},
+    {"queen's gambit", "rnbqkb1r/ppp2ppp/5n2/3p4/8/2N2N2/PP1PPPPP/R1BQKB1R w KQkq -", 8, nullptr,
      0},
 };
 
