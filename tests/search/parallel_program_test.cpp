@@ -66,4 +66,23 @@ TEST(ParallelProgram, PlaysAWholeGameWhileTheUserTypesInMidSearch) {
   EXPECT_THAT(transcript, testing::Not(testing::HasSubstr("Illegal move")));
 }
 
+// At the console the status request shows how far each thread has come in the split tree.
+TEST(ParallelProgram, ShowsEveryThreadsWorkWhenAskedAtTheConsole) {
+  const TempDir folder;
+  Program engine(folder, {.connection = Connection::kTerminal});
+  engine.Send("mt 8\nsmpsn 50\nlevel 0 5 0\nsetboard " + std::string(kKiwipete) + "\ngo");
+  std::string transcript = engine.WaitFor("variation");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  engine.Send(".");
+  transcript += engine.WaitFor("nodes:");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  engine.Send("?");
+  transcript += engine.WaitFor("Black(1): ");
+  engine.Send("quit");
+  transcript += engine.Finish();
+  EXPECT_EQ(engine.ExitStatus(), 0) << transcript;
+  EXPECT_THAT(transcript, testing::HasSubstr("1:"));
+  EXPECT_THAT(transcript, testing::HasSubstr("[p"));  // a helper's part of the split tree
+}
+
 }  // namespace
