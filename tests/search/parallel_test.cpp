@@ -71,6 +71,7 @@ TEST(ParallelSearch, FindsWhatOneThreadFinds) {
     }
   }
   ResizeTransRefTable(kDefaultTransRefEntries);
+  StopHelperThreads();
 }
 
 // The settings of the parallel search may be typed in while it runs, and take effect as the
