@@ -43,8 +43,32 @@ File MakeTempFile(const std::string& near, std::string& name, bool keep_name) {
     if (keep_name) unlink(pattern.c_str());
     return nullptr;
   }
-  name = pattern;
+  if (keep_name) name = pattern;
   return file;
+}
+
+// A file without a name in the folder, which goes with the process whatever happens to it.
+// Nothing where the system cannot make one.
+File MakeNamelessFile(const std::string& folder) {
+  const int descriptor = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  if (descriptor < 0) return nullptr;
+  File file(fdopen(descriptor, "w+b"));
+  if (!file) close(descriptor);
+  return file;
+}
+
+// Gives a nameless file a name of its own next to `near`.
+bool NameFile(std::FILE* file, const std::string& near, std::string& name) {
+  std::string pattern = near + ".XXXXXX";
+  const int reserved = mkostemp(pattern.data(), O_CLOEXEC);
+  if (reserved < 0) return false;
+  close(reserved);
+  unlink(pattern.c_str());
+  const std::string handle = "/proc/self/fd/" + std::to_string(fileno(file));
+  if (linkat(AT_FDCWD, handle.c_str(), AT_FDCWD, pattern.c_str(), AT_SYMLINK_FOLLOW) != 0)
+    return false;
+  name = pattern;
+  return true;
 }
 
 bool KeyBefore(const SortRecord& a, const SortRecord& b) { return a.key < b.key; }
@@ -52,8 +76,9 @@ bool KeyBefore(const SortRecord& a, const SortRecord& b) { return a.key < b.key;
 bool WriteRun(BookBuild& build) {
   if (build.buffer.empty()) return true;
   std::ranges::sort(build.buffer, KeyBefore);  // equal keys merge alike in any order
-  std::string name;
-  File run = MakeTempFile(FolderOf(build.temp_path) + "/sort", name, false);
+  std::string unused;
+  File run = MakeNamelessFile(FolderOf(build.path));
+  if (!run) run = MakeTempFile(FolderOf(build.path) + "/sort", unused, false);
   if (!run) {
     EmitMessage(kShowAlways, "ERROR.  unable to open sort output file\n");
     return false;
@@ -225,7 +250,8 @@ bool BeginBookBuild(BookBuild& build, const std::string& path, const BookLimits&
   build.path = path;
   build.limits = limits;
   build.run_capacity = std::max<std::size_t>(run_capacity, 1);
-  build.output = MakeTempFile(path, build.temp_path, true);
+  build.output = MakeNamelessFile(FolderOf(path));
+  if (!build.output) build.output = MakeTempFile(path, build.temp_path, true);
   if (!build.output) {
     EmitMessage(kShowAlways, "ERROR.  unable to create a book file next to %s\n", path.c_str());
     return false;
@@ -269,6 +295,12 @@ bool FinishBookBuild(BookBuild& build, void (*progress)(std::int64_t merged)) {
   }
   if (writer.too_large) {
     EmitMessage(kShowAlways, "ERROR!  the book would be larger than its offsets can reach.\n");
+    return false;
+  }
+  if (!writer.failed && build.temp_path.empty() &&
+      !NameFile(build.output.get(), build.path, build.temp_path)) {
+    EmitMessage(kShowAlways, "ERROR!  unable to name the new book next to %s\n",
+                build.path.c_str());
     return false;
   }
   if (writer.failed || !CloseFile(std::move(build.output))) {

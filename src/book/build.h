@@ -36,7 +36,7 @@ struct BookBuildCounts {
 
 struct BookBuild {
   std::string path;       // the book to replace
-  std::string temp_path;  // where the new one grows, in the same folder
+  std::string temp_path;  // the new one's name until it takes the book's, in the same folder
   BookLimits limits;
   std::vector<SortRecord> buffer;
   std::size_t run_capacity = 0;

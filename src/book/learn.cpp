@@ -45,10 +45,6 @@ float NewLearnValue(float old_value, float share) {
   return (old_value + share) / 2;
 }
 
-}  // namespace
-
-namespace {
-
 // The move just played came from the book if it leads from the last probe's position, which the
 // probe keeps for this, to the game's.
 void NoteMoveFromBook() {

@@ -26,10 +26,10 @@ namespace {
 
 constexpr int kMaxCandidates = 200;
 constexpr int kEvaluationWindow = 99'999;
-constexpr int kWorstPlayable = -79;   // learned centipawns
-constexpr int kGoodToPrefer = 100;    // learned centipawns
-constexpr int kPopularityRatio = 10;  // played less than a tenth as often as the best: screened
-constexpr int kBookSearchFloor = -50;
+constexpr int kWorstPlayable = -79;    // learned centipawns
+constexpr int kGoodToPrefer = 100;     // learned centipawns
+constexpr int kPopularityRatio = 10;   // played less than a tenth as often as the best: screened
+constexpr int kBookSearchFloor = -50;  // a search among book moves that ends below leaves the book
 constexpr float kPreferredBonus = 8000;
 constexpr float kSoundBonus = 4000;
 
@@ -37,11 +37,11 @@ struct Candidate {
   MoveWord move = kNoMove;
   std::uint64_t key = 0;
   int played = 0;
-  std::uint32_t flags = 0;
+  std::uint32_t flags = 0;  // the record's, the selection book's, and the marks of the screening
   int learn_centi = 0;
-  int score = 0;
-  int selection_percent = 0;
-  float sort_value = 0;
+  int score = 0;              // of the position after the move, for the mover, less the material
+  int selection_percent = 0;  // 0 when the selection book does not have the move
+  float sort_value = 0;       // the weight of the choice
 };
 
 using Candidates = std::vector<Candidate>;
@@ -50,10 +50,12 @@ struct Probe {
   Side side;
   Board board;
   Candidates candidates;
-  int total = 0;
+  std::int64_t total = 0;  // of `played`, before the screening
   int max_played = 0;
 
-  int Percent(const Candidate& c) const { return c.played * 100 / std::max(total, 1); }
+  int Percent(const Candidate& c) const {
+    return int(std::int64_t{c.played} * 100 / std::max<std::int64_t>(total, 1));
+  }
 };
 
 constexpr bool Screened(const Candidate& c) { return c.flags & (kBlunder | kMistake); }
@@ -66,8 +68,8 @@ std::uint64_t KeyOfMove(const Board& board, MoveWord move) {
   return BookKey(board.position.hash_key, AfterMove(board, move).position.hash_key, board.side);
 }
 
-// A book move into a repeated position, or past the 50-move limit, would give away the game's
-// course to the book.
+// The book knows nothing of the game's past: where a move would repeat a position, or pass the
+// 50-move limit, the search decides.
 bool AnyMoveRepeats(const Board& board) {
   return std::ranges::any_of(root_entries, [&](const RootEntry& entry) {
     return RepetitionSeen(root_block, AfterMove(board, entry.move));
@@ -145,7 +147,7 @@ void Weigh(Probe& probe) {
   int l_min = 0, l_max = 0, s_min = 0, s_max = 0;
   bool first = true;
   for (const Candidate& c : probe.candidates) {
-    if (Screened(c)) continue;
+    if (c.flags & kMistake) continue;
     l_min = first ? c.learn_centi : std::min(l_min, c.learn_centi);
     l_max = first ? c.learn_centi : std::max(l_max, c.learn_centi);
     s_min = first ? c.score : std::min(s_min, c.score);

@@ -137,6 +137,8 @@ TEST(BookCreation, FollowsEachGamesOwnStartAndSkipsBadGames) {
 
 // Whatever goes wrong, the book that was there stays as it was, and nothing is left behind.
 TEST(BookCreation, FailureLeavesTheOldBookAlone) {
+  std::string kNotText = "[Event \"a\"]\n";
+  for (int i = 0; i < 20'000; ++i) kNotText += char(i * 7919 % 251 + 1);
   const struct {
     const char* name;
     const char* pgn;
@@ -147,11 +149,12 @@ TEST(BookCreation, FailureLeavesTheOldBookAlone) {
       {"no moves", "[Event \"a\"]\n[Result \"*\"]\n", false, "ERROR - empty input PGN file"},
       {"no tags", "1. e4 e5 *\n", false, "ERROR - empty input PGN file"},
       {"full disk", kGames, true, "ERROR!  write failed, disk probably full."},
+      {"bytes of every kind", kNotText.c_str(), false, "ERROR - empty input PGN file"},
   };
   for (const auto& c : kCases) {
     TempDir folder;
     folder.Write("book.bin", "the old book");
-    if (c.pgn) folder.Write("games.pgn", c.pgn);
+    if (c.pgn) folder.Write("games.pgn", c.pgn);  // no NUL bytes: the cases are C strings
     rlimit old_limit;
     getrlimit(RLIMIT_FSIZE, &old_limit);
     if (c.full_disk) {

@@ -2,6 +2,8 @@
 // game, and cleared.
 #include <gmock/gmock.h>
 
+#include <csignal>
+#include <filesystem>
 #include <sstream>
 
 #include "support/book_bytes.h"
@@ -60,6 +62,32 @@ TEST(BookInPlay, LearnsFromALostGameAndChoosesAnotherMoveNextTime) {
   EXPECT_EQ(program.ExitStatus(), 0);
   book = ReadRawBook(folder.Read("book.bin"));
   for (const auto& [key, record] : book.records) EXPECT_EQ(record.learn, 0.0f);
+}
+
+// Killed half-way through a creation, the program leaves the old book as it was, and nothing of
+// the new one.
+TEST(BookInPlay, AKilledCreationLeavesTheOldBookAndNoRuns) {
+  TempDir folder;
+  std::string games;
+  for (int game = 0; game < 40'000; ++game)
+    games +=
+        "[Result \"1-0\"]\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 6. Re1 b5 "
+        "7. Bb3 d6 8. c3 O-O 9. h3 Nb8 10. d4 Nbd7 11. c4 c6 12. cxb5 axb5 13. Nc3 Bb7 1-0\n";
+  folder.Write("games.pgn", games);
+  folder.Write("book.bin", "the old book");
+  Program program(folder);
+  program.Send("book.bin create games.pgn 60");
+  program.WaitFor("parsing pgn move file");
+  program.WaitFor("..");
+  kill(program.Pid(), SIGKILL);
+  program.Finish();
+  EXPECT_EQ(folder.Read("book.bin"), "the old book");
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+    const std::string name = entry.path().filename();
+    EXPECT_TRUE(name == "book.bin" || name == "games.pgn" || name == ".veskarrc" ||
+                name.starts_with("log.") || name.starts_with("game."))
+        << name;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <random>
 
 #include "board/legality.h"
 #include "book/learn.h"
@@ -108,6 +109,25 @@ TEST(BookProbe, ALearnedLossScreensAMoveOut) {
   }
 }
 
+// The selection book's moves come first, even one that the main book lacks.
+TEST(BookProbe, TheSelectionBookChoosesAmongItsOwnMoves) {
+  TempDir folder;
+  MadeBook(folder);
+  folder.Write("start.pgn", "[Result \"*\"]\n1. c4 {play 100} *\n");
+  RunBookLine(folder.Path("start") + " create " + folder.Path("start.pgn") + " 1");
+  main_book_stream.reset();
+  std::filesystem::rename(folder.Path("start.bin"), folder.Path("books.bin"));
+  for (int game = 0; game < 3; ++game)
+    EXPECT_EQ(SanText(BoardOf(kStartFen), BookSearch(folder, kStartFen)), "c4");
+
+  RunBookLine("book off");
+  EXPECT_FALSE(main_book_stream);
+  EXPECT_EQ(first_book_stream, nullptr);
+  RunBookLine("book on");
+  EXPECT_TRUE(main_book_stream);
+  EXPECT_NE(first_book_stream, nullptr);
+}
+
 TEST(BookProbe, OnlySelectionBookIsNoBook) {
   TempDir folder;
   const std::string bytes = MadeBook(folder);
@@ -156,6 +176,31 @@ TEST(BookProbe, DamagedBooksNeverCrashOrPlayAnIllegalMove) {
     const MoveWord move = BookSearch(folder, kStartFen);
     EXPECT_TRUE(IsLegalMove(BoardOf(kStartFen), move)) << c.name;
     EXPECT_EQ(book_move_chosen, c.book_move) << c.name;
+  }
+}
+
+TEST(BookProbe, RandomDamageNeverGivesAnIllegalMove) {
+  TempDir folder;
+  const std::string sound = MadeBook(folder);
+  std::mt19937 random(7);
+  for (int trial = 0; trial < 100; ++trial) {
+    std::string bytes = sound;
+    for (int flip = 0; flip < 20; ++flip) {
+      // Mostly where the moves of the start position and their index slot lie.
+      const bool near_data = random() % 4 != 0;
+      const std::size_t at =
+          near_data ? 131072 + random() % (bytes.size() - 131072) : random() % bytes.size();
+      bytes[at] = char(random());
+    }
+    PutWord(bytes, 4 * (BoardOf(kStartFen).position.hash_key >> 49),
+            random() % 2 ? 131072 : random());
+    folder.Write("book.bin", bytes);
+    const MoveWord move = BookSearch(folder, kStartFen);
+    ASSERT_TRUE(IsLegalMove(BoardOf(kStartFen), move)) << "trial " << trial;
+    if (BestLine().pathl > 2) {
+      const Board after = AfterMove(BoardOf(kStartFen), move);
+      ASSERT_TRUE(IsLegalMove(after, BestLine().moves[2])) << "trial " << trial;
+    }
   }
 }
 

@@ -14,6 +14,7 @@
 #include "common/text.h"
 #include "common/threads.h"
 #include "interface/analysis.h"
+#include "interface/commands/clock.h"
 #include "interface/commands/table.h"
 #include "interface/game_flow.h"
 #include "interface/new_game.h"
@@ -134,11 +135,7 @@ CommandResult RunReset(SmpBlock& block, int number) {
 void EngineTakesSide(Side side) {
   if (side == own_side) return;
   own_side = side;
-  if (xboard_mode) {
-    const int engine = clock_remaining[kWhite], opponent = clock_remaining[kBlack];
-    clock_remaining[kWhite] = opponent;
-    clock_remaining[kBlack] = engine;
-  }
+  if (xboard_mode) PlaceReportedClocks();
 }
 
 CommandResult WhiteCommand(SmpBlock&) { return GiveMoveTo(kWhite); }

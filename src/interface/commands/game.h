@@ -33,8 +33,8 @@ CommandResult EndCommand(SmpBlock& block);         // "end", "quit"
 CommandResult MoveNowCommand(SmpBlock& block);     // "?"
 CommandResult AnalyzeCommand(SmpBlock& block);     // "analyze"
 
-// The engine is to play `side` from now on. In xboard mode the two clocks are the engine's and
-// the opponent's rather than White's and Black's, so they change places with the engine.
+// The engine is to play `side` from now on. In xboard mode the clocks that the interface reported
+// are the engine's and the opponent's, and go to the colours now.
 void EngineTakesSide(Side side);
 
 // The largest move number that a command accepts: the game-history file has room for any game.

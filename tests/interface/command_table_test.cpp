@@ -1,0 +1,114 @@
+#include <gmock/gmock.h>
+
+#include <functional>
+
+#include "board/fen.h"
+#include "board/game.h"
+#include "common/game_state.h"
+#include "interface/commands/table.h"
+#include "interface/game_flow.h"
+#include "search/hash_tables.h"
+
+namespace {
+
+CommandResult RunLine(const std::string& line) {
+  testing::internal::CaptureStdout();
+  const CommandResult result = RunCommandLine(root_block, line);
+  testing::internal::GetCapturedStdout();
+  return result;
+}
+
+Board Fen(const char* text) { return *ParseFen(text, Report::kErrors); }
+
+struct WordCase {
+  const char* line;
+  CommandResult result;
+  std::function<bool()> effect = [] { return true; };
+};
+
+// Which command a word reaches, by the order of the table and its kinds of match.
+TEST(CommandTable, FindsTheCommandThatAWordMeans) {
+  using enum CommandResult;
+  const WordCase cases[] = {
+      {"", kDone},
+      {"# a comment", kDone},
+      {"ed", kNotCommand},  // the editor needs more than these two letters
+      {"?", kDone},
+      {"?x", kNotCommand},
+      {"random", kNotCommand},  // only an interface's word: at the console it may be a move
+      {".", kNotCommand},
+      {"e4", kNotCommand},
+      {"a", kDone},  // "accepted"
+      {"go", kThink},
+      {"whi 5", kDone, [] { return commentary_level == 21; }},  // "whisper", not "white"
+      {"st 2.5", kDone, [] { return fixed_search_time == 250; }},
+      {"mn 25", kDone, [] { return full_move_number == 25; }},
+      {"mn 0", kDone, [] { return full_move_number == 25; }},
+      {"mn -3", kDone, [] { return full_move_number == 25; }},
+      {"rating 2500 2650", kDone, [] { return engine_draw_value == 60; }},
+      {"rating 0 0", kDone, [] { return engine_draw_value == -20; }},
+      {"rating 2500 1000", kDone, [] { return engine_draw_value == -180; }},
+      {"memory 96", kDone, [] { return trans_ref_entries == (64 << 20) / kTransRefEntryBytes; }},
+      {"4k3/8/8/8/8/8/8/4K2R b K - 0 1", kDone,
+       [] { return GameBoard() == Fen("4k3/8/8/8/8/8/8/4K2R b K -"); }},
+      {"setboard 8/8/8", kDone,  // too few fields: nothing changes
+       [] { return GameBoard() == Fen("4k3/8/8/8/8/8/8/4K2R b K -"); }},
+  };
+  for (const WordCase& test : cases) {
+    EXPECT_EQ(RunLine(test.line), test.result) << test.line;
+    EXPECT_TRUE(test.effect()) << test.line;
+  }
+}
+
+TEST(CommandTable, RefusesWhatWouldDisturbASearch) {
+  using enum CommandResult;
+  const WordCase cases[] = {
+      {"white", kBusy},
+      {"setboard 4k3/8/8/8/8/8/8/4K3 w", kBusy, [] { return GameBoard() == StandardBoard(); }},
+      {"bench", kBusy},
+      {"hash 1M", kBusy},
+      {"force", kRestart, [] { return !force_flag; }},
+      {"new", kRestart, [] { return new_game_pending; }},
+      {"mn 7", kDone, [] { return full_move_number == 7; }},
+      {"post", kDone, [] { return post_enabled.Load(); }},
+  };
+  SetGamePosition(StandardBoard());
+  for (const bool pondering : {false, true}) {
+    own_search_active = !pondering;
+    ponder_search_active = pondering;
+    for (const WordCase& test : cases) {
+      EXPECT_EQ(RunLine(test.line), test.result) << test.line;
+      EXPECT_TRUE(test.effect()) << test.line;
+    }
+  }
+  own_search_active = ponder_search_active = false;
+}
+
+struct MirrorCase {
+  const char* name;
+  const char* before;
+  const char* command;
+  const char* after;
+};
+
+TEST(CommandTable, MirrorsThePosition) {
+  const MirrorCase cases[] = {
+      {"flip of the start position", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", "flip",
+       "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq -"},
+      {"flip keeps the en passant capture", "4k3/8/8/3pP3/8/8/8/4K3 w - d6", "flip",
+       "4k3/8/8/8/3Pp3/8/8/4K3 b - d3"},
+      {"flop keeps the en passant capture", "4k3/8/8/3pP3/8/8/8/4K3 w - d6", "flop",
+       "3k4/8/8/3Pp3/8/8/8/3K4 w - e6"},
+      {"a side in check cannot pass", "4k3/8/8/8/8/8/8/4R1K1 b - -", "white",
+       "4k3/8/8/8/8/8/8/4R1K1 b - -"},
+      {"a pass forgets the en passant capture", "4k3/8/8/3pP3/8/8/8/4K3 w - d6", "black",
+       "4k3/8/8/3pP3/8/8/8/4K3 b - -"},
+  };
+  for (const MirrorCase& test : cases) {
+    StartGameFrom(Fen(test.before));
+    RunLine(test.command);
+    EXPECT_EQ(GameBoard(), Fen(test.after)) << test.name;
+  }
+}
+
+}  // namespace

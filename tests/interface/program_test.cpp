@@ -1,0 +1,215 @@
+#include <gmock/gmock.h>
+
+#include <chrono>
+#include <regex>
+
+#include "support/program.h"
+
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+// The number of times the text occurs.
+int Occurrences(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// An interface's session: it waits for each answer as an interface would.
+class Xboard {
+ public:
+  explicit Xboard(const TempDir& folder) : program_(folder) {
+    program_.Send("xboard\nprotover 2");
+    program_.WaitFor("feature done=1");
+  }
+
+  void Send(const std::string& lines) { program_.Send(lines); }
+  std::string WaitFor(const std::string& text) { return program_.WaitFor(text); }
+
+  // The engine's next move.
+  std::string Move() {
+    program_.WaitFor("move ");
+    return program_.WaitFor("\n");
+  }
+
+  // Waits until every line sent so far has been read, and returns what came before the answer.
+  std::string Sync() {
+    const std::string number = std::to_string(++pings_);
+    program_.Send("ping " + number);
+    return program_.WaitFor("pong " + number + "\n");
+  }
+
+  Program& program() { return program_; }
+
+ private:
+  Program program_;
+  int pings_ = 100;
+};
+
+struct PipedCase {
+  const char* name;
+  const char* input;
+  std::vector<const char*> expected;
+};
+
+// Input that could not interrupt a search never waits for one: the program ponders nothing, and
+// the end of the input ends it.
+TEST(Program, EndsWhenPipedInputEnds) {
+  const PipedCase cases[] = {
+      {"a move and quit", "st 1\ne4\nquit\n", {"Black(1): "}},
+      {"a move and the end of input", "st 0.3\ne4\nd4\n", {"Black(1): ", "Black(2): "}},
+      {"a move given to force", "force e4\nquit\n", {}},
+      {"unknown words", "bogus\nhello\n", {": bogus\n", ": hello\n"}},
+      {"analysis at a fixed depth",
+       "sd 4\nanalyze\ne4\nexit\n",
+       {"Analyze Mode", "analyze complete."}},
+  };
+  for (const PipedCase& test : cases) {
+    const auto start = std::chrono::steady_clock::now();
+    const std::string output = RunProgram(test.input);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << test.name;
+    EXPECT_THAT(output, HasSubstr("Veskar v23.5 ZK")) << test.name;
+    for (const char* line : test.expected) EXPECT_THAT(output, HasSubstr(line)) << test.name;
+  }
+}
+
+TEST(Program, AnswersTheFeatureNegotiation) {
+  TempDir folder;
+  Program program(folder);
+  program.Send("xboard\nprotover 2");
+  const std::string features = program.WaitFor("feature done=1\n");
+  for (const char* feature :
+       {"ping=1", "setboard=1", "san=1", "time=1", "draw=1", "sigint=0", "analyze=1",
+        "myname=\"Veskar-23.5 ZK\"", "playother=1", "colors=0", "memory=1", "smp=1"}) {
+    EXPECT_THAT(features, HasSubstr(feature));
+  }
+  program.Send("accepted ping\nrejected usermove\nprotover 4\nping 0");
+  const std::string answers = program.WaitFor("pong 0\n");
+  EXPECT_THAT(answers, HasSubstr("ERROR.  feature usermove rejected by xboard"));
+  EXPECT_THAT(answers, HasSubstr("ERROR, bogus xboard protocol version received."));
+  EXPECT_THAT(answers, Not(HasSubstr("Illegal move")));
+}
+
+// What an interface sends in a game: each move with the clocks before it, and "go" to start.
+TEST(Program, PlaysAGameForAnInterface) {
+  TempDir folder;
+  Xboard xboard(folder);
+  xboard.Send("new\nrandom\nlevel 40 1 0\npost\nhard\ntime 6000\notim 6000\ne4");
+  const std::string first = xboard.Move();
+  xboard.Sync();  // while it ponders, the answer comes at once
+  xboard.Send("time 5900\notim 5900");
+  xboard.Send("usage 0");
+  xboard.Send(first == "e5" ? "Nf3" : "d4");
+  xboard.Move();
+  xboard.Send("undo\nundo\nremove");
+  const std::string after_take_back = xboard.Sync();
+  EXPECT_THAT(after_take_back, Not(HasSubstr("move ")));
+  xboard.Send("force\ne4\ne5\nsetboard 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1\ngo");
+  EXPECT_EQ(xboard.Move(), "Ra8#\n");
+  const std::string result = xboard.WaitFor("1-0 {White mates}");
+  EXPECT_THAT(result, Not(HasSubstr("Illegal")));
+  xboard.Send("result 1-0 {White mates}\nnew\nquit");
+  xboard.program().Finish();
+  EXPECT_EQ(xboard.program().ExitStatus(), 0);
+}
+
+// Lines that arrive while the engine thinks of its own move.
+TEST(Program, HandlesLinesInTheMiddleOfItsSearch) {
+  struct Case {
+    const char* name;
+    const char* lines;
+    bool moves;
+  };
+  const Case cases[] = {
+      {"ping", "ping 1", true},
+      {"force", "force", false},
+      {"result", "result 0-1 {White resigns}", false},
+      {"new", "new", false},
+      {"a thread count, which waits for the search to end", "mt 2", true},
+      {"move now", "?", true},
+  };
+  for (const Case& test : cases) {
+    TempDir folder;
+    Xboard xboard(folder);
+    xboard.Send("new\npost\nst 4\nforce\ne4\ngo");
+    xboard.WaitFor("1. ... ");  // its thinking has begun
+    xboard.Send(test.lines);
+    const std::string before = xboard.Sync();
+    EXPECT_EQ(Occurrences(before, "move "), test.moves ? 1 : 0) << test.name;
+    if (test.moves) {
+      EXPECT_LT(before.find("move "), before.find("pong 1")) << test.name;
+    }
+    const std::string rest = xboard.Sync();
+    EXPECT_THAT(rest, Not(HasSubstr("move "))) << test.name;
+  }
+}
+
+// The clocks that the interface reports are the engine's and its opponent's, whichever colour
+// "go" gives the engine afterwards.
+TEST(Program, TakesTheClocksAsTheEnginesAndTheOpponents) {
+  TempDir folder;
+  Xboard xboard(folder);
+  xboard.Send("new\nlevel 0 10 0\neasy\ntime 150\notim 60000\ngo");
+  const auto start = std::chrono::steady_clock::now();
+  xboard.Move();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+}
+
+TEST(Program, AnalysesForAnInterface) {
+  TempDir folder;
+  Xboard xboard(folder);
+  xboard.Send("new\npost\nanalyze");
+  xboard.WaitFor("1. e4");
+  xboard.Send(".");
+  xboard.WaitFor("stat01:");
+  EXPECT_THAT(xboard.WaitFor("\n"), testing::ContainsRegex("^ [0-9]+ [0-9]+ [0-9]+ [0-9]+ 20\n"));
+  xboard.Send("ping 3");
+  xboard.WaitFor("pong 3\n");
+  xboard.Send("e4");
+  xboard.WaitFor("1. ... ");
+  xboard.Send("undo");
+  xboard.WaitFor("1. ");
+  xboard.Send("exit");
+  const std::string after = xboard.Sync();
+  EXPECT_THAT(after, Not(HasSubstr("move ")));
+  xboard.Send("quit");
+  xboard.program().Finish();
+  EXPECT_EQ(xboard.program().ExitStatus(), 0);
+}
+
+// At a terminal the engine ponders, and what is typed meanwhile is not lost.
+TEST(Program, PlaysAPersonAtATerminal) {
+  TempDir folder;
+  Program program(folder, {.connection = Connection::kTerminal});
+  program.Send("st 0.5");
+  program.Send("e4");
+  program.WaitFor("Black(1): ");
+  program.WaitFor("[pondering]");
+  program.Send("hint");
+  program.WaitFor("Hint: ");
+  program.Send("d4");
+  program.WaitFor("Black(2): ");
+  program.Send("draw");
+  program.Send("Nc3");
+  program.WaitFor("Draw declined.");
+  program.WaitFor("Black(3): ");
+  program.WaitFor("[pondering]");
+  const std::string rest = program.Finish();  // the end of input while it ponders
+  EXPECT_EQ(program.ExitStatus(), 0);
+  EXPECT_THAT(rest, Not(HasSubstr("Illegal")));
+}
+
+TEST(Program, EndsWhenInputEndsDuringAnalysis) {
+  TempDir folder;
+  Program program(folder, {.connection = Connection::kTerminal});
+  program.Send("analyze");
+  program.WaitFor("Analyze Mode");
+  program.Finish();
+  EXPECT_EQ(program.ExitStatus(), 0);
+}
+
+}  // namespace
