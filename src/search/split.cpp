@@ -202,7 +202,7 @@ void CopyNode(SmpBlock& parent, SmpBlock& child) {
   child.ply_state[ply] = parent.ply_state[ply];
   child.king_in_check[ply] = parent.king_in_check[ply];
   child.move_list_end[ply] = 0;
-  child.ply_variation[ply].moves[ply] = kNoMove;
+  child.ply_variation[ply] = {};  // what the block found before belongs to another node
   child.repetition_count = parent.repetition_count;
   for (const Side side : {kBlack, kWhite}) {
     std::copy_n(parent.repetition_keys[side].begin(), RepetitionIndex(parent, ply, side) + 1,

@@ -29,8 +29,9 @@ inline Shared<int> root_value = 0;  // the best of this iteration so far
 inline Shared<int> best_move_depth = 0;
 inline bool book_move_chosen = false;
 
-inline Centiseconds search_clock_start = 0;
-inline Centiseconds move_clock_start = 0;  // later than that, if the search began as pondering
+inline Shared<Centiseconds> search_clock_start = 0;
+inline Shared<Centiseconds> move_clock_start =
+    0;  // later than that, if the search began as pondering
 inline Centiseconds search_end_time = 0;
 inline Shared<std::uint64_t> nodes_per_second = 1'000'000;
 

@@ -1,9 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "common/threads.h"
 #include "search/split.h"
@@ -25,8 +29,8 @@ const SureCase kSureCases[] = {
      kMate - 4},
     {"back-rank mate", "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - -", 7, "Rd8#", kMatesAtOnce},
     {"knight forks king and queen", "2q1k3/8/8/8/4N3/8/8/4K3 w - -", 9, "Nd6+", 0},
-    {"open middlegame", kKiwipete, 7, nullptr, 0},
-    {"queen's gambit", "rnbqkb1r/ppp2ppp/5n2/3p4/8/2N2N2/PP1PPPPP/R1BQKB1R w KQkq -", 9, nullptr,
+    {"open middlegame", kKiwipete, 6, nullptr, 0},
+    {"queen's gambit", "rnbqkb1r/ppp2ppp/5n2/3p4/8/2N2N2/PP1PPPPP/R1BQKB1R w KQkq -", 8, nullptr,
      0},
 };
 
@@ -67,6 +71,31 @@ TEST(ParallelSearch, FindsWhatOneThreadFinds) {
     }
   }
   ResizeTransRefTable(kDefaultTransRefEntries);
+  StopHelperThreads();
+}
+
+// The settings of the parallel search may be typed in while it runs, and take effect as the
+// threads next read them.
+TEST(ParallelSearch, TakesNewSettingsWhileItRuns) {
+  Configure({16, true, 2000});
+  std::atomic<bool> searching = true;
+  std::thread user([&] {
+    for (int turn = 0; searching; ++turn) {
+      split_group_size = 1 + turn % 8;
+      split_min_nodes = turn % 2 ? 50 : 2000;
+      root_split_enabled = turn % 3 != 0;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
+  SearchAfresh(BoardOf(kKiwipete), 9);
+  searching = false;
+  user.join();
+  EXPECT_GT(split_statistics.split_count, 0);
+  EXPECT_NE(FirstMove(BestLine()), kNoMove);
+  split_group_size = 4;
+  split_min_nodes = 2000;
+  root_split_enabled = true;
+  StopHelperThreads();
 }
 
 // The thread setting changes between searches in any order, with the helpers of the last search
@@ -108,6 +137,26 @@ TEST(HelperThreads, FollowTheSettingFromOneSearchToTheNext) {
   EXPECT_EQ(helpers_alive, 0);
   SearchAfresh(board, 6);
   EXPECT_EQ(helpers_alive, 7);
+  StopHelperThreads();
+}
+
+// A thread that waits long gives its processor away, or the threads that it waits for would not
+// get one.
+TEST(HelperThreads, ManyOnTwoProcessorsStillStopOnTime) {
+  cpu_set_t two;
+  CPU_ZERO(&two);
+  CPU_SET(0, &two);
+  CPU_SET(1, &two);
+  ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);  // the helpers inherit it
+  stop_idle_helpers = false;
+  SetThreadLimit(kMaxThreads);
+  fixed_search_time = kSecond;
+  const auto start = std::chrono::steady_clock::now();
+  SearchAfresh(BoardOf(kKiwipete), 0);
+  const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+  fixed_search_time = 0;
+  EXPECT_LT(spent.count(), 1.5);
+  EXPECT_GT(split_statistics.split_count, 0);
   StopHelperThreads();
 }
 

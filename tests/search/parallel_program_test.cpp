@@ -1,0 +1,88 @@
+#include <gmock/gmock.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "support/chess.h"
+#include "support/program.h"
+
+namespace {
+
+// The text of the line that follows `prefix`, without the newline. All that has been read is
+// kept in `transcript`.
+std::string RestOfLine(Program& engine, const std::string& prefix, std::string& transcript) {
+  transcript += engine.WaitFor(prefix);
+  std::string rest = engine.WaitFor("\n");
+  transcript += rest;
+  rest.pop_back();
+  return rest;
+}
+
+// A whole game through the xboard protocol with many threads that split at every chance, while
+// the opponent asks for the status, changes the parallel settings and makes the engine move now,
+// on the engine's time and while it ponders. Built with the thread sanitizer, this is where a
+// data race between the threads and the input would show.
+TEST(ParallelProgram, PlaysAWholeGameWhileTheUserTypesInMidSearch) {
+  const TempDir folder;
+  Program engine(folder);
+  engine.Send("xboard\nprotover 2\nnew\nmt 8\nsmpsn 50\nsmpnice 0\nhard\npost\nlevel 0 0:20 0");
+  std::string transcript = engine.WaitFor("feature done=1");
+
+  std::mt19937 random(7);
+  const auto pause = [](int milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  };
+  const std::string kMidSearch[] = {".",         "smpgroup 2", "smproot 0", "smpsn 2000",
+                                    "smproot 1", "smpgroup 4", "smpsn 50"};
+  Board board = BoardOf(kStartFen);
+  std::string hint;
+  int engine_moves = 0;
+  for (int turn = 0; turn < 24 && NoLegalMoveState(board) == GameState::kInPlay; ++turn) {
+    const MoveList moves = LegalMoves(board);
+    MoveWord ours = moves.moves[random() % moves.size];
+    if (turn % 3 == 1 && !hint.empty()) ours = MoveOf(board, hint);  // the move it ponders on
+    engine.Send(SanText(board, ours));
+    board = AfterMove(board, ours);
+    if (NoLegalMoveState(board) != GameState::kInPlay) break;
+
+    pause(30);
+    engine.Send(kMidSearch[turn % std::size(kMidSearch)]);
+    if (turn % 4 == 3) engine.Send("?");
+    const std::string reply = RestOfLine(engine, "\nmove ", transcript);
+    board = AfterMove(board, MoveOf(board, reply));
+    ++engine_moves;
+    hint.clear();
+    if (NoLegalMoveState(board) != GameState::kInPlay) break;
+
+    hint = RestOfLine(engine, "Hint: ", transcript);
+    pause(50);
+    engine.Send(".");  // while it ponders
+  }
+  engine.Send("quit");
+  transcript += engine.Finish();
+  EXPECT_EQ(engine.ExitStatus(), 0) << transcript;
+  EXPECT_GE(engine_moves, 5);
+  EXPECT_THAT(transcript, testing::Not(testing::HasSubstr("Illegal move")));
+}
+
+// At the console the status request shows how far each thread has come in the split tree.
+TEST(ParallelProgram, ShowsEveryThreadsWorkWhenAskedAtTheConsole) {
+  const TempDir folder;
+  Program engine(folder, {.connection = Connection::kTerminal});
+  engine.Send("mt 8\nsmpsn 50\nlevel 0 5 0\nsetboard " + std::string(kKiwipete) + "\ngo");
+  std::string transcript = engine.WaitFor("variation");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  engine.Send(".");
+  transcript += engine.WaitFor("nodes:");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  engine.Send("?");
+  transcript += engine.WaitFor("Black(1): ");
+  engine.Send("quit");
+  transcript += engine.Finish();
+  EXPECT_EQ(engine.ExitStatus(), 0) << transcript;
+  EXPECT_THAT(transcript, testing::HasSubstr("1:"));
+  EXPECT_THAT(transcript, testing::HasSubstr("[p"));  // a helper's part of the split tree
+}
+
+}  // namespace
