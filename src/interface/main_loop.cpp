@@ -124,6 +124,7 @@ MoveWord AwaitOpponent() {
     }
     if (ponder_result == PonderResult::kPredictedMove) {
       working_score = last_iteration_value;
+      PlayOpponentMove(ponder_move);
       return ponder_move;
     }
     if (ponder_result == PonderResult::kFinished) working_score = ponder_score;
@@ -280,6 +281,7 @@ void AnnounceStalemate() {
 
 void PlayEngineMove(int score) {
   const MoveWord move = FirstMove(previous_variation);
+  if (book_move_chosen) NoteBookMove(GameBoard(), move);
   AnnounceMate(score);
   ConsiderConcession(score);
   const std::string text = MoveToText(GameBoard(), move);

@@ -203,6 +203,22 @@ TEST(Program, PlaysAPersonAtATerminal) {
   EXPECT_THAT(rest, Not(HasSubstr("Illegal")));
 }
 
+// The move it pondered on arrives: the ponder search goes on as the search for the reply.
+TEST(Program, GoesOnFromAGuessedMove) {
+  TempDir folder;
+  Program program(folder, {.connection = Connection::kTerminal});
+  program.Send("st 0.5\ne4");
+  program.WaitFor("Black(1): ");
+  program.WaitFor("White(2): ");
+  const std::string guess = program.WaitFor(" [pondering]");
+  program.Send(guess.substr(0, guess.find(' ')));
+  program.WaitFor("predicted move made.");
+  program.WaitFor("Black(2): ");
+  program.Send("quit");
+  program.Finish();
+  EXPECT_EQ(program.ExitStatus(), 0);
+}
+
 TEST(Program, EndsWhenInputEndsDuringAnalysis) {
   TempDir folder;
   Program program(folder, {.connection = Connection::kTerminal});
