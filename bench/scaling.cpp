@@ -2,7 +2,7 @@
 // one thread in the same run. Each run searches every position once with every thread count, the
 // counts taking turns, so that a slow spell of the machine falls on all of them alike.
 //
-//   veskar_scaling [--threads 1,4,8] [--runs 5] [--offset -3]
+//   veskar_scaling [--threads 1,4,8] [--runs 5] [--offset -3] [--smpgroup 4] [--smpsn 2000]
 
 #include <algorithm>
 #include <chrono>
@@ -54,6 +54,7 @@ Measure Search(const char* fen, int threads, int depth) {
   const auto start = std::chrono::steady_clock::now();
   IterativeSearch(GameBoard().side);
   const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+
   return {spent.count(), root_block.node_count};
 }
 
@@ -81,9 +82,13 @@ int main(int argc, char** argv) {
     if (!std::strcmp(argv[i], "--threads")) counts = ParseCounts(argv[i + 1]);
     if (!std::strcmp(argv[i], "--runs")) runs = std::atoi(argv[i + 1]);
     if (!std::strcmp(argv[i], "--offset")) offset = std::atoi(argv[i + 1]);
+    if (!std::strcmp(argv[i], "--smpgroup")) split_group_size = std::atoi(argv[i + 1]);
+    if (!std::strcmp(argv[i], "--smpsn")) split_min_nodes = std::atoi(argv[i + 1]);
   }
   if (counts.empty() || runs < 1) {
-    std::fprintf(stderr, "usage:  veskar_scaling [--threads 1,4,8] [--runs 5] [--offset -3]\n");
+    std::fprintf(stderr,
+                 "usage:  veskar_scaling [--threads 1,4,8] [--runs 5] [--offset -3] [--smpgroup 4] "
+                 "[--smpsn 2000]\n");
     return 1;
   }
 
@@ -92,11 +97,9 @@ int main(int argc, char** argv) {
   ResizePawnTable(kDefaultPawnEntries);
   ResizeTransRefTable(kDefaultTransRefEntries * 8);
   ResizePathTable(kDefaultPathEntries);
-  display_mask = std::getenv("VESKAR_SHOW") ? std::atoi(std::getenv("VESKAR_SHOW")) : 0;
+  display_mask = 0;
   batch_mode = true;
   stop_idle_helpers = false;
-  if (const char* g = std::getenv("VESKAR_GROUP")) split_group_size = std::atoi(g);
-  if (const char* n = std::getenv("VESKAR_SN")) split_min_nodes = std::atoi(n);
 
   // By thread count, one value a run.
   std::vector<std::vector<double>> rates(counts.size()), times(counts.size());

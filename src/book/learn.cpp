@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/game.h"
+#include "board/legality.h"
 #include "board/make_move.h"
 #include "book/files.h"
 #include "book/probe.h"
@@ -45,7 +47,28 @@ float NewLearnValue(float old_value, float share) {
 
 }  // namespace
 
+namespace {
+
+// The move just played came from the book if it leads from the last probe's position, which the
+// probe keeps for this, to the game's.
+void NoteMoveFromBook() {
+  if (!book_probe_board) return;
+  const Board before = *book_probe_board;
+  const Board game = GameBoard();
+  for (const MoveWord move : LegalMoves(before)) {
+    const Board after = AfterMove(before, move);
+    if (after.position.hash_key == game.position.hash_key && after.side == game.side) {
+      NoteBookMove(before, move);
+      break;
+    }
+  }
+  book_probe_board.reset();
+}
+
+}  // namespace
+
 void NoteEarlyScore(int score, int depth) {
+  if (moves_since_book == 0) NoteMoveFromBook();
   if (!learn_enabled || moves_since_book == 0 || game_learn_value != 0 || !main_book_stream) return;
   const int n = moves_since_book;
   if (n >= 1 && n <= kEarlyMoves) {
@@ -63,7 +86,8 @@ void NoteBookMove(const Board& before, MoveWord move) {
   auto cluster = ReadBookCluster(main_book_stream.get(), parent);
   BookLineEntry entry{.cluster_offset = -1, .key = key, .choices = 1};
   if (cluster && cluster->Find(key)) entry.cluster_offset = cluster->offset;
-  if (book_probe_position == parent) entry.choices = book_choice_count;
+  if (book_probe_board && book_probe_board->position.hash_key == parent)
+    entry.choices = book_choice_count;
   book_line[book_line_length++] = entry;
 }
 
@@ -73,7 +97,7 @@ int LearnValueFormula(int score, int depth, int rating_difference, bool negative
   const int bucket = RatingBucket(rating_difference);
   const float factor =
       float(DepthFactor(depth)) * (negative ? kLossFactors[bucket] : kGainFactors[bucket]);
-  return int(std::clamp(score, -kLargestScore, kLargestScore) * factor);
+  return int(std::clamp(score, -kLargestScore, kLargestScore) * double(factor));
 }
 
 void LearnBook(int depth) {

@@ -22,11 +22,12 @@ inline int book_line_length = 0;
 inline std::array<int, kEarlyMoves> early_scores{};
 inline std::array<int, kEarlyMoves> early_depths{};
 
-// Runs after each of the engine's moves, with the score and depth of its search.
+// Runs after each of the engine's moves, once it is on the board and moves_since_book counts it,
+// with the score and depth of its search. A move from the book joins the book line.
 void NoteEarlyScore(int score, int depth);
 
-// Runs after each book move that the engine plays, with the position before it: that move, and not
-// whatever the probe last looked at, is the one that learning credits.
+// Adds the book move played from `before` to the book line: that move, and not whatever the probe
+// last looked at, is the one that learning credits.
 void NoteBookMove(const Board& before, MoveWord move);
 
 // Forgets the book line of the last game; the new-game reset calls it.

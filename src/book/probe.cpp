@@ -397,12 +397,13 @@ bool Decide(Probe& probe, Candidates& considered, bool preferred) {
 }  // namespace
 
 bool ProbeBook(Side side, RootList root_list) {
+  // Without the main book no move can come from a book: the root list is left to the search.
+  if (!main_book_stream) return false;
   if (root_list == RootList::kBuild) PrepareRootMoves(side);
   Probe probe{.side = side, .board = BoardAt(root_block, 1, side), .candidates = {}};
   if (AnyMoveRepeats(probe.board)) return false;
 
   const std::vector<BookRecord> selection = SelectionRecords(probe.board);
-  if (!main_book_stream) return false;
   auto cluster = ReadBookCluster(main_book_stream.get(), probe.board.position.hash_key);
   std::vector<BookRecord> records;
   if (cluster) {
@@ -419,7 +420,7 @@ bool ProbeBook(Side side, RootList root_list) {
   probe.candidates = GatherCandidates(probe, records, selection);
   if (probe.candidates.empty()) return false;
   book_choice_count = int(probe.candidates.size());
-  if (!finding_ponder_move) book_probe_position = probe.board.position.hash_key;
+  if (!finding_ponder_move) book_probe_board = probe.board;
 
   Screen(probe);
   Weigh(probe);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "common/position.h"
@@ -13,4 +14,4 @@ inline int book_choice_count = 0;             // how many book moves the positio
 inline std::uint64_t book_move_key = 0;       // of the last move chosen at random
 
 // The position of the last probe for the engine's own move, to which book_choice_count belongs.
-inline HashKey book_probe_position = 0;
+inline std::optional<Board> book_probe_board;

@@ -78,10 +78,12 @@ struct alignas(kCacheLine) SplitPoint {
   int split_best_value = 0;
   MoveWord best_split_move = kNoMove;
   Shared<int> split_moves_searched;
+  Shared<bool> all_moves_taken;  // or the node has no use for more threads
 
   // Changed under SplitLock.
   int helper_count = 0;
   std::array<SmpBlock*, kMaxThreads> helper_blocks{};  // by thread
+  Shared<std::uint32_t> helper_threads;                // one bit a thread with a helper block
 };
 
 struct alignas(kCacheLine) SmpBlock {

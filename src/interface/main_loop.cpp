@@ -123,6 +123,7 @@ MoveWord AwaitOpponent() {
       ponder_result = PonderSearch();
     }
     if (ponder_result == PonderResult::kPredictedMove) {
+      // The ponder search played the guess on a copy of the game; now the game has it too.
       working_score = last_iteration_value;
       PlayOpponentMove(ponder_move);
       return ponder_move;

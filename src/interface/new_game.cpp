@@ -55,6 +55,7 @@ void ForgetFinishedGame() {
   game_ended = false;
   moves_since_book = 0;
   game_learn_value = 0;
+  ClearBookLine();
   last_search_score = 0;
   ForgetPreviousSearch();
   start_position_text.clear();

@@ -1,5 +1,291 @@
 #include "interface/suites.h"
 
-void RunBenchmark(int) {}
-void EvalSymmetryTest(const std::string&) {}
-void RunTestSuite(const std::string&) {}
+#include <cstdio>
+#include <vector>
+
+#include "board/fen.h"
+#include "board/game.h"
+#include "board/make_move.h"
+#include "board/move_text.h"
+#include "common/file.h"
+#include "common/game_state.h"
+#include "common/input.h"
+#include "common/output.h"
+#include "common/override.h"
+#include "common/text.h"
+#include "evaluate/evaluate.h"
+#include "interface/commands/execute.h"
+#include "interface/new_game.h"
+#include "search/hash_tables.h"
+#include "search/iteration.h"
+#include "search/state.h"
+
+namespace {
+
+struct BenchmarkPosition {
+  const char* fen;
+  int depth;
+};
+
+constexpr BenchmarkPosition kBenchmark[] = {
+    {"3r1k2/4npp1/1ppr3p/p6P/P2PPPP1/1NR5/5K2/2R5 w", 19},
+    {"rnbqkb1r/p3pppp/1p6/2ppP3/3N4/2P5/PPP1QPPP/R1B1KB1R w KQkq", 19},
+    {"4b3/p3kp2/6p1/3pP2p/2pP1P2/4K1P1/P3N2P/8 w", 22},
+    {"r3r1k1/ppqb1ppp/8/4p1NQ/8/2P5/PP3PPP/R3R1K1 b", 19},
+    {"2r2rk1/1bqnbpp1/1p1ppn1p/pP6/N1P1P3/P2B1N1P/1B2QPP1/R2R2K1 b", 20},
+    {"r1bqk2r/pp2bppp/2p5/3pP3/P2Q1P2/2N1B3/1PP3PP/R4RK1 b kq", 19},
+};
+
+constexpr int kBenchmarkTime = 900 * kSecond;  // the depth, not the clock, ends each search
+constexpr int kOutOfBook = 1000;               // as many moves out of book as the book ever asks
+constexpr int kBannerWidth = 67;
+constexpr int kBannerTextWidth = 65;
+
+struct SearchTotals {
+  int positions = 0;
+  int right = 0;
+  std::uint64_t nodes = 0;
+  Centiseconds time = 0;
+  std::int64_t depths = 0;
+};
+
+// A search for the side to move of the game's position, from empty tables, as if it were the
+// engine's move; the same position gives the same tree every time.
+void SearchGamePosition() {
+  const Override out_of_book(moves_since_book, kOutOfBook);
+  ClearHashTables();
+  ForgetPreviousSearch();
+  own_side = wtm;
+  root_block.ply_state[1] = root_block.ply_state[0];
+  own_search_active = true;
+  IterativeSearch(wtm);
+  own_search_active = false;
+}
+
+void ShowBanner(const std::vector<std::string>& words) {
+  const std::string rule(kBannerWidth + 3, '=');
+  std::string text = "! ";
+  int width = 0;
+  for (const std::string& word : words) {
+    if (width + int(word.size()) + 1 > kBannerTextWidth) break;
+    text += word + " ";
+    width += int(word.size()) + 1;
+  }
+  text += std::string(std::max(kBannerWidth - width, 0), ' ') + "!\n";
+  EmitMessage(kShowAlways, "%s\n%s%s\n", rule.c_str(), text.c_str(), rule.c_str());
+}
+
+// Reads the expected moves of the game's position; a mark '?' after a word makes the test one of
+// moves to avoid, '!' one of moves to find.
+void ReadSolution(const std::vector<std::string>& words, bool marks) {
+  solution_moves.clear();
+  solution_is_avoid = false;
+  EmitMessage(kShowAlways, "solution ");
+  const Board board = GameBoard();
+  for (std::string word : words) {
+    if (marks && !word.empty() && (word.back() == '?' || word.back() == '!')) {
+      solution_is_avoid = word.back() == '?';
+      word.pop_back();
+    }
+    const MoveWord move = ParseMoveText(board, word, Report::kErrors);
+    if (!move) {
+      Print("%s", DrawBoard(board.position).c_str());
+      continue;
+    }
+    if (solution_moves.size() == kMaxSolutionMoves) continue;
+    solution_moves.push_back(move);
+    EmitMessage(kShowAlways, "%d. %s%s", int(solution_moves.size()),
+                MoveToText(board, move).c_str(), solution_is_avoid ? "? " : "  ");
+  }
+  EmitMessage(kShowAlways, "\n");
+}
+
+// Searches the position and judges the move that the engine would play.
+void TestPosition(SearchTotals& totals) {
+  SearchGamePosition();
+  totals.positions += 1;
+  totals.time += search_end_time - search_clock_start;
+  totals.nodes += root_block.node_count;
+  totals.depths += deepening_depth;
+  const bool right = SolvesTest(FirstMove(BestLine()));
+  totals.right += right;
+  EmitMessage(kShowAlways, "----------------------> solution %s (%d/%d).\n",
+              right ? "correct" : "incorrect", totals.right, totals.positions);
+  solution_moves.clear();
+}
+
+void ShowSummary(const SearchTotals& totals) {
+  if (totals.positions == 0) return;
+  const int wrong = totals.positions - totals.right;
+  const Centiseconds time = std::max<Centiseconds>(totals.time, 1);
+  EmitMessage(kShowAlways, "\n\n\ntest results summary:\n\n");
+  EmitMessage(kShowAlways, "total positions searched..........%12d\n", totals.positions);
+  EmitMessage(kShowAlways, "number right......................%12d\n", totals.right);
+  EmitMessage(kShowAlways, "number wrong......................%12d\n", wrong);
+  EmitMessage(kShowAlways, "percentage right..................%12d\n",
+              totals.right * 100 / totals.positions);
+  EmitMessage(kShowAlways, "percentage wrong..................%12d\n",
+              wrong * 100 / totals.positions);
+  EmitMessage(kShowAlways, "total nodes searched..............%12llu\n",
+              static_cast<unsigned long long>(totals.nodes));
+  EmitMessage(kShowAlways, "average search depth..............%12.1f\n",
+              double(totals.depths) / totals.positions);
+  EmitMessage(kShowAlways, "nodes per second..................%12lld\n",
+              static_cast<long long>(totals.nodes * kSecond / time));
+  EmitMessage(kShowAlways, "total time........................%12s\n",
+              FormatElapsed(totals.time).c_str());
+}
+
+// Test files may name other files, but never one that is being run: it would never end.
+bool suite_running = false;
+
+File OpenSuite(const std::string& path) {
+  File file = OpenFile(path, "r");
+  if (!file) Print("file %s does not exist.\n", path.c_str());
+  return file;
+}
+
+// One position a line: its FEN fields, then operations that end at ';'. Only the fields and the
+// operations "bm", "am" and "id" are read; nothing in a line is run.
+void RunEpdTestSuite(std::FILE* file) {
+  SearchTotals totals;
+  std::string line;
+  while (ReadLine(file, line)) {
+    if (line.find_first_not_of(" \t") == std::string::npos) continue;
+    std::size_t found = line.find(" bm ");
+    if (found == std::string::npos) found = line.find(" am ");
+    if (found == std::string::npos) {
+      EmitMessage(kShowAlways, "Error am/bm field missing, input string follows\n%s\n",
+                  line.c_str());
+      continue;
+    }
+    const std::string operation = line.substr(found + 1, line.find(';', found) - found - 1);
+    if (const std::size_t id = line.find(" id "); id != std::string::npos) {
+      const std::size_t open = line.find('"', id), close = line.find('"', open + 1);
+      if (close != std::string::npos) ShowBanner({line.substr(open + 1, close - open - 1)});
+    }
+    if (!LoadPositionText(SplitArguments(line.substr(0, found), " \t").From(0))) continue;
+    const Words moves = SplitArguments(operation, " ");
+    std::vector<std::string> words(moves.list.begin() + 1, moves.list.end());
+    ReadSolution(words, false);
+    solution_is_avoid = moves[0] == "am";
+    TestPosition(totals);
+  }
+  ShowSummary(totals);
+}
+
+// Lines of commands, with "title", "solution" and "end" for the tests themselves.
+void RunNativeTestSuite(SmpBlock& block, std::FILE* file) {
+  SearchTotals totals;
+  std::string line;
+  while (ReadLine(file, line)) {
+    const Words words = SplitArguments(line, " ;");
+    const std::vector<std::string> rest(words.From(1).list);
+    if (words[0] == "end") break;
+    if (words[0] == "title") {
+      ShowBanner(rest);
+    } else if (words[0] == "solution") {
+      ReadSolution(rest, true);
+      TestPosition(totals);
+    } else if (!words.empty() && !words[0].starts_with('#')) {
+      command_line = line;
+      ExecuteCommand(block);
+    }
+  }
+  ShowSummary(totals);
+}
+
+}  // namespace
+
+void RunBenchmark(int depth_change) {
+  const Override search_time(fixed_search_time, kBenchmarkTime);
+  const Override depth(fixed_search_depth, 0);
+  const Override mask(display_mask, int(kShowTime));
+  if (depth_change) {
+    EmitMessage(kShowAlways, "Running benchmark %d. . .\n", depth_change);
+  } else {
+    EmitMessage(kShowAlways, "Running benchmark. . .\n");
+  }
+  Print(".");
+  std::fflush(stdout);
+  std::uint64_t nodes = 0;
+  Centiseconds time = 0;
+  for (const BenchmarkPosition& position : kBenchmark) {
+    LoadPositionText(SplitArguments(position.fen, " "));
+    fixed_search_depth = position.depth + depth_change;
+    SearchGamePosition();
+    nodes += root_block.node_count;
+    time += search_end_time - move_clock_start;
+    Print(&position == &std::end(kBenchmark)[-1] ? "\n" : ".");
+    std::fflush(stdout);
+  }
+  const double seconds = std::max<double>(double(time) / kSecond, 0.01);
+  EmitMessage(kShowAlways, "Total nodes: %llu\n", static_cast<unsigned long long>(nodes));
+  EmitMessage(kShowAlways, "Raw nodes per second: %lld\n",
+              static_cast<long long>(double(nodes) / seconds));
+  EmitMessage(kShowAlways, "Total elapsed time: %.2f\n", double(time) / kSecond);
+  test_exit_count = kDefaultTestExitCount;
+  // The positions of the benchmark are no game: a new one starts.
+  BeginNewGame();
+}
+
+void EvalSymmetryTest(const std::string& path) {
+  const File file = OpenFile(path, "r");
+  if (!file) {
+    Print("file %s does not exist.\n", path.c_str());
+    return;
+  }
+  std::string line;
+  while (ReadLine(file.get(), line)) {
+    const Words words = SplitArguments(line, " ;");
+    if (words[0] == "end") break;
+    if (words.empty()) continue;
+    std::string name;
+    for (int i = 2; i < words.size(); ++i) {
+      if (words[i] == "id") {
+        name = words[i + 1];
+        break;
+      }
+    }
+    std::optional<Board> board = ParseFen(words, Report::kErrors);
+    if (!board) continue;
+    // Castling would be lost by a mirror image.
+    board->state.castle_rights = {};
+    RebuildPositionState(board->position, board->state);
+    SetGamePosition(*board);
+    own_side = wtm;
+    const auto evaluate = [] {
+      root_block.ply_state[1] = root_block.ply_state[0];
+      root_block.pawn_entry_copy.key_check = 0;
+      return ScorePosition(root_block, 0, wtm);
+    };
+    std::array<int, 4> scores{};
+    scores[0] = evaluate();
+    int mirror = 1;
+    for (const char* command : {"flop", "flip", "flop", "flip"}) {
+      command_line = command;
+      ExecuteCommand(root_block);
+      if (mirror < 4) scores[mirror++] = evaluate();
+    }
+    Print("FEN = %s\n%s", line.c_str(), DrawBoard(root_block.board_state).c_str());
+    if (!name.empty()) EmitMessage(kShowAlways, "id=%s  ", name.c_str());
+    EmitMessage(kShowAlways, "wtm=%d  score=%d  %d (flop)  %d (flip)  %d (flop)\n", int(wtm),
+                scores[0], scores[1], scores[2], scores[3]);
+  }
+}
+
+void RunTestSuite(const std::string& path) {
+  if (suite_running) {
+    EmitMessage(kShowAlways, "ERROR.  a test suite is running already.\n");
+    return;
+  }
+  const File file = OpenSuite(path);
+  if (!file) return;
+  const Override running(suite_running, true);
+  EmitMessage(kShowAlways, "\n");
+  std::string first;
+  const bool native = ReadLine(file.get(), first) && ContainsText(first, "title");
+  std::rewind(file.get());
+  native ? RunNativeTestSuite(root_block, file.get()) : RunEpdTestSuite(file.get());
+  test_exit_count = kDefaultTestExitCount;
+}

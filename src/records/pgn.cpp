@@ -34,7 +34,7 @@ bool EndsMovetextWord(char c) { return IsBlank(c) || std::strchr("{}();$", c); }
 bool EndsPassageWord(char c) { return IsBlank(c) || std::strchr("{}()[];", c); }
 
 bool FillBuffer(PgnReader& reader) {
-  if (reader.end_of_input) return false;
+  if (reader.end_of_input || !reader.stream) return false;
   reader.buffer.resize(kReadSize);
   const std::size_t count = std::fread(reader.buffer.data(), 1, kReadSize, reader.stream);
   reader.buffer.resize(count);

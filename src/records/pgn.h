@@ -34,8 +34,9 @@ struct PgnItem {
 // known tags are stored in the game-state tags as they are read; its FEN tag is kept for it alone.
 struct PgnReader {
   explicit PgnReader(std::FILE* input) : stream(input) {}
+  explicit PgnReader(std::string_view text) : stream(nullptr), buffer(text) {}
 
-  std::FILE* stream;
+  std::FILE* stream;            // null when the reader has only the text it was given
   std::string buffer;           // bytes read and not yet cut into pieces
   std::size_t buffer_used = 0;  // of `buffer`
   bool end_of_input = false;

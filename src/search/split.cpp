@@ -58,6 +58,26 @@ void ReleaseSplitBlock(SmpBlock& block) {
   }
 }
 
+// The split nodes whose groups are at work, so that a thread that comes free can join one. Changed
+// under SplitLock; read without it only to see whether taking it is worth while.
+constexpr int kMostOpenSplits = 64;
+std::array<Shared<SmpBlock*>, kMostOpenSplits> open_splits;
+
+void OpenSplit(SmpBlock& block) {
+  const auto free = std::ranges::find(open_splits, nullptr, &Shared<SmpBlock*>::Load);
+  if (free != open_splits.end()) *free = &block;
+}
+
+void CloseSplit(const SmpBlock& block) {
+  const auto entry = std::ranges::find(open_splits, &block, &Shared<SmpBlock*>::Load);
+  if (entry != open_splits.end()) *entry = nullptr;
+}
+
+bool HasWorkFor(const SmpBlock& block, int thread) {
+  return !block.split.all_moves_taken && !block.abandon &&
+         !(block.split.helper_threads & 1u << thread);
+}
+
 void CountSplit() {
   int blocks_used = 0;
   for (int thread = 0; thread <= helpers_alive; ++thread) {
@@ -84,6 +104,7 @@ bool Recruit(SmpBlock& parent, int thread) {
   child->split_parent = &parent;
   child->abandon = false;
   parent.split.helper_blocks[thread] = child;
+  parent.split.helper_threads = parent.split.helper_threads | 1u << thread;
   ++parent.split.helper_count;
   GiveWork(ThreadSlots[thread], *child);
   return true;
@@ -93,12 +114,33 @@ bool Recruit(SmpBlock& parent, int thread) {
 bool FormGroup(SmpBlock& block) {
   const int size = block.split.split_ply == 1 ? kMaxThreads : split_group_size.Load();
   if (size < 2 || helpers_idle == 0 || block.abandon) return false;
+  block.split.all_moves_taken = false;
   if (!Recruit(block, block.owner_thread)) return false;
   for (int thread = 0; thread <= helpers_alive && block.split.helper_count < size; ++thread) {
     if (ThreadSlots[thread].idle) Recruit(block, thread);
   }
+  OpenSplit(block);
   CountSplit();
   return true;
+}
+
+// A thread that comes free joins the group with the deepest work left, whatever its size. Not one
+// that it belongs to already: its block there holds the path to what it waits for.
+bool JoinOpenSplit(int thread) {
+  const auto open = [thread](const Shared<SmpBlock*>& entry) {
+    const SmpBlock* const block = entry;
+    return block && HasWorkFor(*block, thread);
+  };
+  if (std::ranges::none_of(open_splits, open)) return false;
+
+  const std::lock_guard guard(SplitLock);
+  if (!ThreadSlots[thread].idle) return false;
+  SmpBlock* best = nullptr;
+  for (SmpBlock* const block : open_splits) {
+    if (!block || !HasWorkFor(*block, thread)) continue;
+    if (!best || block->split.split_depth > best->split.split_depth) best = block;
+  }
+  return best && Recruit(*best, thread);
 }
 
 // Stops all the work below a block, but for that of `spared`.
@@ -140,11 +182,12 @@ void MergeHelperResult(SmpBlock& parent, const SmpBlock& child, const Node& node
 // The last to leave wakes the owner, unless that is helping elsewhere and will see for itself.
 void LeaveGroup(SmpBlock& parent, SmpBlock& child) {
   parent.split.helper_blocks[child.owner_thread] = nullptr;
+  parent.split.helper_threads = parent.split.helper_threads & ~(1u << child.owner_thread);
   ReleaseSplitBlock(child);
   ThreadSlot& owner = ThreadSlots[parent.owner_thread];
-  if (--parent.split.helper_count == 0 && owner.idle && owner.awaited == &parent) {
-    GiveWork(owner, parent);
-  }
+  if (--parent.split.helper_count > 0) return;
+  CloseSplit(parent);
+  if (owner.idle && owner.awaited == &parent) GiveWork(owner, parent);
 }
 
 // Without SplitLock: the search itself.
@@ -192,6 +235,7 @@ Node SearchSplitNode(SmpBlock& parent, SmpBlock& block) {
       split.split_moves_searched.AtomicIncrement();
     }
   }
+  split.all_moves_taken = true;
   return node;
 }
 
@@ -201,7 +245,11 @@ SmpBlock* WaitForWork(int thread, const SmpBlock* awaited) {
   ThreadSlot& slot = ThreadSlots[thread];
   for (Backoff backoff; !slot.work.load(std::memory_order_acquire); backoff.Wait()) {
     if (slot.must_exit) return nullptr;
-    if (!SearchIsRunning()) usleep(kNapMicroseconds);
+    if (!SearchIsRunning()) {
+      usleep(kNapMicroseconds);
+    } else if (JoinOpenSplit(thread)) {
+      continue;
+    }
     if (thread != 0) continue;
     if (backoff.IsLong()) poll_countdown = 0;
     PollWhenDue(thread, awaited->split.split_ply);
@@ -268,6 +316,12 @@ void StartHelperThreads() {
     EmitMessage(kShowAlways, "ERROR.  thread %d cannot be started, searching without it.\n",
                 helpers_alive + 1);
   }
+}
+
+int SetThreadLimit(int count) {
+  thread_limit = std::clamp(count, 0, kMaxThreads);
+  StopHelperThreads(thread_limit);
+  return thread_limit;
 }
 
 bool TrySplit(SmpBlock& block, Node& node, Side side) {

@@ -19,9 +19,15 @@ struct alignas(kCacheLine) SplitStatistics {
 
 inline SplitStatistics split_statistics;  // under SplitLock
 
-// Brings the number of threads to thread_limit, or as near as the system allows. Only while the
-// main thread searches alone.
+// Brings the number of threads to thread_limit, or as near as the system allows; a thread that
+// cannot be had is reported, and the search does without it. Only while the main thread searches
+// alone.
 void StartHelperThreads();
+
+// The thread setting, cut to 0 .. kMaxThreads (0 and 1 both mean the main thread alone). Helpers
+// beyond the new count end at once; missing ones are started by the next search. Not while a
+// search runs. Returns the setting now in force.
+int SetThreadLimit(int count);
 
 // `starting_count` is the block's node count when the node was entered.
 inline bool WorthSplitting(const SmpBlock& block, std::uint64_t starting_count) {

@@ -1,7 +1,9 @@
 #include "tablebase/cache.h"
 
-#include <list>
-#include <unordered_map>
+#include <algorithm>
+#include <bit>
+#include <new>
+#include <utility>
 
 #include "common/memory.h"
 #include "common/shared.h"
@@ -10,21 +12,29 @@
 namespace {
 
 using BlockKey = std::uint64_t;
+using SlotNumber = std::int32_t;
 
 constexpr BlockKey kNoBlock = 0;  // there is no table 0
+constexpr SlotNumber kNoSlot = -1;
 
+// All its links are slot numbers. A slot that holds a block is in the order of use and in the
+// chain of its bucket; one that holds none is on the free list, which runs through `next`.
 struct CacheSlot {
-  BlockData data;
-  std::size_t size = 0;  // what lies beyond is left over from another block
   BlockKey key = kNoBlock;
+  std::size_t size = 0;  // what lies beyond is left over from another block
+  SlotNumber newer = kNoSlot, older = kNoSlot;
+  SlotNumber next = kNoSlot;
 };
 
+// Everything is allocated when the cache is set up, so that a probe allocates nothing.
 struct Cache {
   bool set_up = false;
-  AlignedArray<std::uint8_t> buffer;
   std::size_t slot_count = 0;
-  std::list<CacheSlot> slots;  // those carved out of the buffer so far, the last used first
-  std::unordered_map<BlockKey, std::list<CacheSlot>::iterator> slot_of_block;
+  AlignedArray<std::uint8_t> blocks;  // kBlockSize bytes for each slot
+  std::unique_ptr<CacheSlot[]> slots;
+  std::unique_ptr<SlotNumber[]> buckets;  // the first slot of each chain
+  std::size_t bucket_mask = 0;
+  SlotNumber newest = kNoSlot, oldest = kNoSlot, free = kNoSlot;
 };
 
 alignas(kCacheLine) SpinLock cache_lock;
@@ -34,37 +44,72 @@ BlockKey KeyOf(int table, TableSide side, std::uint64_t block) {
   return (block * TableDescriptorTable.size() + table) * 2 + side;
 }
 
-// An empty slot at the end of the list: a new one while the buffer lasts, then the least used.
-std::list<CacheSlot>::iterator FreeSlot() {
-  const bool has_empty_slot = !cache.slots.empty() && cache.slots.back().key == kNoBlock;
-  if (!has_empty_slot && cache.slots.size() < cache.slot_count) {
-    cache.slots.push_back({BlockData(&cache.buffer[cache.slots.size() * kBlockSize], kBlockSize)});
-  }
-  const auto slot = std::prev(cache.slots.end());
-  cache.slot_of_block.erase(slot->key);
-  slot->key = kNoBlock;
-  return slot;
+SlotNumber& BucketOf(BlockKey key) {
+  return cache.buckets[(key * 0x9e3779b97f4a7c15) >> 32 & cache.bucket_mask];
 }
 
-std::span<const std::uint8_t> Use(std::list<CacheSlot>::iterator slot) {
-  cache.slots.splice(cache.slots.begin(), cache.slots, slot);
-  return slot->data.first(slot->size);
+BlockData DataOf(SlotNumber slot) {
+  return BlockData(&cache.blocks[slot * kBlockSize], kBlockSize);
+}
+
+void EmptyCache() {
+  for (std::size_t slot = 0; slot < cache.slot_count; ++slot) {
+    cache.slots[slot] = {.next = slot + 1 < cache.slot_count ? SlotNumber(slot + 1) : kNoSlot};
+  }
+  if (cache.buckets) std::fill_n(cache.buckets.get(), cache.bucket_mask + 1, kNoSlot);
+  cache.newest = cache.oldest = kNoSlot;
+  cache.free = cache.slot_count > 0 ? 0 : kNoSlot;
+}
+
+void Unlink(SlotNumber number) {
+  CacheSlot& slot = cache.slots[number];
+  (slot.newer == kNoSlot ? cache.newest : cache.slots[slot.newer].older) = slot.older;
+  (slot.older == kNoSlot ? cache.oldest : cache.slots[slot.older].newer) = slot.newer;
+}
+
+void MakeNewest(SlotNumber number) {
+  CacheSlot& slot = cache.slots[number];
+  slot.newer = kNoSlot;
+  slot.older = cache.newest;
+  (cache.newest == kNoSlot ? cache.oldest : cache.slots[cache.newest].newer) = number;
+  cache.newest = number;
+}
+
+SlotNumber Find(BlockKey key) {
+  SlotNumber number = BucketOf(key);
+  while (number != kNoSlot && cache.slots[number].key != key) number = cache.slots[number].next;
+  return number;
+}
+
+// A free slot, or else the one used longest ago, taken out of its chain.
+SlotNumber TakeSlot() {
+  if (cache.free != kNoSlot) return std::exchange(cache.free, cache.slots[cache.free].next);
+  const SlotNumber number = cache.oldest;
+  Unlink(number);
+  SlotNumber* link = &BucketOf(cache.slots[number].key);
+  while (*link != number) link = &cache.slots[*link].next;
+  *link = cache.slots[number].next;
+  return number;
 }
 
 // Empty if the block cannot be read. Valid for as long as the lock is held.
 std::span<const std::uint8_t> CacheBlockFetch(int table, TableSide side, std::uint64_t block) {
   const BlockKey key = KeyOf(table, side, block);
-  if (const auto hit = cache.slot_of_block.find(key); hit != cache.slot_of_block.end()) {
-    return Use(hit->second);
+  SlotNumber number = Find(key);
+  if (number != kNoSlot) {
+    Unlink(number);
+  } else {
+    number = TakeSlot();
+    CacheSlot& slot = cache.slots[number];
+    const std::optional<std::size_t> size = TableReadBlock(table, side, block, DataOf(number));
+    if (!size) {
+      slot = {.next = std::exchange(cache.free, number)};
+      return {};
+    }
+    slot = {.key = key, .size = *size, .next = std::exchange(BucketOf(key), number)};
   }
-
-  const auto slot = FreeSlot();
-  const std::optional<std::size_t> size = TableReadBlock(table, side, block, slot->data);
-  if (!size) return {};
-  slot->size = *size;
-  slot->key = key;
-  cache.slot_of_block[key] = slot;
-  return Use(slot);
+  MakeNewest(number);
+  return DataOf(number).first(cache.slots[number].size);
 }
 
 }  // namespace
@@ -73,13 +118,21 @@ bool TablebaseSetCacheMemory(std::int64_t bytes) {
   TablebaseCloseAllFiles();
   cache = {};
   if (bytes < 0) return false;  // no memory has so much
-  const std::size_t slot_count = bytes / kCacheSlotBytes;
+  const std::size_t slot_count = std::min<std::uint64_t>(bytes / kCacheSlotBytes, INT32_MAX);
   if (slot_count > 0) {
-    cache.buffer = AlignedMalloc<std::uint8_t>(slot_count * kBlockSize);
-    if (!cache.buffer) return false;
+    const std::size_t buckets = std::bit_ceil(slot_count);
+    cache.blocks = AlignedMalloc<std::uint8_t>(slot_count * kBlockSize);
+    cache.slots.reset(new (std::nothrow) CacheSlot[slot_count]);
+    cache.buckets.reset(new (std::nothrow) SlotNumber[buckets]);
+    if (!cache.blocks || !cache.slots || !cache.buckets) {
+      cache = {};
+      return false;
+    }
+    cache.bucket_mask = buckets - 1;
   }
   cache.slot_count = slot_count;
   cache.set_up = true;
+  EmptyCache();
   return true;
 }
 
@@ -87,8 +140,7 @@ bool CacheIsSetUp() { return cache.set_up; }
 
 void CacheReset() {
   TablebaseCloseAllFiles();
-  cache.slots.clear();
-  cache.slot_of_block.clear();
+  EmptyCache();
 }
 
 bool CacheHasSlots() { return cache.slot_count > 0; }

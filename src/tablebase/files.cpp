@@ -34,6 +34,9 @@ std::vector<ByTableSide<SideFiles>> table_files;  // by table number
 // The banner is its maker's choice, so the first compressed file sets it for the others.
 std::optional<Banner> set_banner;
 
+// Since the program started. The block being decoded is kept from the first compressed file on.
+int compressed_files_opened = 0;
+
 int MenOf(const TableDescriptor& table) { return int(std::strlen(table.name)); }
 
 // Finding a file
@@ -111,6 +114,7 @@ std::string ErrorLine(FileError error) {
 
 std::unique_ptr<CompressedFile> ReadCompressedHeader(const TableDescriptor& table, TableSide side,
                                                      const std::string& path, std::FILE* stream) {
+  ++compressed_files_opened;
   auto file = std::make_unique<CompressedFile>();
   if (const FileError error = CompressedFileOpen(*file, stream, set_banner);
       error != FileError::kNone) {
@@ -211,12 +215,16 @@ int TablebaseOpenPaths(std::string_view directories) {
       }
     }
   }
-  if (set_banner) tablebase_bytes += kDecodeBlockBytes;
+  if (compressed_files_opened > 0) tablebase_bytes += kDecodeBlockBytes;
   return most_men;
 }
 
 bool TableSideAvailable(int table, TableSide side) {
   return table_files[table][side].sound_pieces > 0;
+}
+
+bool TableSideRegistered(int table, TableSide side) {
+  return !table_files.empty() && !table_files[table][side].pieces.empty();
 }
 
 std::optional<std::size_t> TableReadBlock(int table, TableSide side, std::uint64_t block,

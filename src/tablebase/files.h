@@ -26,6 +26,9 @@ int TablebaseOpenPaths(std::string_view directories);
 // Whether a stored side of a registered table has a file that has not failed. Any thread may ask.
 bool TableSideAvailable(int table, TableSide side);
 
+// Whether a file of the side was found, even if it has failed since.
+bool TableSideRegistered(int table, TableSide side);
+
 // These two are for one thread at a time, which the cache sees to.
 
 // Reads a block of an available side, and answers how many bytes it has: fewer at the end of a

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tablebase/cache.h"
+#include "tablebase/files.h"
 
 namespace {
 
@@ -29,7 +30,10 @@ bool IsOverlongLoss(int table, TableSide side, std::uint64_t index) {
 
 int TableValueAt(int table, TableSide side, std::uint64_t index) {
   const TableDescriptor& descriptor = TableDescriptorTable[table];
-  if (!CacheHasSlots() || index >= descriptor.entry_count[side]) return kNoResult;
+  if (!CacheHasSlots() || !TableSideRegistered(table, side) ||
+      index >= descriptor.entry_count[side]) {
+    return kNoResult;
+  }
   if (IsOverlongLoss(table, side, index)) return ValueOfByte(INT8_MIN + 1) + 1;
 
   const std::optional<int> entry = CacheEntryFetch(table, side, index);

@@ -72,12 +72,12 @@ TEST(MoveText, EveryFormReadsBackAsTheMove) {
 
 TEST(Fen, RefusesPositionsThatCannotBePlayed) {
   const char* kBad[] = {
-      "4k3/8/8/8/8/8/8/3KK3 w - -",  // a second white king
-      "4k3/8/8/8/8/8/8/8 w - -",     // no white king
+      "4k3/8/8/8/8/8/8/3KK3 w - -",   // a second white king
+      "4k3/8/8/8/8/8/8/8 w - -",      // no white king
       "4k3/8/8/8/8/8/8/4R1K1 w - -",  // the side not to move is in check
-      "4k3/8/8/8/8/8/8/P3K3 w - -",  // a pawn on the first rank
-      "4k3/8/8/8/8/8/8/4K3 x - -",   // no side to move
-      "4k3/8/8/9/8/8/8/4K3 w - -",   // a rank too long
+      "4k3/8/8/8/8/8/8/P3K3 w - -",   // a pawn on the first rank
+      "4k3/8/8/8/8/8/8/4K3 x - -",    // no side to move
+      "4k3/8/8/9/8/8/8/4K3 w - -",    // a rank too long
   };
   for (const char* fen : kBad) EXPECT_FALSE(ParseFen(fen, Report::kSilent)) << fen;
 }

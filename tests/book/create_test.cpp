@@ -55,9 +55,15 @@ TEST(BookCreation, WritesEveryMoveWithItsCountMarksAndResult) {
   const RawBook book = ReadRawBook(folder.Read("book.bin"));
   EXPECT_EQ(book.version, 23 * 65536 + 5);
   const Expected kRecords[] = {
-      {"e4", 2, 128},          {"e4 e5", 2, 128},          {"e4 e5 Nf3", 2, 128 | 8},
-      {"e4 e5 Nf3 Nc6", 1, 128}, {"e4 e5 Nf3 Nf6", 1, 128 | 1}, {"e4 e5 Nf3 Nc6 Bb5", 1, 128},
-      {"e4 e5 Nf3 Nc6 Bb5 a6", 1, 128}, {"d4", 1, 32},     {"d4 d5", 1, 32},
+      {"e4", 2, 128},
+      {"e4 e5", 2, 128},
+      {"e4 e5 Nf3", 2, 128 | 8},
+      {"e4 e5 Nf3 Nc6", 1, 128},
+      {"e4 e5 Nf3 Nf6", 1, 128 | 1},
+      {"e4 e5 Nf3 Nc6 Bb5", 1, 128},
+      {"e4 e5 Nf3 Nc6 Bb5 a6", 1, 128},
+      {"d4", 1, 32},
+      {"d4 d5", 1, 32},
       {"d4 d5 c4", 1, 32},
   };
   EXPECT_EQ(book.records.size(), std::size(kRecords));
@@ -77,7 +83,7 @@ TEST(BookCreation, LimitsWhatGoesIn) {
     std::size_t positions;
     const char* report;
   } kCases[] = {
-      {"2", 4, "discarded 9 moves (maxply=2)"},
+      {"2", 4, "discarded 10 moves (maxply=2)"},
       {"30 2", 3, "discarded 7 moves (minplayed=2)"},
       {"30 0 100", 4, "discarded 6 moves (win/lose=100.0%)"},
   };
@@ -220,7 +226,8 @@ TEST(BookCommand, MarksSetTheMasks) {
   const struct {
     const char* text;
     std::uint32_t flags;
-  } kCases[] = {{"!!=", 20}, {"??", 1}, {"!?", 10}, {"?!", 10}, {"!!!", 24}, {"e8=Q!", 12}, {"x", 0}};
+  } kCases[] = {{"!!=", 20}, {"??", 1},     {"!?", 10}, {"?!", 10},
+                {"!!!", 24}, {"e8=Q!", 12}, {"x", 0}};
   for (const auto& c : kCases) EXPECT_EQ(MoveSuffixFlags(c.text), c.flags) << c.text;
 
   book_accept_mask = ~3u;

@@ -140,11 +140,20 @@ TEST(EgtbCommand, ShowsNothingThatTheTablesDoNotHold) {
   };
   for (const char* fen : kSilent) EXPECT_EQ(LineFrom(fen), "") << fen;
 
-  // A draw plays on until a position comes back with the same side to move.
+  // A draw plays on until the move from the first position that has come back with the same side
+  // to move: there every move is as good as any other, and none is marked.
   display_mask = kShowGeneral;
-  const std::vector<std::string> moves = MovesOf(LineFrom("8/8/8/8/8/3k4/8/3K1N2 w - -"));
-  ASSERT_GE(moves.size(), 4);
-  EXPECT_THAT(moves, testing::Not(testing::Contains(testing::HasSubstr("!"))));
+  const std::string fen = "8/8/8/8/8/3k4/8/3K1N2 w - -";
+  const std::vector<std::string> moves = MovesOf(LineFrom(fen));
+  Board board = BoardOf(fen);
+  std::vector<std::pair<HashKey, Side>> seen;
+  for (std::size_t i = 0; i < moves.size(); ++i) {
+    EXPECT_THAT(moves[i], testing::Not(testing::HasSubstr("!")));
+    const std::pair position(board.position.hash_key, board.side);
+    EXPECT_EQ(std::ranges::count(seen, position) > 0, i + 1 == moves.size()) << i;
+    seen.push_back(position);
+    board = AfterMove(board, MoveOf(board, moves[i]));
+  }
 }
 
 TEST(EgtbCommand, MarksOnlyTheMoveThatNoOtherEquals) {

@@ -8,9 +8,10 @@
 #include "support/chess.h"
 #include "support/files.h"
 
-// As a newly started engine would search, without a word and without a look at the input.
-inline int SearchAfresh(const Board& board, int depth) {
-  display_mask = 0;
+// As a newly started engine would search, without a look at the input, and by default without a
+// word.
+inline int SearchAfresh(const Board& board, int depth, int shown = 0) {
+  display_mask = shown;
   batch_mode = true;
   fixed_search_depth = depth;
   StartGameFrom(board);

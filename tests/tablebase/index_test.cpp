@@ -266,3 +266,73 @@ TEST(TableCatalogue, EndsEverySideWithItsLastPossiblePosition) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(IndexFrame, NumbersTheKingPairsAndTheirBlocks) {
+  IndexTablesInit();
+  const KingPairs& pawnless = KingPairsOf(Symmetry::kPawnless);
+  const KingPairs& pawns = KingPairsOf(Symmetry::kPawns);
+  const struct {
+    Square mover, other;
+    int without_pawns, with_pawns;
+  } kPairs[] = {
+      {kA1, kC1, 0, 0},
+      {kA1, kD1, 1, 1},
+      {kA1, kE1, 2, 2},
+      {kB1, kD1, 33, 60},  // a king in the corner has 60 others, one beside it 58
+      {kD8, kH8, kNoKingPair, 1805},
+      {kA1, kB2, kNoKingPair, kNoKingPair},
+      {kE1, kA1, kNoKingPair, kNoKingPair},
+  };
+  for (const auto& [mover, other, without_pawns, with_pawns] : kPairs) {
+    EXPECT_EQ(pawnless.number[mover][other], without_pawns)
+        << SquareText(mover) << SquareText(other);
+    EXPECT_EQ(pawns.number[mover][other], with_pawns) << SquareText(mover) << SquareText(other);
+  }
+  const Square kRowStarts[] = {kA1, kB1, kC1, kD1, kB2, kC2, kD2, kC3, kD3, kD4};
+  const int kFirstNumbers[] = {0, 33, 91, 149, 207, 237, 292, 347, 377, 432};
+  for (int row = 0; row < 10; ++row) {
+    const auto& numbers = pawnless.number[kRowStarts[row]];
+    EXPECT_EQ(*std::ranges::find_if(numbers, [](int n) { return n != kNoKingPair; }),
+              kFirstNumbers[row]);
+  }
+  EXPECT_EQ(pawnless.number[kD4][kH8], 461);
+  EXPECT_EQ(pawnless.number[kB2][kE1], 208);
+  EXPECT_EQ(pawnless.number[kB2][kA5], kNoKingPair);  // a position stored in its reflection
+
+  const Group& queen = GroupOf({Symmetry::kPawnless, Owner::kMover, {{kQueen, 1}}});
+  const Group& pawn = GroupOf({Symmetry::kPawns, Owner::kMover, {{kPawn, 1}}});
+  EXPECT_THAT(std::vector(queen.offsets.get(), queen.offsets.get() + 5),
+              testing::ElementsAre(0, 57, 114, 171, 228));
+  EXPECT_THAT(std::vector(pawn.offsets.get(), pawn.offsets.get() + 5),
+              testing::ElementsAre(0, 48, 96, 144, 192));
+}
+
+// The positions with an en passant square follow all the others.
+TEST(TableIndex, PutsTheEnPassantPositionsLast) {
+  IndexTablesInit();
+  const struct {
+    const char* table;
+    TableSide side;
+    std::uint64_t others, en_passant;
+  } kSections[] = {
+      {"kpkp", k1st, 3'838'208, 25'284},
+      {"kppkp", k1st, 1'806'671 * 46, 1'112'496},
+      {"kppkp", k2nd, 81'664 * 1'081, 1'112'496},
+      {"knpkp", k2nd, 81'664 * 2'820, 1'466'472},
+      {"kppkpp", k1st, 1'869'904'485, 1806 * 26'488},
+      {"knpkpp", k1st, 4'648'581ull * 1'081, 102'748 * 616},
+      {"kbnpkp", k1st, 12'894'590'342, 12'979'462'318 - 12'894'590'342},
+      {"kbnpkp", k2nd, 13'587'256'320, 1806 * 3'306 * 14},
+      {"kpk", k1st, 81'664, 0},
+      {"kppkn", k1st, 108'400'260, 0},
+  };
+  for (const auto& [table, side, others, en_passant] : kSections) {
+    const TableIndexFunction& function = TableIndexFunctionOf(TableNumber(table), side);
+    EXPECT_EQ(function.ordinary.size, others) << table << " side " << side;
+    EXPECT_EQ(function.enpassant.size, en_passant) << table << " side " << side;
+  }
+}
+
+}  // namespace

@@ -129,6 +129,8 @@ TEST(TableValues, ComeFromOneOrTwoBytes) {
   MakeSparseSide(folder, TableDescriptorTable[kppkp], kSecondListed);
   Poke(folder.Path("kppkp.nbb"), 1, "\x01\x7e\x7f\xff\x82\x81\x80");
   folder.Write("krnknn.nbw", "\xfe\x7f\x02\x80\xff\x7f\x01\x80\x01");  // cut short within an entry
+  OpenTables("/no/such/folder", kCacheSlotBytes);
+  EXPECT_EQ(TableValueAt(kppkp, kSecondListed, 56'802'428), kNoResult);  // not without its file
   OpenTables(folder.Path(), kCacheSlotBytes);
 
   const auto values = [](int table, TableSide side, int count) {
@@ -252,6 +254,45 @@ TEST(TableFiles, ShareTheLastFileHandles) {
   }
   setrlimit(RLIMIT_NOFILE, &usual);
   EXPECT_EQ(readable, 10);
+}
+
+}  // namespace
+
+namespace {
+
+// A file that cannot be the table it is named for ends the program, since the tables it would
+// give are wrong; but only while "egtb" sets them up.
+TEST(TableFiles, EndTheProgramWhenTheyCannotBeTheirTable) {
+  const std::string kqk_blocks = BytesOf({{"x", "x", "x", "x"}, 25'629 - 3 * kBlockSize});
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* message;
+  } kCases[] = {
+      {"kqk.nbw", std::string(100, '\0'), "kqk.nbw corrupted 25629 25629 100\n"},
+      {"kqk.nbw.emd", BytesOf({{"x", "x", "x"}, 1}), "kqk.nbw.emd corrupted 25629 25629 16385\n"},
+      {"kqk.nbw.emd", kqk_blocks.substr(0, 70), "Unable to read .*kqk.nbw.emd - read error\n"},
+      {"kqk.nbw.emd", BytesOf({.format_tag = 0}), "Unable to read .*kqk.nbw.emd - file broken\n"},
+      {"kqk.nbw.emd", BytesOf({.block_size_log2 = 12}),
+       "kqk.nbw.emd: Unsupported block size 4096\n"},
+      {"krbknp.1.nbw.emd", BytesOf({{"x"}, 7}),
+       "krbknp.1.nbw.emd corrupted 1073741824 473119616 3\n"},
+  };
+  for (const auto& [name, bytes, message] : kCases) {
+    const TempDir folder;
+    folder.Write("krbknp.0.nbw", "");
+    folder.Write(name, bytes);
+    EXPECT_EXIT(
+        {
+          dup2(STDERR_FILENO, STDOUT_FILENO);
+          TablebaseOpenPaths(folder.Path());
+        },
+        testing::ExitedWithCode(1), std::string("^\\*\\*\\* .*") + message)
+        << name;
+  }
+  const TempDir folder;
+  folder.Write("kqk.nbw.emd", kqk_blocks);
+  EXPECT_EQ(TablebaseOpenPaths(folder.Path()), 3);
 }
 
 }  // namespace

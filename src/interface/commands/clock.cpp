@@ -23,9 +23,6 @@ constexpr int kLongestSeconds = kLongestMinutes * 60;
 constexpr int kLongestCentiseconds = kLongestSeconds * kSecond;
 constexpr int kMostMoves = kSuddenDeathMoves - 1;
 
-std::optional<int> reported_engine_clock;
-std::optional<int> reported_opponent_clock;
-
 constexpr bool IsSuddenDeathWord(const std::string& word) { return word == "sd"; }
 
 void LogClock(const char* owner, Centiseconds time) {
@@ -89,8 +86,7 @@ void SizeTablesForControl(SmpBlock& block) {
 CommandResult XboardTime() {
   const auto time = IntInRange(arg_words[1], -kLongestCentiseconds, kLongestCentiseconds, "time");
   if (!time) return CommandResult::kDone;
-  reported_engine_clock = *time;
-  PlaceReportedClocks();
+  clock_remaining[own_side] = *time;
   if (target_time > 99) LogClock("Veskar", clock_remaining[own_side]);
   return CommandResult::kDone;
 }
@@ -184,11 +180,6 @@ void ShowSideClock(Side side) {
 
 }  // namespace
 
-void PlaceReportedClocks() {
-  if (reported_engine_clock) clock_remaining[own_side] = *reported_engine_clock;
-  if (reported_opponent_clock) clock_remaining[Opponent(own_side)] = *reported_opponent_clock;
-}
-
 CommandResult LevelCommand(SmpBlock& block) {
   if (arg_words.size() < 4) {
     PrintUsage("level <nmoves> <stime> <inc>");
@@ -240,8 +231,7 @@ CommandResult OtimeCommand(SmpBlock&) {
   }
   const auto time = IntInRange(arg_words[1], -kLongestCentiseconds, kLongestCentiseconds, "time");
   if (!time) return CommandResult::kDone;
-  reported_opponent_clock = *time;
-  PlaceReportedClocks();
+  clock_remaining[Opponent(own_side)] = *time;
   if (target_time > 99) LogClock("opponent", clock_remaining[Opponent(own_side)]);
   // Shown whatever the display mask: the interface must see the claim.
   if (flag_enabled && xboard_mode && *time <= 0) {

@@ -57,7 +57,7 @@ std::string GameRecord() {
   if (!start.empty()) text += TagLine("FEN", FenTagValue(start)) + TagLine("SetUp", "1");
   text += "\n";
 
-  std::string line = first ? "1... " : "";
+  std::string line = records > first && first ? "1... " : "";
   const auto add = [&](const std::string& item) {
     line += item;
     if (line.size() > kMoveLineLength) text += std::exchange(line, "") + "\n";

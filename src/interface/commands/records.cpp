@@ -1,15 +1,101 @@
 #include "interface/commands/records.h"
 
+#include <cstdio>
+
+#include "board/game.h"
+#include "board/move_text.h"
+#include "common/file.h"
+#include "common/game_state.h"
+#include "common/history.h"
+#include "common/input.h"
 #include "common/output.h"
+#include "common/settings.h"
+#include "records/annotate.h"
+#include "records/pgn.h"
+#include "search/time_control.h"
 
 namespace {
 
-CommandResult NotYet() {
-  Print("This command is not yet implemented.\n");
-  return CommandResult::kDone;
+enum class Reading { kGoOn, kStop };
+
+// Plays one item of the game being read. Moves that are not legal are passed over; the end is
+// "exit", or a FEN tag that holds no position.
+Reading ReadItem(PgnReader& reader, const PgnItem& item, bool echo) {
+  if (item.kind == PgnItemKind::kTag) {
+    if (item.text != "FEN") return Reading::kGoOn;
+    const std::optional<Board> start = GameStartBoard(reader);
+    if (!start) return Reading::kStop;
+    StartGameFrom(*start);
+    return Reading::kGoOn;
+  }
+  if (item.text == "exit") return Reading::kStop;
+  const Board board = GameBoard();
+  const MoveWord move = ParseMoveToken(board, item.text);
+  if (!move) return Reading::kGoOn;
+  if (echo) {
+    Print("%s ", MoveToText(board, move).c_str());
+    if (wtm == kBlack && full_move_number % 8 == 0) Print("\n");
+  }
+  ChargeMoveTime(0, wtm);
+  PlayGameMove(move);
+  return Reading::kGoOn;
+}
+
+// The first game of the file; the games after it are left alone.
+void ReadGameFile(std::FILE* stream) {
+  PgnReader reader(stream);
+  int game = 0;
+  for (PgnItem item = ReadPgnItem(reader); item.kind != PgnItemKind::kEnd;
+       item = ReadPgnItem(reader)) {
+    if (game && item.game != game) break;
+    game = item.game;
+    if (ReadItem(reader, item, true) == Reading::kStop) break;
+  }
+  Print("\n");
+}
+
+// Typed moves, a line at a time, until "exit" or the end of input.
+void ReadTypedMoves() {
+  Print("type \"exit\" to terminate.\n");
+  for (;;) {
+    Print("read.%s(%d): ", wtm == kWhite ? "White" : "Black", full_move_number.Load());
+    std::fflush(stdout);
+    std::string line;
+    if (WaitInputLine(line) != InputResult::kLine) return;
+    PgnReader reader(line);
+    for (PgnItem item = ReadPgnItem(reader); item.kind != PgnItemKind::kEnd;
+         item = ReadPgnItem(reader)) {
+      if (ReadItem(reader, item, false) == Reading::kStop) return;
+    }
+  }
 }
 
 }  // namespace
 
-CommandResult AnnotateCommand(SmpBlock&) { return NotYet(); }
-CommandResult ReadCommand(SmpBlock&) { return NotYet(); }
+CommandResult AnnotateCommand(SmpBlock&) {
+  arg_words = SplitArguments(command_line, " \t;");
+  AnnotateGames(arg_words);
+  return CommandResult::kDone;
+}
+
+CommandResult ReadCommand(SmpBlock&) {
+  arg_words = SplitArguments(command_line, " \t=");
+  File file;
+  if (arg_words.size() > 1) {
+    file = OpenFile(arg_words[1], "r");
+    if (!file) {
+      Print("file %s does not exist.\n", arg_words[1].c_str());
+      return CommandResult::kDone;
+    }
+  }
+  ForgetPreviousSearch();
+  if (arg_words[0] != "reada") {
+    ResetToStartPosition();
+    moves_to_control = {control_moves, control_moves};
+  }
+  file ? ReadGameFile(file.get()) : ReadTypedMoves();
+  moves_since_book = 0;
+  Print("NOTICE: %d moves to next time control\n", moves_to_control[own_side]);
+  own_side = Opponent(wtm);
+  return CommandResult::kDone;
+}

@@ -98,12 +98,14 @@ std::string EPDGamePGNText(const EPDGame& game) {
   int number = game.start_move_number;
   for (std::size_t ply = 0; ply < game.moves.size(); ++ply) {
     const EPDGameMove& move = game.moves[ply];
+    // A move number stays on the line of its move.
     if (move.before.side == kWhite) {
-      movetext.Add(Format("%d.", number));
+      movetext.Add(Format("%d. %s", number, move.san.c_str()));
     } else if (ply == 0) {
-      movetext.Add(Format("%d...", number));
+      movetext.Add(Format("%d... %s", number, move.san.c_str()));
+    } else {
+      movetext.Add(move.san);
     }
-    movetext.Add(move.san);
     if (move.before.side == kBlack) ++number;
   }
   movetext.Add(std::string(kResultTexts[game.result]));

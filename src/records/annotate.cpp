@@ -1,0 +1,455 @@
+#include "records/annotate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "board/fen.h"
+#include "board/game.h"
+#include "board/make_move.h"
+#include "board/move_text.h"
+#include "common/file.h"
+#include "common/game_state.h"
+#include "common/output.h"
+#include "common/override.h"
+#include "common/settings.h"
+#include "common/text.h"
+#include "records/pgn.h"
+#include "records/writers.h"
+#include "search/hash_tables.h"
+#include "search/iteration.h"
+#include "search/root_moves.h"
+
+namespace {
+
+constexpr int kMostAlternatives = 100;
+constexpr int kLastMoveNumber = 999;
+constexpr int kNoValue = -999999;
+constexpr const char* kIndent = "                ";
+
+enum class Annotated { kWhite, kBlack, kBoth };
+
+struct Run {
+  AnnotationForm form = AnnotationForm::kPlain;
+  const char* suffix = "";  // ends every line of the form
+  std::string colour;       // empty when a player is named
+  std::string player;
+  int first_move = 1;
+  int last_move = kLastMoveNumber;
+  bool until_first_annotation = false;  // stop each game at its first mistake
+  int margin = 0;                       // centipawns
+  Centiseconds time_limit = 0;
+  int best_moves = 1;  // negative: search that many whatever their values
+  int saved_depth = 0;
+  int last_best_depth = 0;  // of the last search of all moves
+  std::FILE* out = nullptr;
+};
+
+// One game as it is being written.
+struct GameText {
+  Annotated annotated = Annotated::kBoth;
+  bool line_broken = false;  // a White move was followed by lines, so Black's starts a new one
+};
+
+struct Alternative {
+  int value = kNoValue;
+  Variation line;
+};
+
+// A decimal number of the argument times `scale`, kept inside what the search can use.
+int ScaledNumber(const std::string& text, double scale, int limit) {
+  const double value = std::strtod(text.c_str(), nullptr) * scale;
+  if (!std::isfinite(value)) return 0;
+  return int(std::clamp(value, -double(limit), double(limit)));
+}
+
+std::optional<Run> ReadArguments(const Words& words) {
+  Run run;
+  if (words[0] == "annotateh") {
+    run.form = AnnotationForm::kHtml;
+    run.suffix = "<br>";
+  } else if (words[0] == "annotatet") {
+    run.form = AnnotationForm::kLatex;
+    run.suffix = "\\\\";
+  }
+  if (words[2].size() <= 2) {
+    run.colour = words[2];
+    if (run.colour != "w" && run.colour != "b" && run.colour != "wb" && run.colour != "bw") {
+      EmitMessage(kShowAlways, "invalid color specification, retry\n");
+      return std::nullopt;
+    }
+  } else {
+    run.player = words[2];
+  }
+  const std::string& moves = words[3];
+  if (ContainsText(moves, "-")) {
+    std::sscanf(moves.c_str(), "%d-%d", &run.first_move, &run.last_move);
+  } else {
+    std::sscanf(moves.c_str(), "%d", &run.first_move);
+  }
+  run.until_first_annotation = ContainsText(moves, "b");
+  run.margin = ScaledNumber(words[4], 100, kMate);
+  run.time_limit = ScaledNumber(words[5], kSecond, std::numeric_limits<int>::max() / 3);
+  if (words.size() > 6) {
+    run.best_moves = int(
+        std::clamp<std::int64_t>(ParseInteger(words[6]), -kMostAlternatives, kMostAlternatives));
+  }
+  run.saved_depth = fixed_search_depth;
+  return run;
+}
+
+std::string Escaped(const Run& run, const std::string& text) { return EscapedFor(run.form, text); }
+
+const char* ColourComment(const Run& run) {
+  if (!run.player.empty()) return nullptr;
+  if (run.colour == "wb" || run.colour == "bw") return "annotating both black and white moves.";
+  return run.colour == "b" ? "annotating only black moves." : "annotating only white moves.";
+}
+
+std::string MarginText(const Run& run) { return ScoreTextShort(run.margin, kWhite); }
+
+void WriteTag(const Run& run, const char* name, const std::string& value) {
+  std::fprintf(run.out, "[%s \"%s\"]%s\n", name, Escaped(run, value).c_str(), run.suffix);
+}
+
+void WriteGameHeader(const Run& run, const Board& start) {
+  std::FILE* out = run.out;
+  if (run.form == AnnotationForm::kLatex) {
+    std::fprintf(out, "\\textbf{\\sc %s %s -- %s %s}%s\n", Escaped(run, pgn_white).c_str(),
+                 Escaped(run, pgn_white_elo).c_str(), Escaped(run, pgn_black).c_str(),
+                 Escaped(run, pgn_black_elo).c_str(), run.suffix);
+    std::fprintf(out, "{\\em %s, %s}%s\n", Escaped(run, pgn_site).c_str(),
+                 Escaped(run, pgn_date).c_str(), run.suffix);
+    std::fprintf(out, "{\\small %s, Round: %s}%s\n", Escaped(run, pgn_event).c_str(),
+                 Escaped(run, pgn_round).c_str(), run.suffix);
+    std::fprintf(out, "\\begin{mainline}{%s}{Veskar v%s}\n", Escaped(run, result_text).c_str(),
+                 version_text);
+    return;
+  }
+  WriteTag(run, "Event", pgn_event);
+  WriteTag(run, "Site", pgn_site);
+  WriteTag(run, "Date", pgn_date);
+  WriteTag(run, "Round", pgn_round);
+  WriteTag(run, "White", pgn_white);
+  WriteTag(run, "WhiteElo", pgn_white_elo);
+  WriteTag(run, "Black", pgn_black);
+  WriteTag(run, "BlackElo", pgn_black_elo);
+  WriteTag(run, "Result", result_text);
+  // Without these the moves of a game from a set-up position could not be read back.
+  if (start != StandardBoard()) {
+    WriteTag(run, "SetUp", "1");
+    WriteTag(run, "FEN", FenText(start) + " 0 1");
+  }
+  WriteTag(run, "Annotator", std::string("Veskar v") + version_text);
+  if (!run.player.empty()) {
+    std::fprintf(out, "{annotating for player %s}%s\n", Escaped(run, run.player).c_str(),
+                 run.suffix);
+  } else {
+    std::fprintf(out, "{%s}%s\n", ColourComment(run), run.suffix);
+  }
+  std::fprintf(out, "{using a scoring margin of %s pawns.}%s\n", MarginText(run).c_str(),
+               run.suffix);
+  std::fprintf(out, "{search time limit is %s}%s\n%s\n", FormatElapsedShort(run.time_limit).c_str(),
+               run.suffix, run.suffix);
+}
+
+void WriteGameEnd(const Run& run, const Board& final_board) {
+  std::FILE* out = run.out;
+  std::fprintf(out, "\n       %s %s\n", Escaped(run, result_text).c_str(), run.suffix);
+  if (run.form == AnnotationForm::kHtml) std::fprintf(out, "%s\n", run.suffix);
+  if (run.form != AnnotationForm::kLatex) return;
+  WriteLatexBoard(out, final_board);
+  std::fputs("\\end{mainline}\n\\begin{flushright}{\\small ", out);
+  if (!run.player.empty()) {
+    std::fprintf(out, "annotating for player %s%s\n", Escaped(run, run.player).c_str(), run.suffix);
+  } else {
+    std::fprintf(out, "%s%s\n", ColourComment(run), run.suffix);
+  }
+  std::fprintf(out, "using a scoring margin of %s pawns.%s\n", MarginText(run).c_str(), run.suffix);
+  std::fprintf(out, "search time limit is %s%s\n", FormatElapsedShort(run.time_limit).c_str(),
+               run.suffix);
+  std::fputs(" } \\end{flushright}", out);
+}
+
+// Which side's moves the game's annotation is for; nothing when the named player is not in it.
+std::optional<Annotated> AnnotatedSide(const Run& run) {
+  if (!run.player.empty()) {
+    if (ContainsText(pgn_white, run.player)) return Annotated::kWhite;
+    if (ContainsText(pgn_black, run.player)) return Annotated::kBlack;
+    return std::nullopt;
+  }
+  if (run.colour.size() == 2) return Annotated::kBoth;
+  return run.colour == "w" ? Annotated::kWhite : Annotated::kBlack;
+}
+
+bool IsAnnotated(const Run& run, const GameText& game, Side side) {
+  const bool in_range = run.first_move <= full_move_number && full_move_number <= run.last_move;
+  const bool side_chosen = game.annotated == Annotated::kBoth ||
+                           (game.annotated == Annotated::kWhite) == (side == kWhite);
+  return in_range && side_chosen;
+}
+
+// Searches the root position with the settings of this search alone.
+int SearchFor(Side side, MoveWord only_move, int depth, Centiseconds time, RootList root_list) {
+  const Override own_search(own_search_active, true);
+  const Override only(search_only_move, only_move);
+  const Override depth_limit(fixed_search_depth, depth);
+  const Override time_limit(fixed_search_time, time);
+  ClearHashTables();
+  return IterativeSearch(side, SearchPurpose::kAnnotation, root_list);
+}
+
+// The best moves, the best first, as far as the run asks for them; those past `printed` were no
+// better than the played move. Finds the played move's value on the way if it is among them.
+struct BestMoves {
+  std::vector<Alternative> searched;
+  int printed = 0;
+};
+
+BestMoves SearchBestMoves(Run& run, Side side, MoveWord played,
+                          std::optional<Alternative>& played_result) {
+  BestMoves best;
+  std::vector<Alternative>& searched = best.searched;
+  const int wanted = std::abs(run.best_moves);
+  while (int(searched.size()) < wanted) {
+    EmitMessage(kShowAlways, "\n              Searching all legal moves.");
+    EmitMessage(kShowAlways, "----------------------------------\n");
+    const bool first = searched.empty();
+    const int depth = first ? run.saved_depth : searched[0].line.found_depth;
+    const Centiseconds time = first ? run.time_limit : 3 * run.time_limit;
+    const int value = SearchFor(side, kNoMove, depth, time, RootList::kReady);
+    searched.push_back({value, BestLine()});
+    if (first) run.last_best_depth = BestLine().found_depth;
+
+    const MoveWord move = FirstMove(BestLine());
+    if (move == played) played_result = searched.back();
+    std::erase_if(root_entries, [move](const RootEntry& entry) { return entry.move == move; });
+    const int played_value = played_result ? played_result->value : kNoValue;
+    if (!root_entries.empty() && run.margin >= 0 && run.best_moves > 0 &&
+        value < played_value + run.margin)
+      break;
+    best.printed = int(searched.size());
+    if (root_entries.empty()) break;
+  }
+  return best;
+}
+
+Alternative SearchPlayedMove(const Run& run, Side side, MoveWord played,
+                             const std::vector<Alternative>& searched) {
+  EmitMessage(kShowAlways, "\n              Searching only the move played in game.");
+  EmitMessage(kShowAlways, "--------------------\n");
+  root_entries = {RootEntry{.move = played}};
+  const int depth = searched.empty() ? run.saved_depth : searched[0].line.found_depth;
+  const Centiseconds time = depth == run.saved_depth ? run.time_limit : 3 * run.time_limit;
+  const int value = SearchFor(side, played, depth, time, RootList::kReady);
+  return {value, BestLine()};
+}
+
+void WriteLine(const Run& run, const Board& board, const Alternative& alternative) {
+  const Side side = board.side;
+  std::FILE* out = run.out;
+  const std::string score = ScoreTextShort(alternative.value, side);
+  const std::string moves = PathToText(board, alternative.line, full_move_number);
+  const std::string symbol = ScoreSymbol(alternative.value, side, run.form);
+  if (run.form == AnnotationForm::kLatex) {
+    std::fprintf(out, "   \\begin{variation}\\{%d:%s\\}%s %s\n   \\end{variation}\n",
+                 alternative.line.found_depth, score.c_str(), moves.c_str(), symbol.c_str());
+  } else {
+    std::fprintf(out, "%s({%d:%s}%s %s)%s\n", kIndent, alternative.line.found_depth, score.c_str(),
+                 moves.c_str(), symbol.c_str(), run.suffix);
+  }
+}
+
+// Searches the move played and the best ones, and writes their lines if the engine prefers
+// another move by more than the margin. Tells whether it wrote them.
+bool AnnotateMove(Run& run, GameText& game, MoveWord played) {
+  const Board board = GameBoard();
+  const Side side = board.side;
+  EmptyVariation(previous_variation);
+  PrepareRootMoves(side);
+
+  std::optional<Alternative> played_result;
+  BestMoves best;
+  if (run.best_moves != 0) best = SearchBestMoves(run, side, played, played_result);
+  if (!played_result) played_result = SearchPlayedMove(run, side, played, best.searched);
+  Alternative mine = *played_result;
+  mine.line.moves[1] = played;
+
+  if (mine.line.found_depth <= 1 || mine.line.pathl == 0) return false;
+  // With no best moves searched there is nothing to compare: the move's own line is written.
+  if (!best.searched.empty()) {
+    const Alternative& first = best.searched[0];
+    const bool best_is_played = FirstMove(first.line) == played;
+    if (mine.value + run.margin >= first.value) return false;
+    if (best_is_played && run.margin >= 0 && run.best_moves == 1) return false;
+  }
+
+  if (side == kWhite) {
+    std::fprintf(run.out, "%s\n", run.suffix);
+    game.line_broken = true;
+  }
+  if (run.form == AnnotationForm::kHtml) WriteHtmlBoard(run.out, board);
+  if (run.form == AnnotationForm::kLatex) WriteLatexBoard(run.out, board);
+  WriteLine(run, board, mine);
+  for (int index = 0; index < best.printed; ++index) {
+    const Alternative& alternative = best.searched[index];
+    if (FirstMove(alternative.line) != played) WriteLine(run, board, alternative);
+  }
+  if (run.form == AnnotationForm::kHtml) std::fputs("<br>\n", run.out);
+  return true;
+}
+
+// A move that a comment or variation of the file names is searched alone and written, if legal.
+void AnnotateSuggestion(const Run& run, GameText& game, std::string_view text) {
+  const Board board = GameBoard();
+  const MoveWord move = ParseMoveText(board, text, Report::kSilent);
+  if (!move) return;
+  EmitMessage(kShowAlways, "\n              Searching only the move suggested.");
+  EmitMessage(kShowAlways, "--------------------\n");
+  const int depth = run.last_best_depth ? run.last_best_depth : run.saved_depth;
+  const int value = SearchFor(board.side, move, depth, 3 * run.time_limit, RootList::kBuild);
+  const Variation& line = BestLine();
+  if (line.found_depth <= 1 || line.pathl == 0) return;
+
+  if (board.side == kWhite && !game.line_broken) {
+    std::fprintf(run.out, "%s\n", run.suffix);
+    game.line_broken = true;
+  }
+  std::string moves;
+  Board after = board;
+  for (const MoveWord step : MovesFromRoot(line)) {
+    moves += " " + MoveToText(after, step);
+    after = AfterMove(after, step);
+  }
+  std::fprintf(run.out, "%s({suggested %d:%s}%s %s)%s\n", kIndent, line.found_depth,
+               ScoreTextShort(value, board.side).c_str(), moves.c_str(),
+               ScoreSymbol(value, board.side, run.form).c_str(), run.suffix);
+}
+
+void WriteMove(const Run& run, GameText& game, Side side, const std::string& san) {
+  if (side == kWhite) {
+    std::fprintf(run.out, "%3d.%8s", full_move_number.Load(), san.c_str());
+  } else if (!game.line_broken) {
+    std::fprintf(run.out, "%8s\n", san.c_str());
+  } else {
+    std::fprintf(run.out, "%3d.%s%8s\n", full_move_number.Load(), "     ...", san.c_str());
+  }
+  game.line_broken = false;
+}
+
+PgnItem SkipRestOfGame(PgnReader& reader, PgnItem item, int game) {
+  while (item.kind != PgnItemKind::kEnd && item.game == game) item = ReadPgnItem(reader);
+  return item;
+}
+
+enum class GameEnd { kNextGame, kStop };
+
+// Annotates the game that `item` begins, and leaves in it the first item of the next.
+GameEnd AnnotateGame(Run& run, PgnReader& reader, PgnItem& item) {
+  const int number = item.game;
+  while (item.kind == PgnItemKind::kTag && item.game == number) item = ReadPgnItem(reader);
+  if (item.kind != PgnItemKind::kMove || item.game != number) return GameEnd::kNextGame;
+
+  const std::optional<Board> start = GameStartBoard(reader);
+  if (!start) {
+    item = SkipRestOfGame(reader, item, number);
+    return GameEnd::kNextGame;
+  }
+  GameText game;
+  const std::optional<Annotated> annotated = AnnotatedSide(run);
+  if (!annotated) {
+    EmitMessage(kShowAlways, "Player name doesn't match any PGN name tag, retry\n");
+    return GameEnd::kStop;
+  }
+  game.annotated = *annotated;
+  StartGameFrom(*start);
+  WriteGameHeader(run, *start);
+  game.line_broken = wtm == kBlack;  // so that the first move has its number
+
+  for (;;) {
+    std::fflush(run.out);
+    const Side side = wtm;
+    const MoveWord move = ParseMoveToken(GameBoard(), item.text);
+    if (!move) {
+      if (!IsResultToken(item.text)) {
+        EmitMessage(kShowAlways, "ERROR.  move %d: %s is illegal (line %d), game ends here.\n",
+                    full_move_number.Load(), std::string(item.text).c_str(), item.line);
+      }
+      item = ReadPgnItem(reader);
+      break;
+    }
+    const std::string san = MoveToText(GameBoard(), move);
+    EmitMessage(kShowAlways, "%s(%d): %s\n", side == kWhite ? "White" : "Black",
+                full_move_number.Load(), san.c_str());
+    WriteMove(run, game, side, san);
+    const bool written = IsAnnotated(run, game, side) && AnnotateMove(run, game, move);
+
+    item = ReadPgnItem(reader, PgnSuggestions::kReturn);
+    for (; item.kind == PgnItemKind::kSuggestion;
+         item = ReadPgnItem(reader, PgnSuggestions::kReturn)) {
+      AnnotateSuggestion(run, game, item.text);
+    }
+    if (game.line_broken && run.form != AnnotationForm::kLatex)
+      std::fprintf(run.out, "%s\n", run.suffix);
+    PlayGameMove(move);
+    if (written && run.until_first_annotation) break;
+    if (item.kind != PgnItemKind::kMove || item.game != number) break;
+  }
+  WriteGameEnd(run, GameBoard());
+  item = SkipRestOfGame(reader, item, number);
+  return GameEnd::kNextGame;
+}
+
+const char* ExtensionOf(AnnotationForm form) {
+  if (form == AnnotationForm::kHtml) return ".html";
+  return form == AnnotationForm::kLatex ? ".tex" : ".vrd";
+}
+
+}  // namespace
+
+void AnnotateGames(const Words& words) {
+  if (words.size() < 6) {
+    Print("usage: annotate <file> <color> <moves> <margin> <time> [nmoves]\n");
+    return;
+  }
+  std::optional<Run> run = ReadArguments(words);
+  if (!run) return;
+  const std::string& input_name = words[1];
+  const std::string output_name = input_name + ExtensionOf(run->form);
+  File input = OpenFile(input_name, "r");
+  if (!input) {
+    EmitMessage(kShowAlways, "unable to open %s for input\n", input_name.c_str());
+    return;
+  }
+  File output = output_name.size() <= kMaxPathLength ? OpenFile(output_name, "w") : nullptr;
+  if (!output) {
+    EmitMessage(kShowAlways, "unable to open %s for output\n", output_name.c_str());
+    return;
+  }
+  run->out = output.get();
+  if (run->form == AnnotationForm::kHtml) WriteHtmlHeader(run->out, output_name);
+  if (run->form == AnnotationForm::kLatex) WriteLatexHeader(run->out);
+
+  {
+    const Override annotating(annotate_active, true);
+    const Override no_swindle(swindle_mode, false);
+    const Override depth(fixed_search_depth, fixed_search_depth);
+    const Override time(fixed_search_time, fixed_search_time.Load());
+    ponder_enabled = false;
+    PgnReader reader(input.get());
+    PgnItem item = ReadPgnItem(reader);
+    while (item.kind != PgnItemKind::kEnd &&
+           AnnotateGame(*run, reader, item) == GameEnd::kNextGame) {
+    }
+  }
+
+  if (run->form == AnnotationForm::kHtml) WriteHtmlFooter(run->out);
+  if (run->form == AnnotationForm::kLatex) WriteLatexFooter(run->out);
+  if (!CloseFile(std::move(output)))
+    EmitMessage(kShowAlways, "ERROR.  unable to write all of %s\n", output_name.c_str());
+}

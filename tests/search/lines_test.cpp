@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <regex>
+#include <sstream>
+
+#include "common/output.h"
+#include "search/root.h"
+#include "support/searching.h"
+
+namespace {
+
+// What a search prints, with each variation's continuation lines joined to it.
+std::vector<std::string> PrintedLines(
+    const Board& board, int depth, const std::function<void()>& before = [] {}) {
+  display_mask = kShowChanges | kShowVariation | kShowMoveNumbers;
+  output_node_threshold = 0;
+  batch_mode = true;
+  fixed_search_depth = depth;
+  StartGameFrom(board);
+  ClearHashTables();
+  before();
+  testing::internal::CaptureStdout();
+  IterativeSearch(board.side);
+  std::istringstream text(testing::internal::GetCapturedStdout());
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(text, line);) {
+    if (line.starts_with(std::string(36, ' ')) && !lines.empty()) {
+      lines.back() += line.substr(35);
+    } else {
+      lines.push_back(line);
+    }
+  }
+  return lines;
+}
+
+// The moves of a printed variation, or of a fail-high or fail-low line, with their marks.
+std::vector<std::string> MovesOf(const std::string& line) {
+  static const std::regex kVariation(R"(^ {15}[ \d]\d(->|  ) +\S+ +\S+   (.*)$)");
+  std::smatch match;
+  if (!std::regex_match(line, match, kVariation)) return {};
+  std::istringstream words(match[2].str());
+  std::vector<std::string> moves;
+  for (std::string word; words >> word;) {
+    if (word.starts_with("tb=") || word == "<HT>" || word.starts_with("(")) break;
+    if (word.back() == '.' || word == "...") continue;
+    moves.push_back(word);
+  }
+  return moves;
+}
+
+// Every variation printed is a line of legal moves from the root.
+void ExpectLegalLines(const Board& root, const std::vector<std::string>& lines) {
+  int variations = 0;
+  for (const std::string& line : lines) {
+    std::vector<std::string> moves = MovesOf(line);
+    if (moves.empty()) continue;
+    ++variations;
+    Board board = root;
+    for (std::string move : moves) {
+      if (move.back() == '!' || move.back() == '?') move.pop_back();
+      const MoveWord word = ParseMoveText(board, move, Report::kSilent);
+      ASSERT_TRUE(word) << move << " in " << line << "\n" << FenText(root);
+      ASSERT_EQ(SanText(board, word), move) << line;
+      board = AfterMove(board, word);
+    }
+  }
+  EXPECT_GT(variations, 0) << FenText(root);
+}
+
+TEST(Lines, EveryPrintedVariationIsLegal) {
+  int position = 0;
+  ForRandomPositions(6, [&](const Board& board) {
+    if (++position % 41 || LegalMoves(board).empty()) return;
+    ExpectLegalLines(board, PrintedLines(board, 5));
+  });
+}
+
+TEST(Lines, ALineFromTheTableIsCutWhereItStopsBeingLegal) {
+  const Board root = BoardOf(kKiwipete);
+  // Every reply position claims an exact score, and a continuation that cannot be played.
+  const auto plant = [&] {
+    const auto block = std::make_unique<SmpBlock>();
+    for (const MoveWord move : LegalMoves(root)) {
+      const Board after = AfterMove(root, move);
+      block->board_state = after.position;
+      Variation& line = block->ply_variation[1];
+      const MoveWord legal = LegalMoves(after).moves[0];
+      const MoveWord bogus[] = {legal, EncodeMove(kA1, kH8, kQueen), EncodeMove(kE1, kE8, kKing),
+                                0x1fffff, legal};
+      std::ranges::copy(bogus, &line.moves[2]);
+      line.pathl = 2 + int(std::size(bogus));
+      TransRefStore(*block, 2, kMaxPly, after.side, Bound::kExact, 0, legal);
+    }
+  };
+  const std::vector<std::string> lines = PrintedLines(root, 3, plant);
+  ExpectLegalLines(root, lines);
+  EXPECT_LE(BestLine().pathl, 3);
+  EXPECT_TRUE(IsLegalMove(root, FirstMove(BestLine())));
+}
+
+TEST(Lines, AFailHighShowsTheMoveThatFailedHigh) {
+  const Board board = BoardOf("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq -");
+  const auto expect_far_lower = [] {
+    previous_variation.found_depth = 3;
+    previous_score = -600;
+  };
+  const std::vector<std::string> lines = PrintedLines(board, 4, expect_far_lower);
+  ExpectLegalLines(board, lines);
+  const auto fail_high = std::ranges::find_if(
+      lines, [](const std::string& line) { return line.find("++") != line.npos; });
+  ASSERT_NE(fail_high, lines.end());
+  EXPECT_NE(fail_high->find("(>-5.84)"), fail_high->npos) << *fail_high;
+  const std::vector<std::string> moves = MovesOf(*fail_high);
+  ASSERT_EQ(moves.size(), 1u) << *fail_high;
+  EXPECT_EQ(moves[0].back(), '!');
+  EXPECT_TRUE(IsLegalMove(board, FirstMove(BestLine())));
+}
+
+// The keys of the root moves, as the list of them shows them.
+std::map<std::string, int> RootKeys(
+    const Board& board, const std::function<void()>& before = [] {}) {
+  display_mask = kShowPlyOne;
+  StartGameFrom(board);
+  before();
+  testing::internal::CaptureStdout();
+  PrepareRootMoves(board.side);
+  std::istringstream text(testing::internal::GetCapturedStdout());
+  std::map<std::string, int> keys;
+  for (std::string line; std::getline(text, line);) {
+    std::istringstream words(line);
+    std::string move, rest;
+    int key;
+    if (words >> move >> key && !(words >> rest)) keys[move] = key;
+  }
+  return keys;
+}
+
+TEST(RootMoves, PromoteToAQueenBeforeAnythingElseThatFaresTheSame) {
+  // The rook takes whatever the pawn becomes.
+  const std::map<std::string, int> keys = RootKeys(BoardOf("r7/4P3/8/8/8/8/8/2K4k w - -"));
+  ASSERT_TRUE(keys.contains("e8=Q"));
+  for (const char* promotion : {"e8=R", "e8=B", "e8=N"}) {
+    EXPECT_EQ(keys.at(promotion), keys.at("e8=Q") - 50) << promotion;
+  }
+}
+
+TEST(RootMoves, CallARecaptureFarAheadOfTheRestEasy) {
+  const Board board = BoardOf("4k3/8/8/3q4/4P3/8/8/4K3 w - -");
+  const struct {
+    const char* name;
+    const char* last_move;  // the opponent's, as it was played
+    const char* last_best;  // of the previous search
+    bool easy;
+  } kCases[] = {
+      {"a recapture", "d8d5", "", true},
+      {"a capture", "", "", false},
+      {"a recapture that was not the last best move", "d8d5", "Kf1", false},
+  };
+  for (const auto& test : kCases) {
+    const std::map<std::string, int> keys = RootKeys(board, [&] {
+      last_opponent_move = *test.last_move ? EncodeMove(kD8, kD5, kQueen) : kNoMove;
+      if (*test.last_best) {
+        previous_variation.moves[1] = MoveOf(board, test.last_best);
+        previous_variation.pathl = 2;
+      }
+    });
+    EXPECT_EQ(easy_move, test.easy) << test.name;
+    const char* const first = *test.last_best ? test.last_best : "exd5";
+    EXPECT_EQ(root_entries[0].move, MoveOf(board, first)) << test.name;
+    EXPECT_LT(keys.at("Kf1"), keys.at("exd5")) << test.name;
+  }
+}
+
+}  // namespace
