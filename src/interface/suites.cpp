@@ -38,6 +38,7 @@ constexpr BenchmarkPosition kBenchmark[] = {
 
 constexpr int kBenchmarkTime = 900 * kSecond;  // the depth, not the clock, ends each search
 constexpr int kOutOfBook = 1000;               // as many moves out of book as the book ever asks
+constexpr int kEpdFields = 4;                  // placement, side, castling and en passant
 constexpr int kBannerWidth = 67;
 constexpr int kBannerTextWidth = 65;
 
@@ -164,7 +165,9 @@ void RunEpdTestSuite(std::FILE* file) {
       const std::size_t open = line.find('"', id), close = line.find('"', open + 1);
       if (close != std::string::npos) ShowBanner({line.substr(open + 1, close - open - 1)});
     }
-    if (!LoadPositionText(SplitArguments(line.substr(0, found), " \t").From(0))) continue;
+    Words fields = SplitArguments(line.substr(0, found), " \t");
+    fields.list.resize(std::min(fields.size(), kEpdFields));
+    if (!LoadPositionText(fields)) continue;
     const Words moves = SplitArguments(operation, " ");
     std::vector<std::string> words(moves.list.begin() + 1, moves.list.end());
     ReadSolution(words, false);

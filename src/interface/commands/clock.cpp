@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "common/game_state.h"
+#include "common/history.h"
 #include "common/input.h"
 #include "common/output.h"
 #include "common/settings.h"
@@ -22,6 +23,19 @@ constexpr int kLongestMinutes = 60'000;
 constexpr int kLongestSeconds = kLongestMinutes * 60;
 constexpr int kLongestCentiseconds = kLongestSeconds * kSecond;
 constexpr int kMostMoves = kSuddenDeathMoves - 1;
+
+// What the interface said, for the turn at which it said it: a clock of an earlier turn, or of an
+// earlier game, is out of date.
+std::optional<int> reported_engine_clock;
+std::optional<int> reported_opponent_clock;
+int reported_turn = -1;
+
+void ReportClock(std::optional<int>& report, int time) {
+  if (reported_turn != HistoryIndex()) reported_engine_clock = reported_opponent_clock = {};
+  reported_turn = HistoryIndex();
+  report = time;
+  PlaceReportedClocks();
+}
 
 constexpr bool IsSuddenDeathWord(const std::string& word) { return word == "sd"; }
 
@@ -59,8 +73,8 @@ void AnnounceIncrement() {
     EmitMessage(kShowGeneral, "increment %d seconds.\n", time_increment / kSecond);
 }
 
-// The one size of table that the time control and the adaptive settings call for: h for the
-// transposition table, and the pawn table's share in proportion.
+// Sizes the tables for the time that a move of this control will take: the transposition table
+// for the nodes that the adaptive rate gives, within its bounds, and the pawn table in proportion.
 void SizeTablesForControl(SmpBlock& block) {
   PlanMoveTime(SearchPurpose::kMove);
   const std::int64_t seconds = target_time / kSecond;
@@ -86,7 +100,7 @@ void SizeTablesForControl(SmpBlock& block) {
 CommandResult XboardTime() {
   const auto time = IntInRange(arg_words[1], -kLongestCentiseconds, kLongestCentiseconds, "time");
   if (!time) return CommandResult::kDone;
-  clock_remaining[own_side] = *time;
+  ReportClock(reported_engine_clock, *time);
   if (target_time > 99) LogClock("Veskar", clock_remaining[own_side]);
   return CommandResult::kDone;
 }
@@ -180,6 +194,12 @@ void ShowSideClock(Side side) {
 
 }  // namespace
 
+void PlaceReportedClocks() {
+  if (reported_turn != HistoryIndex()) return;
+  if (reported_engine_clock) clock_remaining[own_side] = *reported_engine_clock;
+  if (reported_opponent_clock) clock_remaining[Opponent(own_side)] = *reported_opponent_clock;
+}
+
 CommandResult LevelCommand(SmpBlock& block) {
   if (arg_words.size() < 4) {
     PrintUsage("level <nmoves> <stime> <inc>");
@@ -231,7 +251,7 @@ CommandResult OtimeCommand(SmpBlock&) {
   }
   const auto time = IntInRange(arg_words[1], -kLongestCentiseconds, kLongestCentiseconds, "time");
   if (!time) return CommandResult::kDone;
-  clock_remaining[Opponent(own_side)] = *time;
+  ReportClock(reported_opponent_clock, *time);
   if (target_time > 99) LogClock("opponent", clock_remaining[Opponent(own_side)]);
   // Shown whatever the display mask: the interface must see the claim.
   if (flag_enabled && xboard_mode && *time <= 0) {

@@ -19,3 +19,7 @@ CommandResult SearchTimeCommand(SmpBlock& block);   // "st"
 CommandResult SearchDepthCommand(SmpBlock& block);  // "sd", "depth"
 CommandResult SearchNodesCommand(SmpBlock& block);  // "sn"
 CommandResult TimeTestCommand(SmpBlock& block);     // "tt"
+
+// An interface gives the engine's clock and the opponent's before it says which colour the engine
+// plays, so the two are kept by owner and given to the colours whenever own_side is settled.
+void PlaceReportedClocks();

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 #include <deque>
+#include <vector>
 
 #include "board/game.h"
 #include "common/file.h"
@@ -338,7 +339,15 @@ CommandResult LogCommand(SmpBlock&) {
   // The search's messages go to the log while it runs.
   if ((word == "on" || word == "off") && SearchActive()) return CommandResult::kBusy;
   if (word == "on") {
+    // The new game-history file goes on with the moves of the game so far.
+    std::vector<std::string> records;
+    for (int record = 0; record < HistoryIndex(); ++record) {
+      records.push_back(ReadHistoryRecord(record));
+    }
     OpenGameFiles();
+    for (std::size_t record = 0; record < records.size(); ++record) {
+      WriteHistoryRecord(int(record), records[record]);
+    }
   } else if (word == "off") {
     log_stream.reset();
     const int number = log_counter - 1;

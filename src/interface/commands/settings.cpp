@@ -379,7 +379,8 @@ CommandResult TestCommand(SmpBlock&) {
     return CommandResult::kDone;
   }
   if (arg_words.size() >= 3) {
-    const auto count = IntInRange(arg_words[2], 1, kMaxPly, "the exit count");
+    constexpr int kMostIterations = 10'000;
+    const auto count = IntInRange(arg_words[2], 1, kMostIterations, "the exit count");
     if (!count) return CommandResult::kDone;
     test_exit_count = *count;
   }

@@ -122,6 +122,17 @@ TEST(ClockCommands, TellTheEnginesClockFromTheOpponents) {
   RunCommand(OtimeCommand, "otime 5678");
   EXPECT_EQ(clock_remaining[kBlack], 1234);
   EXPECT_EQ(clock_remaining[kWhite], 5678);
+  // "go" then gives the engine White.
+  own_side = kWhite;
+  PlaceReportedClocks();
+  EXPECT_EQ(clock_remaining[kWhite], 1234);
+  EXPECT_EQ(clock_remaining[kBlack], 5678);
+  // In a later turn the clocks are those that the game has charged since.
+  ++full_move_number;
+  clock_remaining = {100, 200};
+  own_side = kBlack;
+  PlaceReportedClocks();
+  EXPECT_EQ(clock_remaining[kBlack], 100);
 }
 
 TEST(ClockCommands, ShowALossOnTimeToAnInterfaceWhateverTheDisplay) {
