@@ -282,7 +282,6 @@ void AnnounceStalemate() {
 
 void PlayEngineMove(int score) {
   const MoveWord move = FirstMove(previous_variation);
-  if (book_move_chosen) NoteBookMove(GameBoard(), move);
   AnnounceMate(score);
   ConsiderConcession(score);
   const std::string text = MoveToText(GameBoard(), move);
