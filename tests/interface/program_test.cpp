@@ -117,6 +117,17 @@ TEST(Program, PlaysAGameForAnInterface) {
   EXPECT_EQ(xboard.program().ExitStatus(), 0);
 }
 
+// Some interfaces keep the engine in force mode and send "go" after each of the opponent's moves.
+TEST(Program, MovesWhenToldToGoAfterEachMove) {
+  TempDir folder;
+  Xboard xboard(folder);
+  xboard.Send("new\nst 0.2\nforce\ne4\ngo");
+  xboard.Move();
+  xboard.Send("force\nNc3\ngo");
+  xboard.Move();
+  EXPECT_THAT(xboard.Sync(), Not(HasSubstr("llegal")));
+}
+
 // Lines that arrive while the engine thinks of its own move.
 TEST(Program, HandlesLinesInTheMiddleOfItsSearch) {
   struct Case {
