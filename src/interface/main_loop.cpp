@@ -245,7 +245,7 @@ void ShowMove(const std::string& text) {
   }
 }
 
-void Comment(int score) {
+void CommentOnMove(int score) {
   if (!commentary_level) return;
   if (best_move_depth) {
     ServerCommentary(Comment::kMove, {.side = wtm,
@@ -294,7 +294,7 @@ void PlayEngineMove(int score) {
   EmitMessage(kShowTime, "              time used: %s\n", FormatElapsed(used).c_str());
   ChargeMoveTime(used, wtm);
   last_search_score = score;
-  Comment(score);
+  CommentOnMove(score);
 
   PlayGameMove(move);
   moves_played = true;

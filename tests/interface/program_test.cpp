@@ -128,6 +128,30 @@ TEST(Program, MovesWhenToldToGoAfterEachMove) {
   EXPECT_THAT(xboard.Sync(), Not(HasSubstr("llegal")));
 }
 
+// Draws by rule are claimed after the move that makes them, and the interface is told the result.
+TEST(Program, ClaimsDrawsByRule) {
+  struct Case {
+    const char* name;
+    const char* lines;
+    const char* claim;
+  };
+  const Case cases[] = {
+      {"repetition", "Nf3\nNf6\nNg1\nNg8\nNf3\nNf6\nNg1\nNg8",
+       "1/2-1/2 {Drawn by 3-fold repetition}"},
+      {"king and bishop", "setboard 4k3/8/8/8/8/8/3p4/4K2B w - - 0 1\nKxd2",
+       "1/2-1/2 {Insufficient material}"},
+  };
+  for (const Case& test : cases) {
+    TempDir folder;
+    Xboard xboard(folder);
+    xboard.Send("new\nforce");
+    xboard.Send(test.lines);
+    const std::string output = xboard.Sync();
+    EXPECT_EQ(Occurrences(output, test.claim), 1) << test.name << output;
+    EXPECT_THAT(output, Not(HasSubstr("llegal"))) << test.name;
+  }
+}
+
 // Lines that arrive while the engine thinks of its own move.
 TEST(Program, HandlesLinesInTheMiddleOfItsSearch) {
   struct Case {
