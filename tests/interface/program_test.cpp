@@ -77,6 +77,20 @@ TEST(Program, EndsWhenPipedInputEnds) {
   }
 }
 
+// The first pass over the arguments, before the engine is prepared, takes only the directories
+// and the log setting, whatever the other arguments happen to contain.
+TEST(Program, RunsArgumentsOnceTheEngineIsReady) {
+  TempDir folder;
+  const std::string output =
+      RunProgram(folder, "quit\n", {.arguments = {"c", "test=logic.epd", "mn=12"}});
+  const std::size_t ready = output.find("EPD toolkit");
+  ASSERT_NE(ready, std::string::npos) << output;
+  EXPECT_EQ(Occurrences(output, "logic.epd does not exist"), 1) << output;
+  EXPECT_GT(output.find("logic.epd does not exist"), ready) << output;
+  EXPECT_THAT(output, HasSubstr("White(12): "));
+  EXPECT_THAT(output, Not(HasSubstr("unknown command-line option")));
+}
+
 TEST(Program, AnswersTheFeatureNegotiation) {
   TempDir folder;
   Program program(folder);
