@@ -173,7 +173,7 @@ void WriteGameEnd(const Run& run, const Board& final_board) {
   std::fprintf(out, "using a scoring margin of %s pawns.%s\n", MarginText(run).c_str(), run.suffix);
   std::fprintf(out, "search time limit is %s%s\n", FormatElapsedShort(run.time_limit).c_str(),
                run.suffix);
-  std::fputs(" } \\end{flushright}", out);
+  std::fputs(" } \\end{flushright}\n", out);  // the next game begins on a line of its own
 }
 
 // Which side's moves the game's annotation is for; nothing when the named player is not in it.

@@ -150,36 +150,39 @@ PgnItem MakeItem(PgnReader& reader, PgnItemKind kind, std::string_view text) {
   return item;
 }
 
-// At the '[' of a tag pair. A value may hold \" and \\. A tag without a closed value stores
-// nothing.
-PgnItem ReadTag(PgnReader& reader) {
+// At the '[' of a tag pair. A value may hold \" and \\. Brackets that hold no tag pair, such as one
+// without a name or a closed value, are passed over, and so is the rest of the line if they are
+// not closed: they neither store a tag nor begin a game.
+std::optional<PgnItem> ReadTag(PgnReader& reader) {
   const std::string& piece = reader.piece;
   std::size_t at = std::min(piece.find_first_not_of(kBlanks, reader.cursor + 1), piece.size());
   const std::size_t name_end = std::min(piece.find_first_of(" \t\r\v\f\"]", at), piece.size());
-  PgnItem item =
-      MakeItem(reader, PgnItemKind::kTag, std::string_view(piece).substr(at, name_end - at));
+  const std::string_view name = std::string_view(piece).substr(at, name_end - at);
   at = std::min(piece.find_first_not_of(kBlanks, name_end), piece.size());
+  std::string value;
   bool closed = false;
   if (at < piece.size() && piece[at] == '"') {
-    for (++at; at < piece.size(); ++at) {
+    for (++at; at < piece.size() && !closed; ++at) {
       if (piece[at] == '\\' && at + 1 < piece.size()) {
-        item.value += piece[++at];
+        value += piece[++at];
       } else if (piece[at] == '"') {
         closed = true;
-        ++at;
-        break;
       } else {
-        item.value += piece[at];
+        value += piece[at];
       }
     }
   }
-  if (!closed) {
-    item.value.clear();
-    SkipRestOfLine(reader);
-    return item;
+  const std::size_t bracket = piece.find(']', closed ? at : reader.cursor);
+  if (!closed || name.empty() || !IsLetter(name[0])) {
+    if (bracket == std::string::npos)
+      SkipRestOfLine(reader);
+    else
+      reader.cursor = bracket + 1;
+    return std::nullopt;
   }
-  const std::size_t bracket = piece.find(']', at);
   reader.cursor = bracket == std::string::npos ? at : bracket + 1;
+  PgnItem item = MakeItem(reader, PgnItemKind::kTag, name);
+  item.value = std::move(value);
   StoreTag(item.text, item.value);
   if (item.text == "FEN") {
     reader.game_fen = item.value;
@@ -276,7 +279,10 @@ PgnItem ReadPgnItem(PgnReader& reader, PgnSuggestions suggestions) {
       ++reader.cursor;
       continue;
     }
-    if (reader.tag_line && c == '[') return ReadTag(reader);
+    if (reader.tag_line && c == '[') {
+      if (std::optional<PgnItem> tag = ReadTag(reader)) return *tag;
+      continue;
+    }
     reader.tag_line = false;
     if (c == '{' || c == '(') {
       const PassageEnd end = ReadPassage(reader);

@@ -2,8 +2,6 @@
 
 #include <gmock/gmock.h>
 
-#include <regex>
-
 #include "common/settings.h"
 #include "support/files.h"
 
@@ -72,9 +70,9 @@ std::string TotalNodes(int depth_change) {
   testing::internal::CaptureStdout();
   RunBenchmark(depth_change);
   const std::string output = testing::internal::GetCapturedStdout();
-  std::smatch match;
-  EXPECT_TRUE(std::regex_search(output, match, std::regex("Total nodes: [0-9]+")));
-  return match.str();
+  const std::size_t at = output.find("Total nodes: ");
+  EXPECT_NE(at, std::string::npos) << output;
+  return output.substr(at, output.find('\n', at) - at);
 }
 
 TEST(Benchmark, CountsTheSameNodesEveryTime) {

@@ -88,6 +88,16 @@ TEST(Annotate, AnnotatesEveryMoveWithANegativeMargin) {
   EXPECT_THAT(annotation.output, Not(HasSubstr("Qxf7#\n                ({")));
 }
 
+// "b" among the move numbers ends each game at its first annotation, where it went wrong.
+TEST(Annotate, CanStopAtTheFirstMistake) {
+  const TempDir folder;
+  const Annotation annotation = Annotate(folder, kBlunder, "b 2b 0.5 100");
+  EXPECT_EQ(CountOf(annotation.output, "                ({"), 2);
+  EXPECT_THAT(annotation.output, HasSubstr("Nf6\n                ({3:Mat01}"));
+  EXPECT_THAT(annotation.output, Not(HasSubstr("Qxf7#\n")));
+  EXPECT_THAT(annotation.output, HasSubstr("$17)\n\n       1-0 \n"));
+}
+
 TEST(Annotate, GoesOnWithTheNextGameAfterAnIllegalMove) {
   const TempDir folder;
   const std::string pgn =
@@ -125,7 +135,7 @@ TEST(Annotate, EscapesTheFileTextAndClosesTheDocumentOnce) {
       {"annotateh", "&lt;b&gt;Anna&lt;/b&gt; &amp; Co", "50% \\ #1_{x}",
        "* <br>\n<br>\n</BODY>\n</HTML>\n"},
       {"annotatet", "<b>Anna</b> \\& Co", "50\\% \\textbackslash{} \\#1\\_\\{x\\}",
-       "\\end{flushright}\n\n\\end{document}\n"},
+       "\\end{flushright}\n\n\n\\end{document}\n"},
   };
   for (const auto& [command, white, black, last_lines] : kCases) {
     const TempDir folder;

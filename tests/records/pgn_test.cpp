@@ -79,6 +79,9 @@ TEST(PgnReader, ReadsEveryMoveWhateverSurroundsIt) {
       {"nested variations holding comments",
        "e4 (d4 {)} (c4 Nf6) d5) e5",
        {"g1 e4", "g1 e5", "end"}},
+      {"brackets that hold no tag",
+       "1. e4\n[%clk 0:00:10] e5\n[Event unclosed\n[Site \"x\"]\nNf3",
+       {"g1 e4", "g1 e5", "g2 [Site=x]", "g2 Nf3", "end"}},
       {"a play number on the line of its move",
        "e4 {play 12} e5 {playing} d4\n{play 3}",
        {"g1 e4 play 12", "g1 e5", "g1 d4", "end"}},
@@ -186,7 +189,7 @@ TEST(PgnReader, SurvivesDamagedInput) {
       "[\n[]\n[\"\"]\n[Event]\n[Event \"x\" \n",
       "{",
       "(((((",
-      std::string("1. e4 \0 e5 \xFF\xFE ) } ]", 22),
+      std::string("1. e4 \0 e5 \xFF\xFE ) } ]", 19),
       "[FEN \"" + std::string(5000, '8') + "\"]\n1. e4",
   };
   for (const std::string& text : kCases) {

@@ -64,7 +64,9 @@ TEST(HtmlBoard, NamesTwentySixImages) {
   }
   EXPECT_EQ(names.size(), 26u);
   for (const std::string& name : names) {
-    EXPECT_TRUE(OpenFile(SourcePath("assets/" + name), "rb")) << name;
+    // A GIF of 45 by 45 pixels, as the browser is to show it.
+    const std::string image = ReadFile(SourcePath("assets/" + name));
+    EXPECT_EQ(image.substr(0, 10), std::string("GIF89a\x2d\0\x2d\0", 10)) << name;
   }
 }
 

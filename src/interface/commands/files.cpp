@@ -57,14 +57,17 @@ std::string GameRecord() {
   if (!start.empty()) text += TagLine("FEN", FenTagValue(start)) + TagLine("SetUp", "1");
   text += "\n";
 
-  std::string line = records > first && first ? "1... " : "";
+  std::string line;
   const auto add = [&](const std::string& item) {
     line += item;
     if (line.size() > kMoveLineLength) text += std::exchange(line, "") + "\n";
   };
   for (int record = first; record < records; ++record) {
-    if (record % 2 == 0) add(Format("%d. ", record / 2 + 1));
+    // Without a game-history file the moves are not known; the record ends where they do.
     const std::string move = ReadHistoryRecord(record);
+    if (move.empty()) break;
+    if (record % 2 == 0) add(Format("%d. ", record / 2 + 1));
+    if (record == 1 && first) add("1... ");
     add((move == kPassRecord ? "--" : move) + " ");  // a side that passed makes a null move
   }
   return text + line + result_text + "\n";

@@ -19,13 +19,6 @@ namespace {
 constexpr int kMateBound = 32702;    // beyond this a score counts moves to mate
 constexpr int kLongestMate = 30719;  // a ce above it is a mate found
 
-// EPD counts a mate in moves: mate in n is 32767 - 2n + 1, mated in n is -32767 + 2n.
-int EPDScore(int score) {
-  if (score > kMateBound) score = kMate - 2 * ((kMate - score) / 2);
-  if (score < -kMateBound) score = 2 * ((score + kMate) / 2) - (kMate - 1);
-  return std::int16_t(score);
-}
-
 // The variation in SAN, as far as it can be played from the toolkit's position.
 EPDOperation VariationOperation(const Variation& line) {
   EPDOperation operation{"pv", {}};
@@ -64,7 +57,7 @@ void AnalyseRecord(EPDRecord& record) {
   EPDSetIntegerOperation(record, "acn",
                          std::int64_t(std::max<std::uint64_t>(root_block.node_count, 1)));
   EPDSetIntegerOperation(record, "acs", std::max(seconds, 1L));
-  EPDSetIntegerOperation(record, "ce", EPDScore(score));
+  EPDSetIntegerOperation(record, "ce", EGEpdScore(score));
   EPDDropOperation(record, "pm");
   EPDDropOperation(record, "pv");
   record.operations.push_back(VariationOperation(previous_variation));
@@ -90,6 +83,12 @@ std::optional<long> ParseCount(const std::string& text) {
 }
 
 }  // namespace
+
+int EGEpdScore(int score) {
+  if (score > kMateBound) score = kMate - 2 * ((kMate - score) / 2);
+  if (score < -kMateBound) score = 2 * ((score + kMate) / 2) - (kMate - 1);
+  return std::int16_t(score);
+}
 
 bool EGCmdPfga(GlueWords words) {
   const File input = EPDOpenInput(words[1]);

@@ -26,6 +26,10 @@ bool EGSetHostPosition();
 // engine keeps no game-history file.
 std::optional<std::string> EGHostGamePGN();
 
+// A search's score as the "ce" of a record: a mate counts whole moves, so a mate in n is
+// 32768 - 2n and being mated in n is -32767 + 2n.
+int EGEpdScore(int score);
+
 // The help of the words.
 std::string_view EGLongHelp(std::string_view word);
 

@@ -23,6 +23,15 @@ TEST(InputFile, RunsBeforeTheLinesAlreadyTypedAndItsExitEndsItAlone) {
   EXPECT_THAT(output, Not(HasSubstr("search time set to 4.00")));
 }
 
+TEST(InputFile, GoesOnAfterThePersonalityFileThatItLoadsHasEnded) {
+  const TempDir folder;
+  folder.Write("commands", "personality load p\nst 6\n");
+  folder.Write("p.vmt", "personality 22 5\nexit\npersonality 22 9\n");
+  const std::string output = RunProgram(folder, "input commands\npersonality list\nquit\n");
+  EXPECT_THAT(output, HasSubstr("search time set to 6.00"));
+  EXPECT_THAT(output, HasSubstr("draw score                                  5\n"));
+}
+
 TEST(InputFile, ThatReadsItselfIsRefused) {
   const TempDir folder;
   folder.Write("again", "input again\nst 5\n");

@@ -79,6 +79,14 @@ TEST(SaveGame, BreaksItsMoveLinesAfterSixtyCharacters) {
             "Nb8 7. Nc3 Nc6 8. Nb1 Nb8 9. e4 e5 10. d4 d5 *\n");
 }
 
+TEST(SaveGame, WritesNoMovesThatItDoesNotKnow) {
+  const TempDir folder;
+  PlayGame(folder, kStartFen, {"d4", "d5"});
+  game_stream.reset();
+  RunCommand(SaveGameCommand, "savegame " + folder.Path("g.pgn"));
+  EXPECT_TRUE(folder.Read("g.pgn").ends_with("]\n\n*\n"));
+}
+
 TEST(SaveGame, EscapesTheTagValues) {
   const TempDir folder;
   PlayGame(folder, kStartFen, {"d4"});

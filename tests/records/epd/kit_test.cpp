@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <random>
+
 #include "board/game.h"
 #include "records/epd/kit/current.h"
 #include "records/epd/kit/files.h"
@@ -50,6 +52,37 @@ TEST(EPDRecord, RefusesWhatIsNoRecord) {
       "4k3/8/8/8/8/8/8/4K3 w - - 0 1",                          // FEN clocks
   };
   for (const char* text : kTexts) EXPECT_FALSE(EPDDecodeText(text)) << text;
+}
+
+TEST(EPDRecord, SurvivesAnyTextAndWritesWhatItReadsBack) {
+  const std::string kSeeds[] = {
+      std::string(kKiwipete) + " bm e5e6 Qxf7; id \"a; b\"; pv Qf3h5 g6;",
+      "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - c0 \"x\" y; ce 12;",
+  };
+  const std::string alphabet = "pnbrqkPNBRQK12345678/ -;\"wabcdefgh0e4xO+#=";
+  std::mt19937 random(7);
+  for (int trial = 0; trial < 20'000; ++trial) {
+    std::string text = kSeeds[trial % 2];
+    for (int change = 1 + trial % 3; change > 0; --change) {
+      const std::size_t at = random() % text.size();
+      const char c = alphabet[random() % alphabet.size()];
+      switch (random() % 3) {
+        case 0:
+          text[at] = c;
+          break;
+        case 1:
+          text.insert(at, 1, c);
+          break;
+        default:
+          text.erase(at, 1);
+      }
+    }
+    const std::optional<EPDRecord> record = EPDDecodeText(text);
+    if (!record) continue;
+    EXPECT_EQ(EPDDecodeText(EPDEncode(*record)), record) << text;
+    EPDLoadPosition(*record);
+    for (const EPDMove& move : EPDGenerateMoves()) EXPECT_EQ(EPDSANToMove(move.san), move) << text;
+  }
 }
 
 TEST(EPDCurrent, ListsLegalMovesInCanonicalSanAndReadsSloppyOnes) {

@@ -8,6 +8,7 @@
 #include "common/game_state.h"
 #include "records/epd/glue_support.h"
 #include "records/epd/kit/record.h"
+#include "records/epd/referee.h"
 #include "support/chess.h"
 
 namespace {
@@ -21,38 +22,18 @@ using testing::HasSubstr;
 class Slave {
  public:
   Slave(const TempDir& folder, const std::string& base) : folder_(folder), base_(base) {
-    for (const char* end : {".pc0", ".pc1"}) {
-      if (mkfifo(folder.Path(base + end).c_str(), 0600) != 0) throw std::runtime_error("mkfifo");
-    }
+    MakeLinkPipes(folder, base);
     pid_ = fork();
     if (pid_ == 0) RunSlave();
-    // The slave opens the pipes in this order too.
-    replies_ = File(std::fopen(folder.Path(base + ".pc0").c_str(), "r"));
-    commands_ = File(std::fopen(folder.Path(base + ".pc1").c_str(), "w"));
+    end_ = std::make_unique<RefereeEnd>(folder, base);
   }
   ~Slave() {
     if (pid_ > 0 && exit_status_ < 0) kill(pid_, SIGKILL), waitpid(pid_, nullptr, 0);
   }
 
-  void Send(const std::string& record) {
-    std::fprintf(commands_.get(), "%s\n", record.c_str());
-    std::fflush(commands_.get());
-  }
-  void Command(const std::string& command, const std::string& operations = "") {
-    Send(std::string(kStartFen) + " refcom " + command + ";" + operations);
-  }
-  std::string Receive() {
-    std::string line;
-    for (int c; (c = std::fgetc(replies_.get())) != EOF && c != '\n';) line += char(c);
-    return line;
-  }
-  // Ends the referee's side of the link, as if it had died.
-  void HangUp() {
-    commands_.reset();
-    replies_.reset();
-  }
+  RefereeEnd& End() { return *end_; }
   int Wait() {
-    HangUp();
+    end_->HangUp();
     int status = 0;
     waitpid(pid_, &status, 0);
     exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -84,80 +65,21 @@ class Slave {
   std::string base_;
   pid_t pid_ = -1;
   int exit_status_ = -1;
-  File replies_, commands_;
+  std::unique_ptr<RefereeEnd> end_;
 };
-
-std::string Operand(const std::string& record, const std::string& opcode) {
-  const std::optional<EPDRecord> decoded = EPDDecodeText(record);
-  if (!decoded) return "no record: " + record;
-  return EPDFirstOperand(*decoded, opcode).value_or("");
-}
-
-bool LacksMaterial(const Position& position) {
-  for (const Side side : {kWhite, kBlack}) {
-    if (Count(position, side, kPawn) || Count(position, side, kRook) ||
-        Count(position, side, kQueen) ||
-        Count(position, side, kKnight) + Count(position, side, kBishop) > 1) {
-      return false;
-    }
-  }
-  return true;
-}
-
-// The result of the game if it has ended.
-std::optional<std::string> GameOver(const Board& board, std::map<std::string, int>& seen) {
-  if (LegalMoves(board).empty()) {
-    if (!InCheck(board.position, board.side)) return "1/2-1/2";
-    return board.side == kWhite ? "0-1" : "1-0";
-  }
-  const bool repeated = ++seen[FenText(board)] == 3;
-  if (repeated || board.state.fifty_move_count >= 100 || LacksMaterial(board.position)) {
-    return "1/2-1/2";
-  }
-  return std::nullopt;
-}
 
 TEST(EPDLink, TwoEnginesPlayAWholeGameUnderAReferee) {
   const TempDir folder;
   BySide<std::unique_ptr<Slave>> slaves;
   slaves[kWhite] = std::make_unique<Slave>(folder, "white");
   slaves[kBlack] = std::make_unique<Slave>(folder, "black");
-  for (auto& slave : slaves) {
-    EXPECT_EQ(slave->Receive(), std::string(kStartFen) + " refreq sign_on;");
-    slave->Command("reset");
-  }
-
-  Board board = StandardBoard();
-  std::map<std::string, int> seen;
-  std::string last_move, result;
-  constexpr int kLongestGame = 600;
-  for (int ply = 0; ply < kLongestGame; ++ply) {
-    Slave& mover = *slaves[board.side];
-    mover.Command("respond", last_move.empty() ? "" : " sm " + last_move + ";");
-    const std::string reply = mover.Receive();
-    ASSERT_EQ(Operand(reply, "refreq"), "reply") << reply;
-    const MoveWord move = ParseMoveText(board, Operand(reply, "sm"), Report::kErrors);
-    ASSERT_NE(move, kNoMove) << reply << " in " << FenText(board);
-    EXPECT_EQ(Operand(reply, "sm"), SanText(board, move));  // canonical
-    last_move = SanText(board, move);
-    board = AfterMove(board, move);
-    if (const auto over = GameOver(board, seen)) {
-      result = *over;
-      break;
-    }
-  }
-  if (result.empty()) result = "1/2-1/2";  // adjudicated
-  slaves[board.side]->Command("execute", " sm " + last_move + ";");
-
-  const std::string tags =
-      " ptp Event \"Link test\" Site here Date 2026.12.29 Round 1 White "
-      "\"white engine\" Black \"black engine\" Result " +
-      result + ";";
+  const RefereeGame game =
+      PlayRefereeGame({&slaves[kBlack]->End(), &slaves[kWhite]->End()}, "Link test");
+  ASSERT_EQ(game.fault, "");
+  const std::string& result = game.result;
+  const Board& board = game.final_board;
   std::vector<std::string> games;
   for (auto& slave : slaves) {
-    slave->Command("inform", tags);
-    slave->Command("conclude");
-    slave->Command("disconnect");
     EXPECT_EQ(slave->Wait(), 0) << slave->Output();
     EXPECT_THAT(slave->Output(), EndsWith("Duplex slave mode end\n" + FenText(board) + "\n"));
     EXPECT_FALSE(std::filesystem::exists(slave->HistoryFile()));
@@ -214,10 +136,10 @@ TEST(EPDLink, AFaultEndsSlaveModeAndTheEngineGoesOn) {
   for (const auto& [what, records, message, position] : kCases) {
     const TempDir folder;
     Slave slave(folder, "link");
-    slave.Receive();
+    slave.End().Receive();
     for (const std::string& record : records) {
       if (record.empty()) break;
-      slave.Send(record);
+      slave.End().Send(record);
     }
     EXPECT_EQ(slave.Wait(), 1) << what;
     const std::string output = slave.Output();
@@ -234,18 +156,21 @@ TEST(EPDLink, AFaultEndsSlaveModeAndTheEngineGoesOn) {
 TEST(EPDLink, EndsWithoutFaultAtADisconnect) {
   const TempDir folder;
   Slave slave(folder, "link");
-  slave.Receive();
-  slave.Command("reset");
-  slave.Command("execute", " sm e2e4;");
-  slave.Command("respond", " sm c7c5;");
-  const std::string reply = slave.Receive();
+  slave.End().Receive();
+  slave.End().Command("reset");
+  slave.End().Command("execute", " sm e2e4;");
+  slave.End().Command("respond", " sm c7c5;");
+  const std::string reply = slave.End().Receive();
   EXPECT_THAT(reply,
               testing::StartsWith(
                   "rnbqkbnr/pp1ppppp/8/2p5/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - refreq reply; sm "));
   const Board before = BoardOf("rnbqkbnr/pp1ppppp/8/2p5/4P3/8/PPPP1PPP/RNBQKBNR w KQkq -");
   const MoveWord answer = ParseMoveText(before, Operand(reply, "sm"), Report::kErrors);
   ASSERT_NE(answer, kNoMove) << reply;
-  slave.Command("disconnect");
+  // The link keeps the game's moves in its own game-history file while the game lasts.
+  EXPECT_EQ(ReadFile(slave.HistoryFile()),
+            Format("%9s\n%9s\n%9s\n", "e4", "c5", SanText(before, answer).c_str()));
+  slave.End().Command("disconnect");
   EXPECT_EQ(slave.Wait(), 0);
   EXPECT_THAT(slave.Output(),
               EndsWith("Duplex slave mode end\n" + FenText(AfterMove(before, answer)) + "\n"));

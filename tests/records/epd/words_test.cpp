@@ -6,6 +6,7 @@
 #include "common/input.h"
 #include "common/text.h"
 #include "records/epd/glue_support.h"
+#include "records/epd/words.h"
 #include "search/hash_tables.h"
 #include "support/chess.h"
 
@@ -280,6 +281,14 @@ TEST_F(EPDWords, AnalyseASuiteThenScoreItAndLookForCooks) {
   EXPECT_EQ(RunGlue("epdpflc " + Path("analysed.epd")).output, "");
 }
 
+TEST(EPDScore, CountsMatesInWholeMoves) {
+  const struct {
+    int search, ce;
+  } kCases[] = {{250, 250},     {-32702, -32702}, {32766, 32766},   {32765, 32766},  {32764, 32764},
+                {32703, 32704}, {-32766, -32765}, {-32767, -32767}, {-32765, -32765}};
+  for (const auto& [search, ce] : kCases) EXPECT_EQ(EGEpdScore(search), ce) << search;
+}
+
 TEST_F(EPDWords, FileWordsFailOnBadRecordsKeepingWhatWentBefore) {
   batch_mode = true;
   fixed_search_depth = 1;
@@ -300,7 +309,7 @@ TEST_F(EPDWords, FileWordsFailOnBadRecordsKeepingWhatWentBefore) {
       {"epdpfop id" + in + out, "is not a valid EPD record\n"},
       {"epdenum 1" + in + out, "is not a valid EPD record\n"},
       {"epdenum 1 " + Path("illegal.epd") + " " + out, "Illegal position: k7/8/8/8/8/8/8/r6K b"},
-      {"epdenum deep" + in + out, "The depth must be a number from 0 to 12\n"},
+      {"epdenum deep" + in + out, "The depth must be a number from 0 to 10\n"},
       {"epdscor" + in, "is not a valid EPD record\n"},
       {"epdpflc" + in, "is not a valid EPD record\n"},
       {"epdpfga " + Path("good.epd") + " " + Path("good.epd"), "it is the file being read\n"},

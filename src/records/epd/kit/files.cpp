@@ -35,8 +35,8 @@ void CanonicalMoves(EPDRecord& record) {
     if (!line && !IsOneOf(operation.opcode, kMoveOpcodes)) continue;
     EPDLoadPosition(record);
     for (EPDOperand& operand : operation.operands) {
-      if (operand.quoted) break;
-      const std::optional<EPDMove> move = EPDSANToMove(operand.text);
+      const std::optional<EPDMove> move =
+          operand.quoted ? std::nullopt : EPDSANToMove(operand.text);
       if (!move) {
         if (line) break;  // the rest of the line has no position to be read in
         continue;

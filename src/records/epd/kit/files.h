@@ -37,7 +37,8 @@ struct EPDEnumStats {
   std::uint64_t total = 0;  // the leaves of all records
 };
 
-constexpr int kMaxEnumerationDepth = 12;
+// Deeper counts would take days.
+constexpr int kMaxEnumerationDepth = 10;
 
 // Counts the legal move sequences of this length from each record's position, and writes the
 // record with the depth as "acd" and the count as "acn".
