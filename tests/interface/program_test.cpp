@@ -91,6 +91,15 @@ TEST(Program, RunsArgumentsOnceTheEngineIsReady) {
   EXPECT_THAT(output, Not(HasSubstr("unknown command-line option")));
 }
 
+// "exit" ends the start-up file; the console takes over from there.
+TEST(Program, StopsTheStartupFileAtExit) {
+  TempDir folder;
+  folder.Write(".veskarrc", "mn 5\nexit\nmn 9\n");
+  const std::string output = RunProgram(folder, "quit\n");
+  EXPECT_THAT(output, HasSubstr("White(5): "));
+  EXPECT_THAT(output, Not(HasSubstr("(9)")));
+}
+
 TEST(Program, AnswersTheFeatureNegotiation) {
   TempDir folder;
   Program program(folder);
