@@ -26,3 +26,7 @@ inline int draw_streak = 0;    // searches in a row whose score was the draw sco
 
 // Set while the engine thinks, when a line has made the move it is thinking of pointless.
 inline bool move_withdrawn = false;
+
+// Set when a line ended the search that the predicted move had made the engine's own: the move
+// belongs to the game all the same.
+inline bool predicted_move_interrupted = false;

@@ -110,6 +110,21 @@ LineKind HandleLine(MoveWord& move) {
   return LineKind::kMove;
 }
 
+// The predicted move came, and then a line that ended the search: the move is played, the line
+// carried out, and the engine thinks afresh unless the line began a new game. Returns the move, or
+// nothing after a new game.
+std::optional<MoveWord> PlayInterruptedPrediction() {
+  predicted_move_interrupted = false;
+  ponder_result = PonderResult::kNotPondered;
+  const MoveWord move = ponder_move;
+  PlayOpponentMove(move);
+  const bool new_game = new_game_pending;
+  arg_words = SplitArguments(command_line, CommandSeparators(command_line));
+  if (!arg_words.empty()) DispatchCommand(root_block);
+  if (new_game || new_game_pending) return std::nullopt;
+  return move;
+}
+
 // Ponders, then takes lines until one is a move or asks the engine to think. Returns the move, or
 // kNoMove to think without one.
 MoveWord AwaitOpponent() {
@@ -120,7 +135,12 @@ MoveWord AwaitOpponent() {
     if (ponder_result == PonderResult::kFinished) {
       working_score = ponder_score;
     } else if (wtm == kBlack || full_move_number > 1) {
+      move_withdrawn = predicted_move_interrupted = false;
       ponder_result = PonderSearch();
+    }
+    if (ponder_result == PonderResult::kInterrupted && predicted_move_interrupted) {
+      if (const std::optional<MoveWord> move = PlayInterruptedPrediction()) return *move;
+      continue;
     }
     if (ponder_result == PonderResult::kPredictedMove) {
       // The ponder search played the guess on a copy of the game; now the game has it too.
@@ -191,6 +211,7 @@ std::optional<int> ChooseMove(MoveWord opponent_move) {
   }
   if (ponder_result == PonderResult::kPredictedMove) {
     ponder_move = kNoMove;
+    if (move_withdrawn) return std::nullopt;
     return working_score;
   }
   return SearchForMove();
@@ -245,7 +266,7 @@ void ShowMove(const std::string& text) {
   }
 }
 
-void Comment(int score) {
+void CommentOnMove(int score) {
   if (!commentary_level) return;
   if (best_move_depth) {
     ServerCommentary(Comment::kMove, {.side = wtm,
@@ -294,7 +315,7 @@ void PlayEngineMove(int score) {
   EmitMessage(kShowTime, "              time used: %s\n", FormatElapsed(used).c_str());
   ChargeMoveTime(used, wtm);
   last_search_score = score;
-  Comment(score);
+  CommentOnMove(score);
 
   PlayGameMove(move);
   moves_played = true;

@@ -5,6 +5,7 @@
 #include "board/draw.h"
 #include "board/fen.h"
 #include "board/game.h"
+#include "book/files.h"
 #include "book/learn.h"
 #include "common/game_state.h"
 #include "common/history.h"
@@ -65,6 +66,8 @@ void ForgetFinishedGame() {
 }
 
 void ResetClocks() {
+  first_book_stream = start_book_stream.get();
+  ClearBookLine();
   force_flag = false;
   computer_opponent = false;
   draw_value = {0, 0};

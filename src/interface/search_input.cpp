@@ -134,6 +134,7 @@ void HandleSearchInput(int ply) {
         break;
     }
     if (HandleLine(line, ply) == Outcome::kEndSearch) {
+      if (pending_input_state == PendingInput::kPredictedMove) predicted_move_interrupted = true;
       command_line = line;
       pending_input_state = PendingInput::kLine;
       search_abort = true;

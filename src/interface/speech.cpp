@@ -12,6 +12,17 @@
 
 extern char** environ;
 
+namespace {
+
+std::vector<pid_t> speakers;  // started and not yet collected
+
+// Collects the speakers that have finished, so that none lingers; other children are not ours.
+void CollectSpeakers() {
+  std::erase_if(speakers, [](pid_t child) { return waitpid(child, nullptr, WNOHANG) != 0; });
+}
+
+}  // namespace
+
 void Speak(std::string_view words) {
   if (!speech_enabled) return;
   static constexpr char kProgram[] = "./speak";
@@ -20,11 +31,12 @@ void Speak(std::string_view words) {
   std::vector<char*> arguments = {const_cast<char*>(kProgram)};
   for (std::string& text : texts) arguments.push_back(text.data());
   arguments.push_back(nullptr);
-  // Children that have finished are collected here, so none lingers.
-  while (waitpid(-1, nullptr, WNOHANG) > 0) continue;
+  CollectSpeakers();
   pid_t child;
   std::fflush(stdout);
-  if (posix_spawn(&child, kProgram, nullptr, nullptr, arguments.data(), environ) != 0) {
+  if (posix_spawn(&child, kProgram, nullptr, nullptr, arguments.data(), environ) == 0) {
+    speakers.push_back(child);
+  } else {
     EmitMessage(kShowGeneral, "unable to start %s\n", kProgram);
   }
 }

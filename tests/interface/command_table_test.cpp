@@ -7,6 +7,7 @@
 #include "common/game_state.h"
 #include "interface/commands/table.h"
 #include "interface/game_flow.h"
+#include "interface/new_game.h"
 #include "search/hash_tables.h"
 
 namespace {
@@ -109,6 +110,26 @@ TEST(CommandTable, MirrorsThePosition) {
     RunLine(test.command);
     EXPECT_EQ(GameBoard(), Fen(test.after)) << test.name;
   }
+}
+
+// What one game changed is forgotten by the next, but not the settings that start-up was given.
+TEST(NewGame, ForgetsTheGameThatEnded) {
+  skill_level = 70;  // from the command line
+  SaveNewGameDefaults();
+  RunLine("1k6/8/8/8/8/8/8/K7 b - - 0 1");
+  RunLine("skill 40");
+  RunLine("result 1-0");
+  RunLine("draw");
+  draw_offered = true;
+  last_mate_score = 32000;
+  BeginNewGame();
+  EXPECT_EQ(skill_level, 70);
+  EXPECT_EQ(result_text, "*");
+  EXPECT_FALSE(draw_offered);
+  EXPECT_FALSE(draw_offer_received);
+  EXPECT_EQ(last_mate_score, 0);
+  EXPECT_FALSE(game_ended);
+  EXPECT_EQ(GameBoard(), StandardBoard());
 }
 
 }  // namespace

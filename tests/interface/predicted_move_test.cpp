@@ -36,3 +36,54 @@ TEST(Pondering, APredictedMoveIsPlayedInTheGame) {
 }
 
 }  // namespace
+
+namespace {
+
+// The engine's move and the move it ponders on, once it has shown both.
+std::pair<std::string, std::string> MoveAndGuess(Program& engine) {
+  const std::string reply = engine.WaitFor("\nHint: ");
+  const std::string guess = WordAfter(engine.WaitFor("\n"), "^");
+  return {WordAfter(reply, "\nmove "), guess};
+}
+
+// The predicted move arrives, and then at once a line that ends the search: the move stays in the
+// game, and the line is carried out.
+TEST(Pondering, APredictedMoveSurvivesTheLineAfterIt) {
+  struct Case {
+    const char* name;
+    const char* line;
+    int engine_moves;  // before the next "go"
+  };
+  const Case cases[] = {
+      {"force", "force", 0},
+      {"a result", "result 1-0", 0},
+      {"a thread count", "mt 1", 1},
+  };
+  for (const Case& test : cases) {
+    const TempDir folder;
+    Program engine(folder, {.arguments = {"xboard"}});
+    engine.Send("protover 2\nnew\nst 1\npost\ngo");
+    Board board = StandardBoard();
+    const auto [move, guess] = MoveAndGuess(engine);
+    board = AfterMove(board, MoveOf(board, move));
+    board = AfterMove(board, MoveOf(board, guess));
+    engine.Send(guess + "\n" + test.line + "\nping 1");
+    const std::string answer = engine.WaitFor("pong 1\n");
+    int moves = 0;
+    for (std::size_t at = answer.find("\nmove "); at != std::string::npos;
+         at = answer.find("\nmove ", at + 1)) {
+      ++moves;
+    }
+    EXPECT_EQ(moves, test.engine_moves) << test.name << answer;
+    if (test.engine_moves == 0) {
+      engine.Send("force\ngo");
+      engine.WaitFor("\nmove ");
+      MoveOf(board, WordAfter(engine.WaitFor("\n"), "^"));  // legal after both moves
+    }
+    engine.Send("quit");
+    engine.Finish();
+    EXPECT_EQ(engine.ExitStatus(), 0) << test.name;
+  }
+}
+
+}  // namespace

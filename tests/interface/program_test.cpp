@@ -77,6 +77,29 @@ TEST(Program, EndsWhenPipedInputEnds) {
   }
 }
 
+// The first pass over the arguments, before the engine is prepared, takes only the directories
+// and the log setting, whatever the other arguments happen to contain.
+TEST(Program, RunsArgumentsOnceTheEngineIsReady) {
+  TempDir folder;
+  const std::string output =
+      RunProgram(folder, "quit\n", {.arguments = {"c", "test=logic.epd", "mn=12"}});
+  const std::size_t ready = output.find("EPD toolkit");
+  ASSERT_NE(ready, std::string::npos) << output;
+  EXPECT_EQ(Occurrences(output, "logic.epd does not exist"), 1) << output;
+  EXPECT_GT(output.find("logic.epd does not exist"), ready) << output;
+  EXPECT_THAT(output, HasSubstr("White(12): "));
+  EXPECT_THAT(output, Not(HasSubstr("unknown command-line option")));
+}
+
+// "exit" ends the start-up file; the console takes over from there.
+TEST(Program, StopsTheStartupFileAtExit) {
+  TempDir folder;
+  folder.Write(".veskarrc", "mn 5\nexit\nmn 9\n");
+  const std::string output = RunProgram(folder, "quit\n");
+  EXPECT_THAT(output, HasSubstr("White(5): "));
+  EXPECT_THAT(output, Not(HasSubstr("(9)")));
+}
+
 TEST(Program, AnswersTheFeatureNegotiation) {
   TempDir folder;
   Program program(folder);
@@ -115,6 +138,41 @@ TEST(Program, PlaysAGameForAnInterface) {
   xboard.Send("result 1-0 {White mates}\nnew\nquit");
   xboard.program().Finish();
   EXPECT_EQ(xboard.program().ExitStatus(), 0);
+}
+
+// Some interfaces keep the engine in force mode and send "go" after each of the opponent's moves.
+TEST(Program, MovesWhenToldToGoAfterEachMove) {
+  TempDir folder;
+  Xboard xboard(folder);
+  xboard.Send("new\nst 0.2\nforce\ne4\ngo");
+  xboard.Move();
+  xboard.Send("force\nNc3\ngo");
+  xboard.Move();
+  EXPECT_THAT(xboard.Sync(), Not(HasSubstr("llegal")));
+}
+
+// Draws by rule are claimed after the move that makes them, and the interface is told the result.
+TEST(Program, ClaimsDrawsByRule) {
+  struct Case {
+    const char* name;
+    const char* lines;
+    const char* claim;
+  };
+  const Case cases[] = {
+      {"repetition", "Nf3\nNf6\nNg1\nNg8\nNf3\nNf6\nNg1\nNg8",
+       "1/2-1/2 {Drawn by 3-fold repetition}"},
+      {"king and bishop", "setboard 4k3/8/8/8/8/8/3p4/4K2B w - - 0 1\nKxd2",
+       "1/2-1/2 {Insufficient material}"},
+  };
+  for (const Case& test : cases) {
+    TempDir folder;
+    Xboard xboard(folder);
+    xboard.Send("new\nforce");
+    xboard.Send(test.lines);
+    const std::string output = xboard.Sync();
+    EXPECT_EQ(Occurrences(output, test.claim), 1) << test.name << output;
+    EXPECT_THAT(output, Not(HasSubstr("llegal"))) << test.name;
+  }
 }
 
 // Lines that arrive while the engine thinks of its own move.
@@ -201,6 +259,22 @@ TEST(Program, PlaysAPersonAtATerminal) {
   const std::string rest = program.Finish();  // the end of input while it ponders
   EXPECT_EQ(program.ExitStatus(), 0);
   EXPECT_THAT(rest, Not(HasSubstr("Illegal")));
+}
+
+// The move it pondered on arrives: the ponder search goes on as the search for the reply.
+TEST(Program, GoesOnFromAGuessedMove) {
+  TempDir folder;
+  Program program(folder, {.connection = Connection::kTerminal});
+  program.Send("st 0.5\ne4");
+  program.WaitFor("Black(1): ");
+  program.WaitFor("White(2): ");
+  const std::string guess = program.WaitFor(" [pondering]");
+  program.Send(guess.substr(0, guess.find(' ')));
+  program.WaitFor("predicted move made.");
+  program.WaitFor("Black(2): ");
+  program.Send("quit");
+  program.Finish();
+  EXPECT_EQ(program.ExitStatus(), 0);
 }
 
 TEST(Program, EndsWhenInputEndsDuringAnalysis) {

@@ -367,6 +367,8 @@ CommandResult ResultCommand(SmpBlock&) {
   if (own_search_active) {
     move_withdrawn = true;
     search_abort = true;
+  } else if (ponder_search_active && !analysis_active) {
+    search_abort = true;
   }
   return CommandResult::kDone;
 }

@@ -240,10 +240,22 @@ std::string_view CommandSeparators(std::string_view line) {
   return CountCharacter(line, '/') >= kFenSlashes ? " \t;=" : " \t;=/";
 }
 
+// Lines that run lines, such as a personality file that loads itself, stop at this depth.
+constexpr int kDeepestNesting = 32;
+
 CommandResult ExecuteCommand(SmpBlock& block) {
+  static int nesting = 0;
   arg_words = SplitArguments(command_line, CommandSeparators(command_line));
   if (arg_words.empty() || arg_words[0][0] == '#') return CommandResult::kDone;
-  return DispatchCommand(block);
+  if (nesting >= kDeepestNesting) {
+    EmitMessage(kShowAlways, "ERROR.  commands run one another too deeply: \"%s\" ignored.\n",
+                command_line.c_str());
+    return CommandResult::kDone;
+  }
+  ++nesting;
+  const CommandResult result = DispatchCommand(block);
+  --nesting;
+  return result;
 }
 
 CommandResult DispatchCommand(SmpBlock& block) {

@@ -2,6 +2,7 @@
 
 #include <csignal>
 
+#include "book/files.h"
 #include "common/file.h"
 #include "common/game_state.h"
 #include "common/output.h"
@@ -113,11 +114,19 @@ void PlayTitledPlayer(const char* greeting, OpponentSettings settings) {
   commentary_level = 0;
 }
 
+// The book of the special player met last. A new game goes back to the start book.
+File special_book_stream;
+
 void PlaySpecialPlayer(SmpBlock& block, const PlayerSlot& slot) {
   EmitMessage(kShowGeneral, "playing a special player!\n");
-  if (!slot.book.empty() && !OpenFile(slot.book, "rb")) {
-    EmitMessage(kShowAlways, "Error!  unable to open %s for player %s.\n", slot.book.c_str(),
-                slot.name.c_str());
+  if (!slot.book.empty()) {
+    if (File book = OpenFile(slot.book, "rb")) {
+      first_book_stream = book.get();
+      special_book_stream = std::move(book);
+    } else {
+      EmitMessage(kShowAlways, "Error!  unable to open %s for player %s.\n", slot.book.c_str(),
+                  slot.name.c_str());
+    }
   }
   if (!slot.personality.empty()) {
     RunCommandLine(block, Format("personality load %s\n", slot.personality.c_str()));
@@ -286,6 +295,7 @@ CommandResult ComputerCommand(SmpBlock&) {
   resign_streak = 4;
   book_choice_width = 1;
   time_usage_percent = 0;
+  first_book_stream = computer_book_stream ? computer_book_stream.get() : start_book_stream.get();
   return CommandResult::kDone;
 }
 
