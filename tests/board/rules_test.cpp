@@ -1,9 +1,13 @@
 #include <gmock/gmock.h>
 
+#include <unistd.h>
+
 #include <set>
 
+#include "board/game.h"
 #include "board/keys.h"
 #include "board/make_move.h"
+#include "board/verify.h"
 #include "common/text.h"
 #include "support/chess.h"
 
@@ -194,6 +198,27 @@ TEST(Fen, TextOfEveryPositionReadsBackAsIt) {
     without_count.state.fifty_move_count = 0;
     ASSERT_EQ(ParseFen(text, Report::kSilent), without_count) << text;
   });
+}
+
+// The check returns in silence, or reports every fault it finds and ends the program.
+TEST(Consistency, AFaultyPositionEndsTheProgramWithAReport) {
+  SetGamePosition(StandardBoard());
+  VerifyBoardState(root_block, 0, kNoMove, "test");
+  root_block.board_state.bitboards[kWhite][kKnight] |= Bit(kE2);
+  EXPECT_EXIT(
+      {
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        VerifyBoardState(root_block, 0, MoveOf(StandardBoard(), "e4"), "test");
+      },
+      testing::ExitedWithCode(1),
+      "ERROR two pieces on same square\n"
+      "ERROR  material evaluation is wrong, good=325, bad=0\n"
+      "ERROR  white pieces is wrong, good=34, bad=31\n"
+      "ERROR!  board\\[12\\]=1, should be 2\n"
+      "processor id: cpu-0\n"
+      "current move:\n"
+      "move=  piece=1, from=12, to=28, captured=0, promote=0\n"
+      ".*called from test, ply=0\n");
 }
 
 }  // namespace
