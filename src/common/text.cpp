@@ -11,14 +11,22 @@
 
 namespace {
 
-// The scores that are no number of pawns.
-std::optional<std::string> MateText(int score, Side side) {
+// The scores that are no number of pawns. The padded forms keep a column of scores in line
+// however far away the mate is.
+std::optional<std::string> MateText(int score, Side side, bool padded) {
   if (std::abs(score) < kMateBand) return std::nullopt;
   const bool white_wins = Sign(side) * score > 0;
-  if (std::abs(score) > kMate) return white_wins ? "+infnty" : "-infnty";
-  const char* const sign = white_wins ? "" : "-";
-  if (score == kMatesAtOnce || score == kMatedAtRoot) return Format("%sMate", sign);
-  return Format("%sMat%.2d", sign, MovesToMate(score));
+  if (std::abs(score) > kMate) {
+    if (padded) return white_wins ? " +infnty" : " -infnty";
+    return white_wins ? "+infnty" : "-infnty";
+  }
+  if (score == kMatesAtOnce || score == kMatedAtRoot) {
+    if (padded) return white_wins ? "   Mate" : "  -Mate";
+    return white_wins ? "Mate" : "-Mate";
+  }
+  const int moves = MovesToMate(score);
+  if (padded) return Format(white_wins ? "  Mat%.2d" : " -Mat%.2d", moves);
+  return Format(white_wins ? "Mat%.2d" : "-Mat%.2d", moves);
 }
 
 double PawnsForWhite(int score, Side side) { return Sign(side) * score / 100.0; }
@@ -32,12 +40,11 @@ std::string CellText(const Position& position, Square square) {
 }  // namespace
 
 std::string ScoreText(int score, Side side) {
-  const std::optional<std::string> mate = MateText(score, side);
-  return mate ? Format(" %6s", mate->c_str()) : Format("%7.2f", PawnsForWhite(score, side));
+  return MateText(score, side, true).value_or(Format("%7.2f", PawnsForWhite(score, side)));
 }
 
 std::string ScoreTextShort(int score, Side side) {
-  return MateText(score, side).value_or(Format("%+.2f", PawnsForWhite(score, side)));
+  return MateText(score, side, false).value_or(Format("%+.2f", PawnsForWhite(score, side)));
 }
 
 std::string FormatElapsed(Centiseconds time) {

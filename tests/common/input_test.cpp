@@ -9,6 +9,7 @@
 #include "board/editor.h"
 #include "board/fen.h"
 #include "board/game.h"
+#include "common/game_state.h"
 #include "common/input.h"
 #include "support/chess.h"
 
@@ -65,6 +66,35 @@ TEST(InputLines, RefuseAnOverlongLineWholeAndReadOnAfterIt) {
   EXPECT_THAT(ReadAllLines(),
               testing::ElementsAre("first", "second", std::string(kMaxLineLength, 'z')));
   EXPECT_THAT(testing::internal::GetCapturedStdout(), testing::HasSubstr("line longer than"));
+}
+
+// While a search runs, a line is taken only once it is whole, and only from an interface or a
+// terminal: the next lines of a piped file wait for the search to end.
+TEST(InputLines, InterruptASearchOnlyWhenWholeAndAllowedTo) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  dup2(ends[0], STDIN_FILENO);
+  close(ends[0]);
+  const auto send = [&](const std::string& text) {
+    ASSERT_EQ(write(ends[1], text.data(), text.size()), ssize_t(text.size()));
+  };
+  std::string line;
+  send("first part");
+  EXPECT_EQ(TakeInputLine(line), InputResult::kNothingYet);
+  xboard_mode = true;
+  EXPECT_EQ(TakeInputLine(line), InputResult::kNothingYet);
+  send(", second part\r\nnext\r\r\n");
+  batch_mode = true;
+  EXPECT_FALSE(InputAvailable());
+  batch_mode = false;
+  EXPECT_EQ(TakeInputLine(line), InputResult::kLine);
+  EXPECT_EQ(line, "first part, second part ");
+  EXPECT_EQ(TakeInputLine(line), InputResult::kLine);
+  EXPECT_EQ(line, "next \r");
+  EXPECT_EQ(TakeInputLine(line), InputResult::kNothingYet);
+  close(ends[1]);
+  EXPECT_EQ(WaitInputLine(line), InputResult::kEndOfInput);
+  xboard_mode = false;
 }
 
 // The editor's letters give the kind; the colour is the one being edited.

@@ -1,0 +1,81 @@
+#include <gmock/gmock.h>
+
+#include "board/fen.h"
+#include "common/text.h"
+#include "common/words.h"
+
+namespace {
+
+TEST(TextForms, ScoresFromWhitesSide) {
+  const struct {
+    int score;
+    Side side;
+    const char *padded, *short_form;
+  } kCases[] = {
+      {25, kWhite, "   0.25", "+0.25"},       {25, kBlack, "  -0.25", "-0.25"},
+      {0, kBlack, "   0.00", "+0.00"},        {150, kWhite, "   1.50", "+1.50"},
+      {32467, kWhite, " 324.67", "+324.67"},  {-32759, kWhite, " -Mat04", "-Mat04"},
+      {32760, kBlack, " -Mat04", "-Mat04"},   {32468, kWhite, "  Mat150", "Mat150"},
+      {32766, kWhite, "   Mate", "Mate"},     {32766, kBlack, "  -Mate", "-Mate"},
+      {-32767, kWhite, "  -Mate", "-Mate"},   {-32767, kBlack, "   Mate", "Mate"},
+      {-32766, kWhite, " -Mat01", "-Mat01"},  {32770, kWhite, " +infnty", "+infnty"},
+      {32770, kBlack, " -infnty", "-infnty"},
+  };
+  for (const auto& [score, side, padded, short_form] : kCases) {
+    EXPECT_EQ(ScoreText(score, side), padded) << score << " " << SideName(side);
+    EXPECT_EQ(ScoreTextShort(score, side), short_form) << score << " " << SideName(side);
+  }
+}
+
+TEST(TextForms, TimesCountsAndSizes) {
+  const struct {
+    std::string text, expected;
+  } kCases[] = {
+      {FormatElapsed(5999), " 59.99"},
+      {FormatElapsed(6000), "  1:00"},
+      {FormatElapsed(61 * kMinute + 500), " 61:05"},
+      {FormatElapsedShort(5999), "59.99"},
+      {FormatElapsedShort(6000), "1:00"},
+      {ClockText(372'500), "  1:02:05"},
+      {ClockText(59 * kMinute + 59 * kSecond), "  0:59:59"},
+      {FormatNodeCount(999), "999"},
+      {FormatNodeCount(1000), "1K"},
+      {FormatNodeCount(999'999), "999K"},
+      {FormatNodeCount(1'500'000), "1.5M"},
+      {SizeText(1023), "1023"},
+      {SizeText(1024), "1K"},
+      {SizeText(1'048'576), "1M"},
+      {SizeText(1'572'864), "1536K"},
+  };
+  for (const auto& [text, expected] : kCases) EXPECT_EQ(text, expected);
+}
+
+TEST(TextForms, BoardDiagramShowsMenAndDarkSquares) {
+  const std::string diagram = DrawBoard(StandardBoard().position);
+  EXPECT_THAT(diagram, testing::StartsWith("\n       +---+---+---+---+---+---+---+---+\n"
+                                           "    8  |<R>|<N>|<B>|<Q>|<K>|<B>|<N>|<R>|\n"));
+  EXPECT_THAT(diagram, testing::HasSubstr("    6  |   | . |   | . |   | . |   | . |\n"));
+  EXPECT_THAT(diagram, testing::HasSubstr("    1  |-R-|-N-|-B-|-Q-|-K-|-B-|-N-|-R-|\n"));
+  EXPECT_THAT(diagram, testing::EndsWith("|\n       +---+---+---+---+---+---+---+---+\n"
+                                         "         a   b   c   d   e   f   g   h\n\n"));
+}
+
+TEST(Words, SplitAtAnyRunOfSeparators) {
+  EXPECT_THAT(SplitArguments(" setboard\t8/8 w;; - ", " \t;").list,
+              testing::ElementsAre("setboard", "8/8", "w", "-"));
+  EXPECT_EQ(SplitArguments("a b", " ")[5], "");
+
+  std::string many;
+  for (int i = 0; i < 600; ++i) many += std::to_string(i) + " ";
+  const Words first = SplitArguments(many, " ");
+  EXPECT_EQ(first.size(), 512);
+  EXPECT_EQ(first[511], "511");
+
+  const std::string longest(kMaxWordLength, 'w');
+  EXPECT_EQ(SplitArguments("name " + longest, " ")[1], longest);
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(SplitArguments("name " + longest + "w next", " ").empty());
+  EXPECT_THAT(testing::internal::GetCapturedStdout(), testing::HasSubstr("word longer than"));
+}
+
+}  // namespace
