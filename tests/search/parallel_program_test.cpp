@@ -72,10 +72,12 @@ TEST(ParallelProgram, ShowsEveryThreadsWorkWhenAskedAtTheConsole) {
   Program engine(folder, {.connection = Connection::kTerminal});
   engine.Send("mt 8\nsmpsn 50\nlevel 0 5 0\nsetboard " + std::string(kKiwipete) + "\ngo");
   std::string transcript = engine.WaitFor("variation");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  engine.Send(".");
-  transcript += engine.WaitFor("nodes:");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // The main thread is not always at a split of its own when asked, so ask a few times.
+  for (int asked = 0; asked < 40 && transcript.find("[p") == std::string::npos; ++asked) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    engine.Send(".");
+    transcript += engine.WaitFor("nodes:");
+  }
   engine.Send("?");
   transcript += engine.WaitFor("Black(1): ");
   engine.Send("quit");
