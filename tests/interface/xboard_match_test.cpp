@@ -15,8 +15,8 @@ TEST(XboardMatch, PlaysAWholeGameWithoutFault) {
       !Installed("/usr/bin/xvfb-run")) {
     GTEST_SKIP() << "xboard, fairymax or xvfb-run is not installed";
   }
-  const std::string command = std::string("bash ") + VESKAR_SOURCE_DIR +
-                              "/tools/xboard-match '" + VESKAR_PROGRAM + "' 1 0:10 ponder";
+  const std::string command = std::string("bash ") + VESKAR_SOURCE_DIR + "/tools/xboard-match '" +
+                              VESKAR_PROGRAM + "' 1 0:10 ponder";
   EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
