@@ -114,6 +114,10 @@ TEST_F(Time, ChargesAMoveAndStartsTheNextControl) {
   EXPECT_EQ(clock_remaining[kWhite], later_control_time + 200);
   EXPECT_EQ(moves_to_control[kWhite], later_control_moves);
   EXPECT_EQ(sudden_death_state, SuddenDeath::kNow);
+
+  clock_remaining[kWhite] = INT_MAX - 100;  // the increment cannot take the clock past the top
+  ChargeMoveTime(0, kWhite);
+  EXPECT_EQ(clock_remaining[kWhite], INT_MAX);
 }
 
 // The search's state, as a time check sees it.
