@@ -129,9 +129,25 @@ void StoreTag(std::string_view name, std::string_view value) {
   }
 }
 
-// The game that an item of its tags or movetext belongs to.
+// The tags' values before a game sets them, so that no tag of one game passes to the next.
+void RestoreTagStores() {
+  pgn_event = "?";
+  pgn_site = "?";
+  pgn_date = "????.??.??";
+  pgn_round = "?";
+  pgn_white = "unknown";
+  pgn_white_elo.clear();
+  pgn_black = std::string("Veskar ") + version_text;
+  pgn_black_elo.clear();
+  result_text = "*";
+}
+
+// The game that an item of its tags or movetext belongs to. A game's tags begin from their start
+// values; only the first game of the input, when it has no tags, keeps those that commands set,
+// as when a list of moves is read into the game being played.
 void EnterGame(PgnReader& reader, PgnItemKind kind) {
   if (!reader.game_open || (kind == PgnItemKind::kTag && reader.game_has_movetext)) {
+    if (kind == PgnItemKind::kTag || reader.game > 0) RestoreTagStores();
     ++reader.game;
     reader.game_open = true;
     reader.game_has_movetext = false;

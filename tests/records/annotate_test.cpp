@@ -9,6 +9,7 @@
 #include "board/game.h"
 #include "common/game_state.h"
 #include "common/settings.h"
+#include "support/books.h"
 #include "support/chess.h"
 #include "support/files.h"
 
@@ -72,6 +73,25 @@ TEST(Annotate, WritesTheBetterMovesBesideAMistake) {
   EXPECT_THAT(annotation.said, HasSubstr("Black(3): Nf6\n"));
   // The game is on the board when the command ends.
   EXPECT_EQ(FenText(GameBoard()), "r1bqkb1r/pppp1Qpp/2n2n2/4p3/2B1P3/8/PPPP1PPP/RNB1K1NR b KQkq -");
+}
+
+// A book that knows the game's moves does not stand in for the search of them.
+TEST(Annotate, SearchesTheMovesThatTheBookKnows) {
+  const TempDir folder;
+  std::string unfinished = kBlunder;
+  unfinished.replace(unfinished.find("1-0\"]"), 3, "*");
+  folder.Write("source.pgn", unfinished);
+  bool made = false;
+  RunBookLine(folder.Path("book.bin") + " create " + folder.Path("source.pgn") + " 20", &made);
+  ASSERT_TRUE(made);
+  ASSERT_TRUE(main_book_stream);
+  moves_since_book = 0;
+  const Annotation annotation = Annotate(folder, kBlunder, "b 1 0.5 100 2");
+  main_book_stream.reset();
+  EXPECT_THAT(
+      annotation.output,
+      HasSubstr("  3.     Bc4     Nf6\n                ({3:Mat01} 3. ... Nf6 4. Qxf7# $18)\n"));
+  EXPECT_THAT(annotation.said, Not(HasSubstr("book moves")));
 }
 
 TEST(Annotate, AnnotatesEveryMoveWithANegativeMargin) {
