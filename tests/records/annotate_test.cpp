@@ -142,6 +142,21 @@ TEST(Annotate, GoesOnWithTheNextGameAfterAnIllegalMove) {
   EXPECT_THAT(annotation.output, HasSubstr("  2.     Nf3\n       * \n"));
 }
 
+TEST(Annotate, EndsEachGameWithItsOwnResult) {
+  const TempDir folder;
+  const std::string pgn =
+      "[Event \"First\"]\n[Result \"1-0\"]\n1. e4 e5 1-0\n\n"
+      "[Event \"Second\"]\n[Result \"0-1\"]\n1. d4 d5 0-1\n\n"
+      "[Event \"Third\"]\n1. c4 c5 *\n";
+  const std::string output = Annotate(folder, pgn, "w 9 1 1").output;
+  EXPECT_THAT(output, HasSubstr("e5\n\n       1-0 \n[Event \"Second\"]"));
+  EXPECT_THAT(output, HasSubstr("[Result \"0-1\"]"));
+  EXPECT_THAT(output, HasSubstr("d5\n\n       0-1 \n[Event \"Third\"]"));
+  EXPECT_THAT(output, HasSubstr("[Event \"Third\"]\n[Site \"?\"]"));
+  EXPECT_THAT(output, HasSubstr("[Result \"*\"]"));
+  EXPECT_TRUE(output.ends_with("c5\n\n       * \n")) << output;
+}
+
 TEST(Annotate, EscapesTheFileTextAndClosesTheDocumentOnce) {
   const std::string tags = "[White \"<b>Anna</b> & Co\"]\n[Black \"50% \\\\ #1_{x}\"]\n\n";
   const std::string pgn = tags + "1. e4 e5 *\n\n" + tags + "1. d4 d5 *\n";
