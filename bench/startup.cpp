@@ -153,8 +153,8 @@ int main(int argc, char** argv) {
   const std::string folder = folder_name;
 
   // The program and the yardstick take turns, so that a slow spell of the machine falls on both.
-  const std::vector<std::string> yardstick = {"/bin/sh", "-c", std::string("printf '") + kPrompt +
-                                                                   "'; read line"};
+  const std::vector<std::string> yardstick = {"/bin/sh", "-c",
+                                              std::string("printf '") + kPrompt + "'; read line"};
   std::vector<double> engine_times, yardstick_times;
   for (int run = 0; run < runs; ++run) {
     engine_times.push_back(TimeToPrompt({program}, folder));
@@ -176,14 +176,17 @@ int main(int argc, char** argv) {
 
   const double engine = Median(engine_times);
   const double baseline = Median(yardstick_times);
-  std::printf("start-up to the first prompt: median %.1f ms, slowest %.1f ms over %d runs "
-              "(target 50 ms)\n",
-              engine, *std::max_element(engine_times.begin(), engine_times.end()), runs);
-  std::printf("  a shell that only prints the prompt: median %.1f ms; the program takes %.1f times "
-              "as long\n",
-              baseline, engine / baseline);
-  std::printf("resident memory at the first prompt: %.1f MB; peak after a one-second search: "
-              "%.1f MB (target below 40 MB)\n",
-              at_prompt / 1024.0, peak / 1024.0);
+  std::printf(
+      "start-up to the first prompt: median %.1f ms, slowest %.1f ms over %d runs "
+      "(target 50 ms)\n",
+      engine, *std::max_element(engine_times.begin(), engine_times.end()), runs);
+  std::printf(
+      "  a shell that only prints the prompt: median %.1f ms; the program takes %.1f times "
+      "as long\n",
+      baseline, engine / baseline);
+  std::printf(
+      "resident memory at the first prompt: %.1f MB; peak after a one-second search: "
+      "%.1f MB (target below 40 MB)\n",
+      at_prompt / 1024.0, peak / 1024.0);
   return 0;
 }

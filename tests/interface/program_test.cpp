@@ -181,13 +181,15 @@ TEST(Program, HandlesLinesInTheMiddleOfItsSearch) {
     const char* name;
     const char* lines;
     bool moves;
+    const char* done = "";  // what shows that the line was carried out
   };
   const Case cases[] = {
       {"ping", "ping 1", true},
       {"force", "force", false},
       {"result", "result 0-1 {White resigns}", false},
-      {"new", "new", false},
-      {"a thread count, which waits for the search to end", "mt 2", true},
+      {"new", "new", false, "tellicsnoalias set 1"},
+      {"a thread count, which waits for the search to end", "mt 2", true,
+       "xboard 'cores' option disabled"},
       {"move now", "?", true},
   };
   for (const Case& test : cases) {
@@ -198,11 +200,44 @@ TEST(Program, HandlesLinesInTheMiddleOfItsSearch) {
     xboard.Send(test.lines);
     const std::string before = xboard.Sync();
     EXPECT_EQ(Occurrences(before, "move "), test.moves ? 1 : 0) << test.name;
+    EXPECT_THAT(before, HasSubstr(test.done)) << test.name;
     if (test.moves) {
       EXPECT_LT(before.find("move "), before.find("pong 1")) << test.name;
     }
     const std::string rest = xboard.Sync();
     EXPECT_THAT(rest, Not(HasSubstr("move "))) << test.name;
+  }
+}
+
+// Every "ping" gets its "pong", number 0 too: at once while the engine ponders or analyses, after
+// its move while it thinks, and when it waits.
+TEST(Program, AnswersEveryPing) {
+  struct Case {
+    const char* name;
+    const char* before;   // what the interface sends first
+    const char* started;  // what shows that the state has begun
+    bool moves_first;
+  };
+  const Case cases[] = {
+      {"waiting", "force", "", false},
+      {"pondering", "hard\nst 30\ne4", "move ", false},
+      {"thinking", "st 1\nforce\ne4\ngo", "1. ... ", true},
+      {"analysing", "force\nanalyze", "1. ", false},
+  };
+  for (const Case& test : cases) {
+    for (const char* number : {"0", "7"}) {
+      TempDir folder;
+      Xboard xboard(folder);
+      xboard.Send(std::string("new\npost\n") + test.before);
+      xboard.WaitFor(test.started);
+      const auto sent = std::chrono::steady_clock::now();
+      xboard.Send(std::string("ping ") + number);
+      const std::string before = xboard.WaitFor(std::string("pong ") + number + "\n");
+      EXPECT_EQ(Occurrences(before, "move "), test.moves_first ? 1 : 0) << test.name << number;
+      if (!test.moves_first) {
+        EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(5)) << test.name;
+      }
+    }
   }
 }
 
