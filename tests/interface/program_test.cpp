@@ -220,7 +220,7 @@ TEST(Program, AnswersEveryPing) {
   };
   const Case cases[] = {
       {"waiting", "force", "", false},
-      {"pondering", "hard\nst 30\ne4", "move ", false},
+      {"pondering", "hard\nst 1\ne4", "move ", false},
       {"thinking", "st 1\nforce\ne4\ngo", "1. ... ", true},
       {"analysing", "force\nanalyze", "1. ", false},
   };
@@ -294,6 +294,58 @@ TEST(Program, PlaysAPersonAtATerminal) {
   const std::string rest = program.Finish();  // the end of input while it ponders
   EXPECT_EQ(program.ExitStatus(), 0);
   EXPECT_THAT(rest, Not(HasSubstr("Illegal")));
+}
+
+// The lines as a terminal shows them: a carriage return goes back to the start of the line, and
+// what follows is written over what was there.
+std::vector<std::string> Screen(const std::string& output) {
+  std::vector<std::string> lines(1);
+  std::size_t column = 0;
+  for (const char character : output) {
+    std::string& line = lines.back();
+    if (character == '\n') {
+      lines.emplace_back();
+      column = 0;
+    } else if (character == '\r') {
+      column = 0;
+    } else if (character != '\a') {
+      if (column < line.size()) {
+        line[column] = character;
+      } else {
+        line += character;
+      }
+      ++column;
+    }
+  }
+  return lines;
+}
+
+// The status line that a search keeps rewriting leaves nothing behind in the shorter lines that
+// take its place.
+TEST(Program, LeavesNoTraceOfItsStatusLine) {
+  TempDir folder;
+  Program program(folder, {.connection = Connection::kTerminal});
+  program.Send("st 1\ne4");
+  std::string output = program.WaitFor("Black(1): ");
+  output += program.WaitFor(" [pondering]");
+  program.Send("quit");
+  program.Finish();
+  const std::regex statistics(
+      "^ +time=[0-9.:]+  mat=-?[0-9]+  n=[0-9]+  fh=[0-9]+%  nps=[0-9.]+[KM]?$");
+  const std::regex prediction("^White\\(2\\): \\S+ \\[pondering\\]$");
+  int matched = 0;
+  for (std::string line : Screen(output)) {
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    if (line.find("time=") != std::string::npos && line.find("mat=") != std::string::npos) {
+      EXPECT_TRUE(std::regex_match(line, statistics)) << line;
+      ++matched;
+    }
+    if (line.find("[pondering]") != std::string::npos) {
+      EXPECT_TRUE(std::regex_match(line, prediction)) << line;
+      ++matched;
+    }
+  }
+  EXPECT_EQ(matched, 2) << output;
 }
 
 // The move it pondered on arrives: the ponder search goes on as the search for the reply.
