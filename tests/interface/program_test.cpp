@@ -328,6 +328,9 @@ TEST(Program, LeavesNoTraceOfItsStatusLine) {
   program.Send("st 1\ne4");
   std::string output = program.WaitFor("Black(1): ");
   output += program.WaitFor(" [pondering]");
+  output += program.WaitFor("nps)");  // the status line of the ponder search
+  program.Send("hint");
+  output += program.WaitFor("Hint: ");
   program.Send("quit");
   program.Finish();
   const std::regex statistics(
@@ -340,12 +343,16 @@ TEST(Program, LeavesNoTraceOfItsStatusLine) {
       EXPECT_TRUE(std::regex_match(line, statistics)) << line;
       ++matched;
     }
+    if (line.starts_with("White(2): hint")) {
+      EXPECT_EQ(line, "White(2): hint");
+      ++matched;
+    }
     if (line.find("[pondering]") != std::string::npos) {
       EXPECT_TRUE(std::regex_match(line, prediction)) << line;
       ++matched;
     }
   }
-  EXPECT_EQ(matched, 2) << output;
+  EXPECT_EQ(matched, 3) << output;
 }
 
 // The move it pondered on arrives: the ponder search goes on as the search for the reply.
