@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <regex>
 
@@ -294,6 +297,19 @@ TEST(Program, PlaysAPersonAtATerminal) {
   const std::string rest = program.Finish();  // the end of input while it ponders
   EXPECT_EQ(program.ExitStatus(), 0);
   EXPECT_THAT(rest, Not(HasSubstr("Illegal")));
+}
+
+// The engine says its moves through a program beside it, started directly with the move as its
+// argument, with no shell between that could read anything into the text.
+TEST(Program, SaysItsMovesThroughTheSpeakingProgram) {
+  TempDir folder;
+  folder.Write("speak", "#!/bin/sh\n{ printf '%s|' \"$@\"; echo; } > heard\nmv heard said\n");
+  ASSERT_EQ(chmod(folder.Path("speak").c_str(), 0700), 0);
+  RunProgram(folder, "speech on\nsd 2\ne4\nquit\n");
+  // The speaking program may still be at work when the engine has ended.
+  for (int wait = 0; wait < 50 && !folder.Has("said"); ++wait) usleep(100'000);
+  ASSERT_TRUE(folder.Has("said"));
+  EXPECT_THAT(folder.Read("said"), testing::MatchesRegex("[a-hNBRQKOx1-8+#=-]+\\|\n"));
 }
 
 // The lines as a terminal shows them: a carriage return goes back to the start of the line, and
