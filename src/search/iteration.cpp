@@ -227,6 +227,7 @@ int SearchPosition(SearchPurpose purpose, RootList root_list) {
   ChooseFirstIteration();
   StartHelperThreads();
   Deepen();
+  ClearStatusLine();
   EnsureAMove();
   if ((!search_abort || time_abort) && !finding_ponder_move) ShowStatistics();
   return last_iteration_value;

@@ -277,6 +277,14 @@ CommandResult DispatchCommand(SmpBlock& block) {
   return CommandResult::kNotCommand;
 }
 
+std::vector<std::string_view> CommandWords() {
+  std::vector<std::string_view> words;
+  for (const Command& command : kCommands) {
+    if (!command.word.empty()) words.push_back(command.word);
+  }
+  return words;
+}
+
 bool MatchCommandWord(std::string_view command, std::string_view typed) {
   return command.starts_with(typed);
 }
