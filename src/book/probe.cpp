@@ -408,10 +408,7 @@ bool ProbeBook(Side side, RootList root_list) {
   const std::vector<BookRecord> selection = SelectionRecords(probe.board);
   auto cluster = ReadBookCluster(main_book_stream.get(), probe.board.position.hash_key);
   std::vector<BookRecord> records;
-  if (cluster) {
-    book_cluster_offset = cluster->offset;
-    records = std::move(cluster->records);
-  }
+  if (cluster) records = std::move(cluster->records);
   if (records.empty() && selection.empty()) return false;
   for (BookRecord record : selection) {
     if (FindRecord(records, record.key)) continue;
