@@ -97,12 +97,18 @@ void SizeTablesForControl(SmpBlock& block) {
   ExecuteCommand(block);
 }
 
-CommandResult XboardTime() {
+// A clock as the interface reports it, in hundredths of a second: kept for this turn, and logged.
+std::optional<int> ReportedClock(const char* usage, std::optional<int>& report, const char* owner,
+                                 Side side) {
+  if (arg_words.size() < 2) {
+    PrintUsage(usage);
+    return std::nullopt;
+  }
   const auto time = IntInRange(arg_words[1], -kLongestCentiseconds, kLongestCentiseconds, "time");
-  if (!time) return CommandResult::kDone;
-  ReportClock(reported_engine_clock, *time);
-  if (target_time > 99) LogClock("Veskar", clock_remaining[own_side]);
-  return CommandResult::kDone;
+  if (!time) return std::nullopt;
+  ReportClock(report, *time);
+  if (target_time > 99) LogClock(owner, clock_remaining[side]);
+  return time;
 }
 
 struct Control {
@@ -249,25 +255,15 @@ CommandResult LevelCommand(SmpBlock& block) {
 }
 
 CommandResult TimeCommand(SmpBlock&) {
-  if (xboard_mode) {
-    if (arg_words.size() < 2) {
-      PrintUsage("time <time(unit=.01 secs))>");
-      return CommandResult::kDone;
-    }
-    return XboardTime();
-  }
-  return ConsoleTime();
+  if (!xboard_mode) return ConsoleTime();
+  ReportedClock("time <time(unit=.01 secs))>", reported_engine_clock, "Veskar", own_side);
+  return CommandResult::kDone;
 }
 
 CommandResult OtimeCommand(SmpBlock&) {
-  if (arg_words.size() < 2) {
-    PrintUsage("otime <time(unit=.01 secs))>");
-    return CommandResult::kDone;
-  }
-  const auto time = IntInRange(arg_words[1], -kLongestCentiseconds, kLongestCentiseconds, "time");
+  const auto time = ReportedClock("otime <time(unit=.01 secs))>", reported_opponent_clock,
+                                  "opponent", Opponent(own_side));
   if (!time) return CommandResult::kDone;
-  ReportClock(reported_opponent_clock, *time);
-  if (target_time > 99) LogClock("opponent", clock_remaining[Opponent(own_side)]);
   // Shown whatever the display mask: the interface must see the claim.
   if (flag_enabled && xboard_mode && *time <= 0) {
     EmitMessage(kShowAlways, own_side == kWhite ? "1-0 {Black ran out of time}\n"
