@@ -158,9 +158,10 @@ void WriteGameHeader(const Run& run, const Board& start) {
                run.suffix, run.suffix);
 }
 
-void WriteGameEnd(const Run& run, const Board& final_board) {
+// `result` is the game's own: by now the reader may have read the first tag of the next game.
+void WriteGameEnd(const Run& run, const Board& final_board, const std::string& result) {
   std::FILE* out = run.out;
-  std::fprintf(out, "\n       %s %s\n", Escaped(run, result_text).c_str(), run.suffix);
+  std::fprintf(out, "\n       %s %s\n", Escaped(run, result).c_str(), run.suffix);
   if (run.form == AnnotationForm::kHtml) std::fprintf(out, "%s\n", run.suffix);
   if (run.form != AnnotationForm::kLatex) return;
   WriteLatexBoard(out, final_board);
@@ -369,6 +370,7 @@ GameEnd AnnotateGame(Run& run, PgnReader& reader, PgnItem& item) {
   game.annotated = *annotated;
   StartGameFrom(*start);
   WriteGameHeader(run, *start);
+  const std::string result = result_text;
   game.line_broken = wtm == kBlack;  // so that the first move has its number
 
   for (;;) {
@@ -400,7 +402,7 @@ GameEnd AnnotateGame(Run& run, PgnReader& reader, PgnItem& item) {
     if (written && run.until_first_annotation) break;
     if (item.kind != PgnItemKind::kMove || item.game != number) break;
   }
-  WriteGameEnd(run, GameBoard());
+  WriteGameEnd(run, GameBoard(), result);
   item = SkipRestOfGame(reader, item, number);
   return GameEnd::kNextGame;
 }

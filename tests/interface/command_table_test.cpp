@@ -5,6 +5,7 @@
 #include "board/fen.h"
 #include "board/game.h"
 #include "common/game_state.h"
+#include "common/settings.h"
 #include "interface/commands/table.h"
 #include "interface/game_flow.h"
 #include "interface/new_game.h"
@@ -72,6 +73,12 @@ TEST(CommandTable, RefusesWhatWouldDisturbASearch) {
       {"new", kRestart, [] { return new_game_pending; }},
       {"mn 7", kDone, [] { return full_move_number == 7; }},
       {"post", kDone, [] { return post_enabled.Load(); }},
+      // The book and learning are not used by a search once it runs.
+      {"book random 0", kDone, [] { return book_random == 0; }},
+      {"book random 1", kDone, [] { return book_random == 1; }},
+      {"learn 0", kDone, [] { return !learn_enabled; }},
+      {"learn 1", kDone, [] { return learn_enabled; }},
+      {"mybook create no-such-file.pgn 10", kDone},
   };
   SetGamePosition(StandardBoard());
   for (const bool pondering : {false, true}) {

@@ -204,7 +204,8 @@ CommandResult HelpCommand(SmpBlock&) {
     std::string line;
     bool found = false;
     while (!found && ReadLine(file.get(), line)) {
-      found = line.starts_with('<') && ContainsText(line, topic);
+      // The line that closes a topic is no header, though it holds the word "end".
+      found = line.starts_with('<') && line != "<end>" && ContainsText(line, topic);
     }
     if (!found) {
       Print("Sorry, no help available for \"%s\"\n", topic.c_str());
