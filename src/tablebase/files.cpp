@@ -195,6 +195,8 @@ bool EnsureOpen(PieceFile& piece) {
 std::optional<std::size_t> ReadPieceBlock(PieceFile& piece, std::uint64_t block, BlockData data) {
   if (!EnsureOpen(piece)) return std::nullopt;
   if (!piece.compressed) return ReadAt(piece.stream.get(), block * kBlockSize, data);
+  // A piece may be the short one of its side in any place. What it lacks is no fault of the file.
+  if (block >= piece.compressed->block_count) return 0;
   if (DecodeBlockRead(*piece.compressed, piece.stream.get(), block, data, decode_buffer) !=
       FileError::kNone) {
     return std::nullopt;

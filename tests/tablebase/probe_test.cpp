@@ -226,6 +226,38 @@ TEST(TableFiles, GatherTheirPiecesInOrderAndFailOneByOne) {
   EXPECT_TRUE(TableSideAvailable(table, kFirstListed));
 }
 
+// Either size of piece may stand in any place, so reading past the end of a short one in the
+// middle of a side is no failure of its file: a plain one and a compressed one alike keep serving.
+TEST(TableFiles, KeepAShortPieceThatIsReadPastItsEnd) {
+  const int table = TableNumber("krbknp");
+  const std::uint64_t short_bytes =
+      TableDescriptorTable[table].entry_count[kFirstListed] * 2 % kPieceBytes;
+  const std::uint64_t blocks = (short_bytes + kBlockSize - 1) / kBlockSize;
+  const std::string compressed =
+      BytesOf({std::vector<std::string>(blocks, "x"),
+               std::uint32_t(short_bytes - (blocks - 1) * kBlockSize), PackedLengths({0, 0, 1})});
+  for (const bool is_plain : {false, true}) {
+    const TempDir folder;
+    const std::string name = is_plain ? "krbknp.0.nbw" : "krbknp.0.nbw.emd";
+    if (is_plain) {
+      MakeSparse(folder.Path(name), short_bytes);
+      Poke(folder.Path(name), 0, "\2\2");
+      Poke(folder.Path(name), short_bytes - 2, "\2\2");
+    } else {
+      folder.Write(name, compressed);
+    }
+    ASSERT_EQ(OpenTables(folder.Path()), 6) << name;
+    const auto read = [&](std::uint64_t byte) {
+      return TableValueAt(table, kFirstListed, byte / 2);
+    };
+    EXPECT_EQ(read(blocks * kBlockSize), kNoResult) << name;
+    EXPECT_EQ(read(short_bytes), kNoResult) << name;
+    EXPECT_EQ(read(short_bytes - 2), 0x0202) << name;
+    EXPECT_EQ(read(0), 0x0202) << name;
+    EXPECT_TRUE(TableSideAvailable(table, kFirstListed)) << name;
+  }
+}
+
 TEST(TableFiles, AreGivenUpWhenTheyCannotBeRead) {
   const TempDir folder;
   folder.Write("kqk.nbw", Plain("kqk.nbw"));
