@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <regex>
 
 #include "support/program.h"
@@ -416,6 +417,34 @@ TEST(Program, EndsWhenInputEndsDuringAnalysis) {
   program.WaitFor("Analyze Mode");
   program.Finish();
   EXPECT_EQ(program.ExitStatus(), 0);
+}
+
+// An installed program reads the help file of its prefix when the current folder has none; one in
+// the current folder comes first.
+TEST(Program, FindsTheHelpFileInstalledWithIt) {
+  namespace fs = std::filesystem;
+  const TempDir prefix;
+  fs::create_directories(prefix.Path("bin"));
+  fs::copy_file(VESKAR_PROGRAM, prefix.Path("bin/veskar"));
+  const struct {
+    const char* name;
+    const char* installed;  // nullptr for none
+    const char* local;
+    const char* expected;
+  } kCases[] = {
+      {"installed only", "installed help\n<end>\n", nullptr, "installed help\n"},
+      {"both", "installed help\n<end>\n", "local help\n<end>\n", "local help\n"},
+      {"neither", nullptr, nullptr, "Unable to open \"veskar.hlp\" -- help unavailable"},
+  };
+  for (const auto& test : kCases) {
+    fs::remove(prefix.Path("share/veskar/veskar.hlp"));
+    if (test.installed) prefix.Write("share/veskar/veskar.hlp", test.installed);
+    const TempDir play;
+    if (test.local) play.Write("veskar.hlp", test.local);
+    const std::string output =
+        RunProgram(play, "help\nquit\n", {.executable = prefix.Path("bin/veskar")});
+    EXPECT_THAT(output, HasSubstr(test.expected)) << test.name;
+  }
 }
 
 }  // namespace
