@@ -7,6 +7,7 @@
 #include "board/game.h"
 #include "board/make_move.h"
 #include "board/move_text.h"
+#include "book/files.h"
 #include "common/file.h"
 #include "common/game_state.h"
 #include "common/input.h"
@@ -139,6 +140,16 @@ void ShowSummary(const SearchTotals& totals) {
 
 // Test files may name other files, but never one that is being run: it would never end.
 bool suite_running = false;
+
+// A test suite measures the search alone: the main book and the book searched first are closed,
+// and stay closed for the rest of the run.
+void CloseBooksForTests() {
+  for (File* book : {&start_book_stream, &computer_book_stream}) {
+    if (*book && book->get() == first_book_stream) book->reset();
+  }
+  first_book_stream = nullptr;
+  main_book_stream.reset();
+}
 
 File OpenSuite(const std::string& path) {
   File file = OpenFile(path, "r");
@@ -285,6 +296,7 @@ void RunTestSuite(const std::string& path) {
   const File file = OpenSuite(path);
   if (!file) return;
   const Override running(suite_running, true);
+  CloseBooksForTests();
   EmitMessage(kShowAlways, "\n");
   std::string first;
   const bool native = ReadLine(file.get(), first) && ContainsText(first, "title");

@@ -76,8 +76,9 @@ TEST(Pondering, APredictedMoveSurvivesTheLineAfterIt) {
     }
     EXPECT_EQ(moves, test.engine_moves) << test.name << answer;
     if (test.engine_moves == 0) {
+      // The pong took its line's newline with it, and a short search may show nothing before
+      // its move.
       engine.Send("force\ngo");
-      // Straight after the pong, when the search posts nothing before its move.
       engine.WaitFor("move ");
       MoveOf(board, WordAfter(engine.WaitFor("\n"), "^"));  // legal after both moves
     }

@@ -104,6 +104,28 @@ TEST(Program, StopsTheStartupFileAtExit) {
   EXPECT_THAT(output, Not(HasSubstr("(9)")));
 }
 
+// What a person at the console is told in answer to a command, and what is not said.
+TEST(Program, AnswersCommandsAtTheConsole) {
+  const struct {
+    const char* input;
+    const char* said;
+    const char* not_said;
+  } kCases[] = {
+      // A new game ends the helper threads whenever there may be some, woken or not.
+      {"mt 2\nnew\nquit\n", "parallel threads terminated.", nullptr},
+      {"new\nquit\n", "White(1): ", "parallel threads terminated."},
+  };
+  for (const auto& [input, said, not_said] : kCases) {
+    const std::string output = RunProgram(input);
+    if (said) {
+      EXPECT_THAT(output, HasSubstr(said)) << input;
+    }
+    if (not_said) {
+      EXPECT_THAT(output, Not(HasSubstr(not_said))) << input;
+    }
+  }
+}
+
 TEST(Program, AnswersTheFeatureNegotiation) {
   TempDir folder;
   Program program(folder);

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "book/files.h"
 #include "common/settings.h"
 #include "support/files.h"
 
@@ -57,6 +58,30 @@ TEST(TestSuite, OnlySetsUpPositionsFromAnEpdFile) {
                           folder.Path("saved") + " bm e4;\n");
   EXPECT_FALSE(folder.Has("made"));
   EXPECT_FALSE(folder.Has("saved"));
+}
+
+// Neither form of test file lets a book answer for the search, then or later in the run.
+TEST(TestSuite, ClosesTheBooksForTheRestOfTheRun) {
+  const struct {
+    const char* form;
+    std::string content;
+  } kCases[] = {
+      {"native", std::string("title t\nsetboard ") + kMateInOne + "\nsolution Ra8#\nend\n"},
+      {"EPD", std::string(kMateInOne) + " bm Ra8#;\n"},
+  };
+  for (const auto& [form, content] : kCases) {
+    const TempDir folder;
+    folder.Write("book.bin", "");
+    folder.Write("books.bin", "");
+    main_book_stream = OpenFile(folder.Path("book.bin"), "rb");
+    start_book_stream = OpenFile(folder.Path("books.bin"), "rb");
+    first_book_stream = start_book_stream.get();
+    ASSERT_TRUE(main_book_stream && start_book_stream) << form;
+    SuiteOutput(folder, content);
+    EXPECT_FALSE(main_book_stream) << form;
+    EXPECT_FALSE(start_book_stream) << form;
+    EXPECT_EQ(first_book_stream, nullptr) << form;
+  }
 }
 
 TEST(TestSuite, ReportsAMissingFile) {

@@ -192,7 +192,9 @@ CommandResult PlayOtherCommand(SmpBlock&) {
 CommandResult NewCommand(SmpBlock&) {
   new_game_pending = true;
   if (SearchInProgress()) return CommandResult::kRestart;
-  if (thread_limit && helpers_alive > 0) {
+  // With a thread limit the helpers end with the game, whether or not the last search had woken
+  // them; the next search starts them afresh.
+  if (thread_limit) {
     EmitMessage(kShowGeneral, "parallel threads terminated.\n");
     StopHelperThreads();
   }
