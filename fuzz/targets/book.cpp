@@ -2,9 +2,11 @@
 // are what follows the index. So each probe reads the same cluster, wherever it may lie, and
 // the version word is the last four bytes.
 //
-// The engine starts with the file as its main and its selection book, gives a hint from it and
-// searches two positions with it. Nothing may crash, whatever the file holds.
+// The engine starts with the file as its main and its selection book, gives a hint from it,
+// searches two positions with it and plays a short game from it, which it learns from. Nothing may
+// crash, whatever the file holds.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -14,12 +16,15 @@
 #include "common/settings.h"
 #include "common/threads.h"
 #include "interface/commands/table.h"
+#include "interface/main_loop.h"
 #include "interface/startup.h"
 #include "search/hash_tables.h"
 #include "search/iteration.h"
 #include "whole_input.h"
 
 namespace {
+
+constexpr const char* kStart = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 
 std::string BookBytes(const std::string& input) {
   std::string offset = input.substr(0, 4);
@@ -56,7 +61,13 @@ int main(int argc, char** argv) {
   fixed_search_depth = 2;
   if (main_book_stream) ReadBookIndex(main_book_stream.get());
   RunCommandLine(root_block, "bk");
-  SearchFrom("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
+  SearchFrom(kStart);
   SearchFrom("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -");
-  StopThreadsAndExit(0);
+
+  // A game from the start, the engine on both sides, which it loses: learning writes into the
+  // clusters that its book moves came from.
+  StartGameFrom(*ParseFen(kStart, Report::kErrors));
+  WriteScratchFile("game", "go\ngo\ngo\nresult 0-1\n");
+  if (!std::freopen("game", "r", stdin)) std::abort();
+  MainLoop(root_block);
 }
