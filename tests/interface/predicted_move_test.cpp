@@ -77,7 +77,8 @@ TEST(Pondering, APredictedMoveSurvivesTheLineAfterIt) {
     EXPECT_EQ(moves, test.engine_moves) << test.name << answer;
     if (test.engine_moves == 0) {
       engine.Send("force\ngo");
-      engine.WaitFor("\nmove ");
+      // Straight after the pong, when the search posts nothing before its move.
+      engine.WaitFor("move ");
       MoveOf(board, WordAfter(engine.WaitFor("\n"), "^"));  // legal after both moves
     }
     engine.Send("quit");
