@@ -3,8 +3,14 @@
 #include <gmock/gmock.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <random>
 #include <sstream>
+#include <thread>
+
+#include "board/make_move.h"
+#include "support/chess.h"
 
 #include "support/book_bytes.h"
 #include "support/books.h"
@@ -88,6 +94,91 @@ TEST(BookInPlay, AKilledCreationLeavesTheOldBookAndNoRuns) {
                 name.starts_with("log.") || name.starts_with("game."))
         << name;
   }
+}
+
+// Games of random moves, each of its own line, so that their book has positions in most slots.
+std::string RandomGames(int games, int moves) {
+  std::mt19937 random(7);
+  std::string text;
+  for (int game = 0; game < games; ++game) {
+    Board board = BoardOf(kStartFen);
+    text += "[Result \"1-0\"]\n";
+    for (int ply = 0; ply < moves; ++ply) {
+      const MoveList legal = LegalMoves(board);
+      if (legal.empty()) break;
+      const MoveWord move = legal.moves[random() % legal.size];
+      if (ply % 2 == 0) text += std::to_string(ply / 2 + 1) + ". ";
+      text += SanText(board, move) + " ";
+      board = AfterMove(board, move);
+    }
+    text += "1-0\n";
+  }
+  return text;
+}
+
+// Every learned value of the book's records set to `value`, in place.
+std::string WithLearnedValues(std::string bytes, float value) {
+  std::uint32_t word;
+  std::memcpy(&word, &value, sizeof word);
+  for (std::size_t slot = 0; slot < 32768; ++slot) {
+    const auto offset = std::int32_t(LittleEndian(bytes, 4 * slot, 4));
+    if (offset == -1) continue;
+    const auto count = std::int32_t(LittleEndian(bytes, offset, 4));
+    for (int i = 0; i < count; ++i) {
+      const std::size_t at = std::size_t(offset) + 4 + 16 * std::size_t(i) + 12;
+      for (int byte = 0; byte < 4; ++byte) bytes[at + byte] = char(word >> (8 * byte));
+    }
+  }
+  return bytes;
+}
+
+// Killed while it clears the learned values, at one moment or another, the program leaves a book
+// of the same records, each learned value either cleared or as it was, that the program still
+// plays from.
+TEST(BookInPlay, AKilledClearingOfLearningLeavesAReadableBook) {
+  TempDir folder;
+  folder.Write("games.pgn", RandomGames(3000, 16));
+  {
+    Program program(folder);
+    program.Send("book.bin create games.pgn 60");
+    program.WaitFor("unique positions.");
+    program.Finish();
+  }
+  const std::string taught = WithLearnedValues(folder.Read("book.bin"), 1.0f);
+  const RawBook before = ReadRawBook(taught);
+  ASSERT_GT(before.records.size(), 20'000u);
+
+  int partly_cleared = 0;
+  for (const int delay_ms : {0, 2, 5, 10, 20, 40, 80}) {
+    folder.Write("book.bin", taught);
+    Program program(folder);
+    program.Send("ping 1");
+    program.WaitFor("pong 1");
+    program.Send("learn clear");
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+    kill(program.Pid(), SIGKILL);
+    program.Finish();
+
+    RawBook after;
+    ASSERT_NO_THROW(after = ReadRawBook(folder.Read("book.bin"))) << "killed after " << delay_ms;
+    ASSERT_EQ(after.records.size(), before.records.size());
+    EXPECT_EQ(after.version, before.version);
+    int cleared = 0;
+    for (const auto& [key, record] : after.records) {
+      const RawBookRecord& old = before.records.at(key);
+      ASSERT_EQ(record.played, old.played);
+      ASSERT_EQ(record.flags, old.flags);
+      ASSERT_TRUE(record.learn == 1.0f || record.learn == 0.0f) << record.learn;
+      cleared += record.learn == 0.0f;
+    }
+    if (cleared > 0 && cleared < int(after.records.size())) ++partly_cleared;
+
+    Program again(folder);
+    EXPECT_FALSE(BookMoveOfNewGame(again).empty()) << "killed after " << delay_ms;
+    again.Finish();
+  }
+  // The moments are spread so that, on a fast machine or a slow one, some fall inside the clearing.
+  EXPECT_GT(partly_cleared, 0);
 }
 
 }  // namespace
