@@ -77,7 +77,7 @@ TEST(ParallelProgram, MovesAfterEveryChangeOfTheThreadCount) {
   };
   const Step kSteps[] = {
       {"smpnice 0\nmt 2", false},  // helpers kept alive between searches...
-      {"mt 4", false},              // ...and then more of them
+      {"mt 4", false},             // ...and then more of them
       {"mt 16", false},
       {"mt 3", false},  // fewer, while they spin
       {"new\nmt 8", true},
