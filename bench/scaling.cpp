@@ -7,6 +7,7 @@
 //   veskar_scaling [--threads 1,4,8] [--runs 5] [--offset -3] [--smpgroup 4] [--smpsn 2000]
 //                  [--yardstick ENGINE] [--yardstick-ms 2000]
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,18 +53,27 @@ constexpr BenchPosition kPositions[] = {
 struct Measure {
   double seconds = 0;
   std::uint64_t nodes = 0;
+  double processor_seconds = 0;  // of all our threads, in the program and in the system
 };
+
+double ProcessorSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& time) { return double(time.tv_sec) + time.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 Measure Search(const char* fen, int threads, int depth) {
   thread_limit = threads;
   StartGameFrom(*ParseFen(fen, Report::kErrors));
   ClearHashTables();
   fixed_search_depth = depth;
+  const double processor_start = ProcessorSeconds();
   const auto start = std::chrono::steady_clock::now();
   IterativeSearch(GameBoard().side);
   const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
 
-  return {spent.count(), root_block.node_count};
+  return {spent.count(), root_block.node_count, ProcessorSeconds() - processor_start};
 }
 
 // An engine that speaks UCI, through a pair of pipes.
@@ -208,7 +218,7 @@ int main(int argc, char** argv) {
 
   // By thread count, one value a run.
   std::vector<std::vector<double>> rates(counts.size()), times(counts.size());
-  std::vector<std::vector<double>> yardstick_rates(counts.size());
+  std::vector<std::vector<double>> yardstick_rates(counts.size()), processors(counts.size());
   for (int run = 1; run <= runs; ++run) {
     for (std::size_t c = 0; c < counts.size(); ++c) {
       Measure total;
@@ -216,11 +226,14 @@ int main(int argc, char** argv) {
         const Measure one = Search(fen, counts[c], std::max(depth + offset, 1));
         total.seconds += one.seconds;
         total.nodes += one.nodes;
+        total.processor_seconds += one.processor_seconds;
       }
       rates[c].push_back(double(total.nodes) / total.seconds);
       times[c].push_back(total.seconds);
-      std::printf("run %d  threads %2d  %7.2f s  %12" PRIu64 " nodes  %6.0fK nps\n", run, counts[c],
-                  total.seconds, total.nodes, rates[c].back() / 1000);
+      processors[c].push_back(total.processor_seconds / total.seconds);
+      std::printf(
+          "run %d  threads %2d  %7.2f s  %12" PRIu64 " nodes  %6.0fK nps  %5.2f processors\n", run,
+          counts[c], total.seconds, total.nodes, rates[c].back() / 1000, processors[c].back());
       std::fflush(stdout);
     }
     for (std::size_t c = 0; yardstick && c < counts.size(); ++c) {
@@ -239,14 +252,18 @@ int main(int argc, char** argv) {
   }
 
   std::printf("\nmedians of %d runs, the bench positions at depth offset %d\n", runs, offset);
-  std::printf("threads   nodes/s   time to depth   node rate x   time to depth x%s\n",
+  std::printf(
+      "The processors column is the processor time that our threads got, spinning and\n"
+      "yielding included, over the time taken: below the thread count, the machine did\n"
+      "not give them all a processor.\n");
+  std::printf("threads   nodes/s   time to depth   node rate x   time to depth x   processors%s\n",
               yardstick ? "   yardstick nodes/s   node rate x" : "");
   const double rate_1 = Median(rates[0]), time_1 = Median(times[0]);
   const double yardstick_1 = yardstick ? Median(yardstick_rates[0]) : 0;
   for (std::size_t c = 0; c < counts.size(); ++c) {
     const double rate = Median(rates[c]), time = Median(times[c]);
-    std::printf("%7d  %7.0fK  %12.2f s  %12.2f  %16.2f", counts[c], rate / 1000, time,
-                rate / rate_1, time_1 / time);
+    std::printf("%7d  %7.0fK  %12.2f s  %12.2f  %16.2f  %11.2f", counts[c], rate / 1000, time,
+                rate / rate_1, time_1 / time, Median(processors[c]));
     if (yardstick) {
       const double other = Median(yardstick_rates[c]);
       std::printf("  %17.0fK  %12.2f", other / 1000, yardstick_1 > 0 ? other / yardstick_1 : 0);
