@@ -79,20 +79,88 @@ void ShowMergeProgress(std::int64_t merged) {
 
 // Where one game stands while its moves are read.
 struct GameReplay {
+  ResultCode result = kUnknownCode;  // from its Result tag
   bool started = false;
   bool skipping = false;  // after an illegal move, or a start position that cannot be set up
   Board board;
   int ply = 0;
   int move_number = 1;
-  std::uint8_t result_flags = 0;
+  std::uint8_t result_flags = 0;  // of the result as it stood at the first move
 };
+
+// Sets up the game's start position at its first move; false, counting an error, when the game's
+// position cannot be set up and the game is to be passed over.
+bool StartReplay(PgnReader& reader, GameReplay& game, CreationCounts& counts) {
+  if (game.started) return true;
+  const std::optional<Board> start = GameStartBoard(reader);
+  if (!start) {
+    ++counts.errors;
+    game.skipping = true;
+    return false;
+  }
+  game.started = true;
+  game.board = *start;
+  game.result_flags = ResultFlags(game.result);
+  return true;
+}
+
+// Takes the "?" and "!" marks off a move token, as the flags they stand for.
+std::uint8_t TakeMoveMarks(std::string_view& token) {
+  const std::size_t mark = token.find_first_of("?!");
+  if (mark == std::string_view::npos) return 0;
+  const auto flags = std::uint8_t(MoveSuffixFlags(token.substr(mark)));
+  token = token.substr(0, mark);
+  return flags;
+}
+
+// Counts and shows a move that is not legal in its game, and passes over the rest of the game.
+void RejectMove(PgnReader& reader, const PgnItem& item, std::string_view token, GameReplay& game,
+                CreationCounts& counts) {
+  ++counts.errors;
+  EmitMessage(kShowAlways, "ERROR!  move %d: %s is illegal (line %d)\n", game.move_number,
+              std::string(token).c_str(), item.line);
+  SkipRestOfLine(reader);
+  Print("%s", DrawBoard(game.board.position).c_str());
+  game.skipping = true;
+}
+
+// Plays one move token of a started game and adds its sort record; tokens that are no move are
+// passed over. False when a run could not be written.
+bool ReplayMove(PgnReader& reader, const PgnItem& item, const CreationRequest& request,
+                BookBuild& build, GameReplay& game, CreationCounts& counts) {
+  std::string_view token = item.text;
+  const std::uint8_t flags = TakeMoveMarks(token);
+  if (ContainsText(token, "$") || ContainsText(token, "*")) return true;
+  if (game.ply >= request.max_ply) {
+    ++counts.dropped_max_ply;
+    return true;
+  }
+  const MoveWord move = ParseMoveToken(game.board, token);
+  if (!move) {
+    if (!IsMoveNumberOrResult(token)) RejectMove(reader, item, token, game, counts);
+    return true;
+  }
+
+  const Board after = AfterMove(game.board, move);
+  const bool white = game.board.side == kWhite;
+  const SortRecord record{
+      .key = BookKey(game.board.position.hash_key, after.position.hash_key, game.board.side),
+      .flags = std::uint8_t(flags | game.result_flags),
+      .mover = std::uint8_t((white ? kWhiteMover : 0) | (item.play_number & kPlayNumberMask))};
+  bool wrote_run = false;
+  if (!AddSortRecord(build, record, wrote_run)) return false;
+  counts.deepest = std::max(counts.deepest, ++game.ply);
+  ShowParseProgress(++counts.moves, wrote_run, counts.progress_mark);
+  if (!white) ++game.move_number;
+  game.board = after;
+  return true;
+}
 
 // Turns the moves of every game into sort records. False when a run could not be written.
 bool ReadGames(PgnReader& reader, const CreationRequest& request, BookBuild& build,
                CreationCounts& counts) {
   bool seen_tag = false;
   int game_number = 0;
-  ResultCode result = kUnknownCode;
   GameReplay game;
   for (;;) {
     const PgnItem item = ReadPgnItem(reader);
@@ -102,64 +170,17 @@ bool ReadGames(PgnReader& reader, const CreationRequest& request, BookBuild& bui
     }
     if (item.game != game_number) {
       game_number = item.game;
-      result = kUnknownCode;
       game = {};
       if (seen_tag || item.kind == PgnItemKind::kTag) ++counts.games;
     }
     if (item.kind == PgnItemKind::kTag) {
       seen_tag = true;
-      if (item.text == "Result") result = ResultOfTag(item.value, result);
+      if (item.text == "Result") game.result = ResultOfTag(item.value, game.result);
       continue;
     }
     if (!seen_tag || game.skipping || item.kind != PgnItemKind::kMove) continue;
-
-    if (!game.started) {
-      const std::optional<Board> start = GameStartBoard(reader);
-      if (!start) {
-        ++counts.errors;
-        game.skipping = true;
-        continue;
-      }
-      game.started = true;
-      game.board = *start;
-      game.result_flags = ResultFlags(result);
-    }
-
-    std::string_view token = item.text;
-    std::uint8_t flags = 0;
-    if (const std::size_t mark = token.find_first_of("?!"); mark != std::string_view::npos) {
-      flags = std::uint8_t(MoveSuffixFlags(token.substr(mark)));
-      token = token.substr(0, mark);
-    }
-    if (ContainsText(token, "$") || ContainsText(token, "*")) continue;
-    if (game.ply >= request.max_ply) {
-      ++counts.dropped_max_ply;
-      continue;
-    }
-    const MoveWord move = ParseMoveToken(game.board, token);
-    if (!move) {
-      if (IsMoveNumberOrResult(token)) continue;
-      ++counts.errors;
-      EmitMessage(kShowAlways, "ERROR!  move %d: %s is illegal (line %d)\n", game.move_number,
-                  std::string(token).c_str(), item.line);
-      SkipRestOfLine(reader);
-      Print("%s", DrawBoard(game.board.position).c_str());
-      game.skipping = true;
-      continue;
-    }
-
-    const Board after = AfterMove(game.board, move);
-    const bool white = game.board.side == kWhite;
-    const SortRecord record{
-        .key = BookKey(game.board.position.hash_key, after.position.hash_key, game.board.side),
-        .flags = std::uint8_t(flags | game.result_flags),
-        .mover = std::uint8_t((white ? kWhiteMover : 0) | (item.play_number & kPlayNumberMask))};
-    bool wrote_run = false;
-    if (!AddSortRecord(build, record, wrote_run)) return false;
-    counts.deepest = std::max(counts.deepest, ++game.ply);
-    ShowParseProgress(++counts.moves, wrote_run, counts.progress_mark);
-    if (!white) ++game.move_number;
-    game.board = after;
+    if (!StartReplay(reader, game, counts)) continue;
+    if (!ReplayMove(reader, item, request, build, game, counts)) return false;
   }
 }
 

@@ -178,16 +178,8 @@ bool Precedes(const Candidate& a, const Candidate& b) {
   return a.sort_value > b.sort_value;
 }
 
+// The annotation mark that a move's flags give it, or nothing.
 const char* MarkText(std::uint32_t flags) {
-  if (flags & kBlunder) return "??";
-  if (flags & kMistake) return "? ";
-  if (flags & kEven) return "= ";
-  if (flags & kGood) return "! ";
-  if (flags & kBrilliant) return "!!";
-  return "  ";
-}
-
-const char* ShortMarkText(std::uint32_t flags) {
   if (flags & kBlunder) return "??";
   if (flags & kMistake) return "?";
   if (flags & kEven) return "=";
@@ -206,7 +198,7 @@ void ShowCandidates(const Probe& probe) {
   EmitMessage(kShowGeneral, "  after screening, the following moves can be played\n");
   EmitMessage(kShowGeneral, "  move     played    %%  score    learn    sortv   P%%  P\n");
   for (const Candidate& c : probe.candidates) {
-    EmitMessage(kShowGeneral, "%6s%s   %6d  %3d%s%9.2f %9.1f %3d%s\n",
+    EmitMessage(kShowGeneral, "%6s%-2s   %6d  %3d%s%9.2f %9.1f %3d%s\n",
                 MoveToText(probe.board, c.move).c_str(), MarkText(c.flags), c.played,
                 probe.Percent(c), ScoreText(c.score, probe.side).c_str(), c.learn_centi * 0.01,
                 double(c.sort_value), c.selection_percent, Verdict(c, probe.side, true));
@@ -216,7 +208,7 @@ void ShowCandidates(const Probe& probe) {
 void ShowConsidered(const Probe& probe, const Candidates& considered) {
   EmitMessage(kShowGeneral, "  move     played    %%  score     sortv  P%%  P\n");
   for (const Candidate& c : considered) {
-    EmitMessage(kShowGeneral, "%6s%s   %6d  %3d%s %9.1f %3d%s\n",
+    EmitMessage(kShowGeneral, "%6s%-2s   %6d  %3d%s %9.1f %3d%s\n",
                 MoveToText(probe.board, c.move).c_str(), MarkText(c.flags), c.played,
                 probe.Percent(c), ScoreText(c.score, probe.side).c_str(), double(c.sort_value),
                 c.selection_percent, Verdict(c, probe.side, false));
@@ -379,7 +371,7 @@ bool PlayChosen(const Probe& probe, const Candidate& c) {
   }
   book_move_key = c.key;
   std::string text = Format("               book   0.0s    %3d%%   ", probe.Percent(c));
-  text += " " + MoveToText(probe.board, c.move) + ShortMarkText(c.flags & book_accept_mask);
+  text += " " + MoveToText(probe.board, c.move) + MarkText(c.flags & book_accept_mask);
   if (reply) text += " " + MoveToText(after, reply);
   EmitMessage(kShowGeneral, "%s\n", text.c_str());
   return true;
@@ -408,10 +400,7 @@ bool ProbeBook(Side side, RootList root_list) {
   const std::vector<BookRecord> selection = SelectionRecords(probe.board);
   auto cluster = ReadBookCluster(main_book_stream.get(), probe.board.position.hash_key);
   std::vector<BookRecord> records;
-  if (cluster) {
-    book_cluster_offset = cluster->offset;
-    records = std::move(cluster->records);
-  }
+  if (cluster) records = std::move(cluster->records);
   if (records.empty() && selection.empty()) return false;
   for (BookRecord record : selection) {
     if (FindRecord(records, record.key)) continue;

@@ -9,9 +9,8 @@
 
 // Of the last probe that found a cluster or candidates. Each keeps its value through a probe that
 // has nothing new for it.
-inline std::int64_t book_cluster_offset = 0;  // the main book's cluster of the position
-inline int book_choice_count = 0;             // how many book moves the position had
-inline std::uint64_t book_move_key = 0;       // of the last move chosen at random
+inline int book_choice_count = 0;        // how many book moves the position had
+inline std::uint64_t book_move_key = 0;  // of the last move chosen at random
 
 // The position of the last probe for the engine's own move, to which book_choice_count belongs.
 inline std::optional<Board> book_probe_board;

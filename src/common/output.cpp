@@ -25,7 +25,8 @@ void Write(std::FILE* stream, const std::string& text) {
 
 }  // namespace
 
-bool IsShown(int mask) { return mask & display_mask; }
+// A message of every class is one that must be seen, whatever the display setting.
+bool IsShown(int mask) { return mask == kShowAlways || (mask & display_mask); }
 
 std::string Format(const char* format, ...) {
   std::va_list arguments;

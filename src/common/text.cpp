@@ -115,9 +115,10 @@ std::int64_t ParseInteger(const std::string& text) {
   return std::strtoll(text.c_str(), nullptr, 10);
 }
 
-std::int64_t ParseSizeArgument(const std::string& text) {
+std::optional<std::int64_t> ParseSizeArgument(const std::string& text) {
   constexpr std::int64_t kKilo = 1024, kMega = kKilo * kKilo;
-  std::int64_t size = std::clamp<std::int64_t>(ParseInteger(text), INT32_MIN, INT32_MAX);
+  std::int64_t size = ParseInteger(text);  // a number too large for 64 bits reads as the largest
+  if (size < 0 || size > INT32_MAX) return std::nullopt;
   if (text.find_first_of("Kk") != std::string::npos) size *= kKilo;
   if (text.find_first_of("Mm") != std::string::npos) size *= kMega;
   return size;

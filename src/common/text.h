@@ -51,6 +51,7 @@ constexpr int CountCharacter(std::string_view text, char character) {
 // largest, so that a range check refuses it.
 std::int64_t ParseInteger(const std::string& text);
 
-// A size in bytes: the leading number, in the range of a 32-bit integer, times 1,024 if the text
-// holds a K and times 1,048,576 if it holds an M (either case; "1KM" is a gigabyte).
-std::int64_t ParseSizeArgument(const std::string& text);
+// A size in bytes, as the table and cache commands take it: the leading number, times 1,024 if
+// the text holds a K and times 1,048,576 if it holds an M (either case, anywhere; "1KM" is a
+// gigabyte). Nothing for a negative number or one beyond a 32-bit integer, which no table can use.
+std::optional<std::int64_t> ParseSizeArgument(const std::string& text);

@@ -133,6 +133,7 @@ void HandleSearchInput(int ply) {
       case InputResult::kLine:
         break;
     }
+    ClearStatusLine();  // what the line brings is shorter than the status line
     if (HandleLine(line, ply) == Outcome::kEndSearch) {
       if (pending_input_state == PendingInput::kPredictedMove) predicted_move_interrupted = true;
       command_line = line;

@@ -121,7 +121,7 @@ void PrepareEngine() {
   PrepareEvaluation();
   SetGamePosition(StartBoard());
   full_move_number = 1;
-  EGInit();
+  EGStartup();
   OpenBookFiles();
   OpenFirstGameFiles();
   AllocateTables();

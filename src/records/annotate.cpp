@@ -158,9 +158,10 @@ void WriteGameHeader(const Run& run, const Board& start) {
                run.suffix, run.suffix);
 }
 
-void WriteGameEnd(const Run& run, const Board& final_board) {
+// `result` is the game's own: by now the reader may have read the first tag of the next game.
+void WriteGameEnd(const Run& run, const Board& final_board, const std::string& result) {
   std::FILE* out = run.out;
-  std::fprintf(out, "\n       %s %s\n", Escaped(run, result_text).c_str(), run.suffix);
+  std::fprintf(out, "\n       %s %s\n", Escaped(run, result).c_str(), run.suffix);
   if (run.form == AnnotationForm::kHtml) std::fprintf(out, "%s\n", run.suffix);
   if (run.form != AnnotationForm::kLatex) return;
   WriteLatexBoard(out, final_board);
@@ -347,6 +348,38 @@ PgnItem SkipRestOfGame(PgnReader& reader, PgnItem item, int game) {
   return item;
 }
 
+// Writes, annotates and plays the move that `item` holds, and leaves in `item` what follows the
+// move and its suggestions. False when the game ends with it: at a token that is no legal move,
+// or at the first annotation when only that one is wanted.
+bool AnnotateGameMove(Run& run, PgnReader& reader, PgnItem& item, GameText& game) {
+  std::fflush(run.out);
+  const Side side = wtm;
+  const MoveWord move = ParseMoveToken(GameBoard(), item.text);
+  if (!move) {
+    if (!IsResultToken(item.text)) {
+      EmitMessage(kShowAlways, "ERROR.  move %d: %s is illegal (line %d), game ends here.\n",
+                  full_move_number.Load(), std::string(item.text).c_str(), item.line);
+    }
+    item = ReadPgnItem(reader);
+    return false;
+  }
+  const std::string san = MoveToText(GameBoard(), move);
+  EmitMessage(kShowAlways, "%s(%d): %s\n", side == kWhite ? "White" : "Black",
+              full_move_number.Load(), san.c_str());
+  WriteMove(run, game, side, san);
+  const bool written = IsAnnotated(run, game, side) && AnnotateMove(run, game, move);
+
+  item = ReadPgnItem(reader, PgnSuggestions::kReturn);
+  for (; item.kind == PgnItemKind::kSuggestion;
+       item = ReadPgnItem(reader, PgnSuggestions::kReturn)) {
+    AnnotateSuggestion(run, game, item.text);
+  }
+  if (game.line_broken && run.form != AnnotationForm::kLatex)
+    std::fprintf(run.out, "%s\n", run.suffix);
+  PlayGameMove(move);
+  return !(written && run.until_first_annotation);
+}
+
 enum class GameEnd { kNextGame, kStop };
 
 // Annotates the game that `item` begins, and leaves in it the first item of the next.
@@ -369,38 +402,13 @@ GameEnd AnnotateGame(Run& run, PgnReader& reader, PgnItem& item) {
   game.annotated = *annotated;
   StartGameFrom(*start);
   WriteGameHeader(run, *start);
+  const std::string result = result_text;
   game.line_broken = wtm == kBlack;  // so that the first move has its number
 
-  for (;;) {
-    std::fflush(run.out);
-    const Side side = wtm;
-    const MoveWord move = ParseMoveToken(GameBoard(), item.text);
-    if (!move) {
-      if (!IsResultToken(item.text)) {
-        EmitMessage(kShowAlways, "ERROR.  move %d: %s is illegal (line %d), game ends here.\n",
-                    full_move_number.Load(), std::string(item.text).c_str(), item.line);
-      }
-      item = ReadPgnItem(reader);
-      break;
-    }
-    const std::string san = MoveToText(GameBoard(), move);
-    EmitMessage(kShowAlways, "%s(%d): %s\n", side == kWhite ? "White" : "Black",
-                full_move_number.Load(), san.c_str());
-    WriteMove(run, game, side, san);
-    const bool written = IsAnnotated(run, game, side) && AnnotateMove(run, game, move);
-
-    item = ReadPgnItem(reader, PgnSuggestions::kReturn);
-    for (; item.kind == PgnItemKind::kSuggestion;
-         item = ReadPgnItem(reader, PgnSuggestions::kReturn)) {
-      AnnotateSuggestion(run, game, item.text);
-    }
-    if (game.line_broken && run.form != AnnotationForm::kLatex)
-      std::fprintf(run.out, "%s\n", run.suffix);
-    PlayGameMove(move);
-    if (written && run.until_first_annotation) break;
-    if (item.kind != PgnItemKind::kMove || item.game != number) break;
+  while (AnnotateGameMove(run, reader, item, game) && item.kind == PgnItemKind::kMove &&
+         item.game == number) {
   }
-  WriteGameEnd(run, GameBoard());
+  WriteGameEnd(run, GameBoard(), result);
   item = SkipRestOfGame(reader, item, number);
   return GameEnd::kNextGame;
 }

@@ -129,9 +129,12 @@ void StoreTag(std::string_view name, std::string_view value) {
   }
 }
 
-// The game that an item of its tags or movetext belongs to.
+// The game that an item of its tags or movetext belongs to. A game's tags begin from their start
+// values; only the first game of the input, when it has no tags, keeps those that commands set,
+// as when a list of moves is read into the game being played.
 void EnterGame(PgnReader& reader, PgnItemKind kind) {
   if (!reader.game_open || (kind == PgnItemKind::kTag && reader.game_has_movetext)) {
+    if (kind == PgnItemKind::kTag || reader.game > 0) RestoreTags(PgnTags{});
     ++reader.game;
     reader.game_open = true;
     reader.game_has_movetext = false;
@@ -313,6 +316,23 @@ PgnItem ReadPgnItem(PgnReader& reader, PgnSuggestions suggestions) {
     if (IsResultToken(word)) reader.game_open = false;
     return item;
   }
+}
+
+PgnTags SaveTags() {
+  return {pgn_event,     pgn_site,  pgn_date,      pgn_round,  pgn_white,
+          pgn_white_elo, pgn_black, pgn_black_elo, result_text};
+}
+
+void RestoreTags(const PgnTags& tags) {
+  pgn_event = tags.event;
+  pgn_site = tags.site;
+  pgn_date = tags.date;
+  pgn_round = tags.round;
+  pgn_white = tags.white;
+  pgn_white_elo = tags.white_elo;
+  pgn_black = tags.black;
+  pgn_black_elo = tags.black_elo;
+  result_text = tags.result;
 }
 
 std::optional<Board> GameStartBoard(const PgnReader& reader) {

@@ -1,7 +1,9 @@
 #include "records/writers.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
+#include <span>
 
 #include "common/text.h"
 
@@ -34,62 +36,54 @@ constexpr std::array<SymbolBand, 7> kSymbolBands = {{
     {std::numeric_limits<int>::min(), "-+", "$19", "\\bdecisive"},
 }};
 
+// A character that the form reads as markup, and the text that shows it as itself.
+struct Escape {
+  char character;
+  std::string_view replacement;
+};
+
+constexpr Escape kPlainEscapes[] = {{'"', "\\\""}, {'\\', "\\\\"}};
+
+constexpr Escape kHtmlEscapes[] = {
+    {'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'"', "&quot;"}, {'\'', "&#39;"},
+};
+
+constexpr Escape kLatexEscapes[] = {
+    {'\\', "\\textbackslash{}"},
+    {'^', "\\textasciicircum{}"},
+    {'~', "\\textasciitilde{}"},
+    {'#', "\\#"},
+    {'$', "\\$"},
+    {'%', "\\%"},
+    {'&', "\\&"},
+    {'_', "\\_"},
+    {'{', "\\{"},
+    {'}', "\\}"},
+};
+
+std::span<const Escape> EscapesOf(AnnotationForm form) {
+  switch (form) {
+    case AnnotationForm::kPlain:
+      return kPlainEscapes;
+    case AnnotationForm::kHtml:
+      return kHtmlEscapes;
+    case AnnotationForm::kLatex:
+      return kLatexEscapes;
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string EscapedFor(AnnotationForm form, std::string_view text) {
+  const std::span<const Escape> escapes = EscapesOf(form);
   std::string escaped;
   for (const char c : text) {
-    switch (form) {
-      case AnnotationForm::kPlain:
-        if (c == '"' || c == '\\') escaped += '\\';
-        escaped += c;
-        break;
-      case AnnotationForm::kHtml:
-        switch (c) {
-          case '&':
-            escaped += "&amp;";
-            break;
-          case '<':
-            escaped += "&lt;";
-            break;
-          case '>':
-            escaped += "&gt;";
-            break;
-          case '"':
-            escaped += "&quot;";
-            break;
-          case '\'':
-            escaped += "&#39;";
-            break;
-          default:
-            escaped += c;
-        }
-        break;
-      case AnnotationForm::kLatex:
-        switch (c) {
-          case '\\':
-            escaped += "\\textbackslash{}";
-            break;
-          case '^':
-            escaped += "\\textasciicircum{}";
-            break;
-          case '~':
-            escaped += "\\textasciitilde{}";
-            break;
-          case '#':
-          case '$':
-          case '%':
-          case '&':
-          case '_':
-          case '{':
-          case '}':
-            escaped += '\\';
-            escaped += c;
-            break;
-          default:
-            escaped += c;
-        }
-        break;
+    const auto escape = std::ranges::find(escapes, c, &Escape::character);
+    if (escape == escapes.end()) {
+      escaped += c;
+    } else {
+      escaped += escape->replacement;
     }
   }
   return escaped;

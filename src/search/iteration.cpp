@@ -41,9 +41,10 @@ void BeginSearch(Side side, SearchPurpose purpose) {
 }
 
 // The book may have searched its own moves. Input that ended that search ends this one too; its
-// time running out does not.
+// time running out does not. An annotation asks what the engine itself thinks of the moves, so
+// it never takes a move from the book.
 bool TakeBookMove(SearchPurpose purpose, RootList root_list) {
-  if (book_search_active || moves_since_book > kLastMoveInBook) return false;
+  if (book_search_active || annotate_active || moves_since_book > kLastMoveInBook) return false;
   if (!ProbeBook(own_side, root_list)) {
     if (time_abort) search_abort = time_abort = false;
     deepening_depth = 0;
@@ -226,6 +227,7 @@ int SearchPosition(SearchPurpose purpose, RootList root_list) {
   ChooseFirstIteration();
   StartHelperThreads();
   Deepen();
+  ClearStatusLine();
   EnsureAMove();
   if ((!search_abort || time_abort) && !finding_ponder_move) ShowStatistics();
   return last_iteration_value;

@@ -25,7 +25,9 @@ bool TryMove(SmpBlock& block, int ply, MoveWord move, Window& window, Answer ans
   return window.best >= window.beta || Stopped(block);
 }
 
+// A stopped search leaves no line: what its moves left behind is unfinished.
 int Conclude(SmpBlock& block, int ply, const Window& window) {
+  if (Stopped(block)) return 0;
   if (window.best > window.alpha && window.best < window.beta) ReportBestLine(block, ply);
   return window.best;
 }
@@ -98,7 +100,7 @@ int SearchCaptures(SmpBlock& block, int alpha, int beta, int ply, int stand_pat)
       checks == Checks::kYes ? AnswerChecksInFull<side> : AnswerByCaptures<side>;
   for (const MoveWord move : captures) {
     if (!IsWorthTrying<side>(position, move)) continue;
-    if (TryMove<side>(block, ply, move, window, answer)) return window.best;
+    if (TryMove<side>(block, ply, move, window, answer)) return Stopped(block) ? 0 : window.best;
   }
   if (checks == Checks::kYes) TryQuietChecks<side>(block, ply, window);
   return Conclude(block, ply, window);

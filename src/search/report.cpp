@@ -1,7 +1,9 @@
 #include "search/report.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstring>
+#include <string>
 
 #include "board/move_text.h"
 #include "common/text.h"
@@ -14,6 +16,9 @@ namespace {
 constexpr Centiseconds kStatusInterval = 15 * kSecond;
 
 Shared<Centiseconds> next_status_time;
+
+// The width of the status line still on the screen, 0 when there is none; under print_lock.
+std::size_t status_width = 0;
 
 // The root move begun last; under print_lock.
 std::string root_progress_text;
@@ -93,13 +98,18 @@ std::string VariationText(const SmpBlock& block, const Variation& line) {
          (line.end_kind == LineEnd::kHashHit ? " <HT>           " : "");
 }
 
-// Broken at blanks, so that it stays in its column.
+// Broken at blanks, so that it stays in its column. The blanks that pad its end are no reason for
+// another line; they are cut where the width ends.
 std::string Wrapped(std::string_view text) {
   constexpr int kIndent = 36, kMargin = 46;
   const int width = line_length;
   std::string lines;
   for (std::size_t blank;
        width >= kMargin && (blank = text.find(' ', width - kMargin)) != text.npos;) {
+    if (text.find_first_not_of(' ', blank) == text.npos) {
+      text = text.substr(0, std::max<std::size_t>(blank, width - kIndent - 1));
+      break;
+    }
     lines += std::string(text.substr(0, blank)) + "\n" + std::string(kIndent, ' ');
     text.remove_prefix(blank + 1);
   }
@@ -114,6 +124,7 @@ std::string ContendersText() {
 }
 
 void PrintVariation(const SmpBlock& block, Comment kind, int value) {
+  status_width = 0;  // the variation is wider than the status line that it replaces
   const bool finished = kind == Comment::kIteration;
   const SearchReport report = ReportOf(block, value);
   EmitMessage(finished ? kShowVariation : kShowChanges, "               %2i%s %s%s   %s",
@@ -125,6 +136,7 @@ void PrintVariation(const SmpBlock& block, Comment kind, int value) {
 
 // `rise` is whether the score has moved in White's favour.
 void ShowFailure(int mask, bool rise, char mark, int bound) {
+  status_width = 0;  // padded to cover the status line
   EmitMessage(mask, "               %2i   %s     %2s   %s%s%c (%c%s)                  \n",
               deepening_depth, FormatElapsed(SearchElapsed()).c_str(), rise ? "++" : "--",
               MoveNumberText().c_str(), RootMoveText(root_block, root_entries[0].move).c_str(),
@@ -133,10 +145,13 @@ void ShowFailure(int mask, bool rise, char mark, int bound) {
 
 // Ends in a carriage return, so that the next line takes its place.
 void PrintStatus() {
-  Print("               %2i   %s%7s%c  %s%-8s(%snps)             \r", deepening_depth,
-        FormatElapsed(SearchElapsed()).c_str(), root_progress_text.c_str(),
-        ponder_search_active ? '?' : '*', MoveNumberText().c_str(), root_move_san.c_str(),
-        FormatNodeCount(nodes_per_second).c_str());
+  const std::string status =
+      Format("               %2i   %s%7s%c  %s%-8s(%snps)             ", deepening_depth,
+             FormatElapsed(SearchElapsed()).c_str(), root_progress_text.c_str(),
+             ponder_search_active ? '?' : '*', MoveNumberText().c_str(), root_move_san.c_str(),
+             FormatNodeCount(nodes_per_second).c_str());
+  Print("%s\r", status.c_str());
+  status_width = std::max(status_width, status.size());
 }
 
 // Appends "ply:unsearched/all" for the block's plies, and then the lines of those who help it.
@@ -214,6 +229,13 @@ void ShowStatusWhenDue() {
 }
 
 void RestartStatusSchedule() { next_status_time = kStatusInterval; }
+
+void ClearStatusLine() {
+  const std::lock_guard guard(print_lock);
+  if (status_width == 0) return;
+  Print("%s\r", std::string(status_width, ' ').c_str());
+  status_width = 0;
+}
 
 void ShowStatistics() {
   const SearchCounters& counters = root_block.counters;

@@ -48,6 +48,10 @@ void ShowRootProgress(const SmpBlock& block, int index, MoveWord move);
 void ShowStatusWhenDue();
 void RestartStatusSchedule();
 
+// Blanks the status line that is left on the screen, so that a shorter line that follows it shows
+// none of its text.
+void ClearStatusLine();
+
 void ShowStatistics();
 
 // How far each ply of the running search has come, down to this ply, for every thread at work.

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr Centiseconds kLeastTarget = 5;
-constexpr int kMostTargets = 6;  // no move takes more than this many times its target
+constexpr Centiseconds kLeastTarget = 5;  // with a clock of five seconds or more
+constexpr int kMostTargets = 6;           // no move takes more than this many times its target
 
 struct TimePlan {
   Centiseconds target = 0;
@@ -62,7 +62,8 @@ TimePlan BasePlan() {
   TimePlan plan = sudden_death_state == SuddenDeath::kNow ? TimePlan{.target = SuddenDeathTarget()}
                                                           : MoveCountPlan();
   if (time_increment > 2 * kSecond && moves_since_book <= 1) plan.target = plan.target * 6 / 5;
-  if (plan.target <= 0) plan.target = kLeastTarget;
+  // The least target must leave a nearly empty clock enough for the moves still to come.
+  if (plan.target <= 0) plan.target = std::min(kLeastTarget, OwnClock() / 100);
   plan.limit = std::min({plan.target + plan.surplus / 2 + UsableTime() / 4,
                          kMostTargets * plan.target, OwnClock() / 2});
   return plan;

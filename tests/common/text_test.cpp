@@ -50,6 +50,30 @@ TEST(TextForms, TimesCountsAndSizes) {
   for (const auto& [text, expected] : kCases) EXPECT_EQ(text, expected);
 }
 
+// The one reading of a size that the table and cache commands share.
+TEST(TextForms, SizeArguments) {
+  constexpr std::int64_t kK = 1024, kM = kK * kK;
+  const struct {
+    const char* text;
+    std::optional<std::int64_t> bytes;
+  } kCases[] = {
+      {"", 0},
+      {"65536", 65536},
+      {"64K", 64 * kK},
+      {"64k", 64 * kK},
+      {"3M", 3 * kM},
+      {"3m", 3 * kM},
+      {"2MB", 2 * kM},  // the unit may stand anywhere after the number
+      {"1KM", kK * kM},
+      {"2147483647", 2'147'483'647},
+      {"4096M", 4096 * kM},
+      {"-1M", std::nullopt},
+      {"2147483648", std::nullopt},
+      {"99999999999999999999", std::nullopt},
+  };
+  for (const auto& [text, bytes] : kCases) EXPECT_EQ(ParseSizeArgument(text), bytes) << text;
+}
+
 TEST(TextForms, BoardDiagramShowsMenAndDarkSquares) {
   const std::string diagram = DrawBoard(StandardBoard().position);
   EXPECT_THAT(diagram, testing::StartsWith("\n       +---+---+---+---+---+---+---+---+\n"

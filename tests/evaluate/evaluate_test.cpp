@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "board/game.h"
+#include "common/game_state.h"
 #include "common/override.h"
 #include "common/threads.h"
 #include "evaluate/breakdown.h"
 #include "evaluate/pawn_table.h"
 #include "evaluate/personality.h"
+#include "evaluate/scaling.h"
 #include "support/chess.h"
 #include "support/files.h"
 
@@ -74,6 +76,74 @@ TEST(Evaluation, IsLazyOnlyBeyondItsMargins) {
   const char* const queens = "3qk1n1/pp6/8/8/3N4/8/PP6/3QK3 w - -";
   EXPECT_EQ(score(queens, 6 + 114 + 24), 6);
   EXPECT_EQ(score(queens, 6 + 114 + 23), Score(BoardOf(queens)));
+}
+
+// Without the pieces the score is only an estimate, but the rules of the drawish endings and of the
+// 50-move rule hold for it all the same.
+TEST(Evaluation, ScalesAScoreThatLeftOutThePieces) {
+  Board board = BoardOf("4k1n1/pp6/8/8/3N4/8/PP6/4K3 w - -");  // 7 without the pieces
+  board.state.fifty_move_count = 91;
+  EXPECT_EQ(ScorePosition<kWhite>(BlockWith(board), 1, 7 + 102, 7 + 103), 7 * 10 / 20);
+}
+
+// Pawnless, with a rook against a bishop: neither side can win, and the lead of 175, the move, the
+// imbalance (42) and the king hunt (90) come to a quarter, and to a quarter of that once more when
+// the result is below a draw score that favours White.
+TEST(Evaluation, HuntsTheKingWithoutPawnsOnlyAsFarAsTheMaterialCanWin) {
+  const Board board = BoardOf("8/8/3b4/3k4/8/8/8/R3K3 w - -");
+  EXPECT_EQ(Score(board), (175 + 8 + 42 + 90) / 4);
+  const Override draw(draw_value, BySide<int>{-100, 100});
+  EXPECT_EQ(Score(board), (175 + 8 + 42 + 90) / 4 / 4);
+}
+
+TEST(WinningChances, FollowTheMaterialAndThePawns) {
+  const struct {
+    const char* name;
+    const char* fen;
+    bool black, white;
+  } kCases[] = {
+      {"a pawn off the rook files", "4k3/8/8/8/8/8/4P3/4K3 w - -", false, true},
+      {"so much material that either side may win", "4k3/8/8/8/8/8/8/QQ2K3 w - -", true, true},
+      {"the bishop of the a-pawn's corner", "k7/8/8/8/8/8/P7/1B2K3 w - -", false, true},
+      {"the wrong bishop, the king in the corner", "k7/8/8/8/8/8/P7/2B1K3 w - -", false, false},
+      {"the wrong bishop, the king too far away", "8/8/8/8/8/8/P7/2B1K2k w - -", false, true},
+      {"two knights against the king", "4k3/8/8/8/8/8/8/1NN1K3 w - -", false, false},
+      {"two bishops on one colour", "4k3/8/8/8/8/8/8/B1B1K3 w - -", false, false},
+      {"two bishops on both colours", "4k3/8/8/8/8/8/8/2B1KB2 w - -", false, true},
+      {"two bishops against a knight, the king on the edge", "4k3/8/8/8/8/8/4n3/2B1KB2 w - -",
+       false, true},
+      {"two bishops against a knight, the king in the middle", "8/8/8/3k4/8/8/4n3/2B1KB2 w - -",
+       false, false},
+      {"two bishops against a knight and a pawn", "4k3/4p3/8/8/8/8/4n3/2B1KB2 w - -", true, true},
+      {"two bishops against a bishop and a pawn", "4k3/4p3/8/8/8/8/4b3/2B1KB2 w - -", true, false},
+      {"a rook against a queen", "8/8/3q4/3k4/8/8/8/R3K3 w - -", true, false},
+      {"a rook against a rook, both kings in the middle", "8/8/3r4/3k4/8/3K4/8/R7 w - -", false,
+       false},
+      {"a rook against a bishop", "8/8/3b4/3k4/8/8/8/R3K3 w - -", false, false},
+  };
+  for (const auto& [name, fen, black, white] : kCases) {
+    const Board board = BoardOf(fen);
+    EXPECT_EQ(FindWinningChances(board.position, board.side), (WinningChances{black, white}))
+        << name;
+  }
+}
+
+TEST(PawnRaces, GoToThePawnThatNothingStops) {
+  const struct {
+    const char* name;
+    const char* fen;
+    int score;  // for White, endgame
+  } kCases[] = {
+      {"a king in front of its pawn, with the opposition", "4k3/8/8/4K3/4P3/8/8/8 w - -", 525},
+      {"the same without it", "4k3/8/8/4K3/4P3/8/8/8 b - -", 0},
+      {"a king on the sixth in front of its pawn", "4k3/8/4K3/8/4P3/8/8/8 b - -", 525},
+      {"an a-pawn out of reach", "8/P7/8/8/8/8/8/K6k w - -", 525 + 50 - 10},
+      {"an a-pawn that its own king blocks", "K7/P7/8/8/8/8/8/7k w - -", 0},
+      {"two runners as far from home", "7k/8/8/6p1/1P6/8/8/K7 w - -", 0},
+  };
+  for (const auto& [name, fen, score] : kCases) {
+    EXPECT_EQ(BreakDownScore(BoardOf(fen)).pawn_races, score) << name;
+  }
 }
 
 TEST(Evaluation, FadesTowardsTheFiftyMoveRuleAndNeverTurnsRound) {

@@ -5,6 +5,7 @@
 #include "board/fen.h"
 #include "board/game.h"
 #include "common/game_state.h"
+#include "common/settings.h"
 #include "interface/commands/table.h"
 #include "interface/game_flow.h"
 #include "interface/new_game.h"
@@ -72,6 +73,12 @@ TEST(CommandTable, RefusesWhatWouldDisturbASearch) {
       {"new", kRestart, [] { return new_game_pending; }},
       {"mn 7", kDone, [] { return full_move_number == 7; }},
       {"post", kDone, [] { return post_enabled.Load(); }},
+      // The book and learning are not used by a search once it runs.
+      {"book random 0", kDone, [] { return book_random == 0; }},
+      {"book random 1", kDone, [] { return book_random == 1; }},
+      {"learn 0", kDone, [] { return !learn_enabled; }},
+      {"learn 1", kDone, [] { return learn_enabled; }},
+      {"mybook create no-such-file.pgn 10", kDone},
   };
   SetGamePosition(StandardBoard());
   for (const bool pondering : {false, true}) {
@@ -83,6 +90,75 @@ TEST(CommandTable, RefusesWhatWouldDisturbASearch) {
     }
   }
   own_search_active = ponder_search_active = false;
+}
+
+struct UsageCase {
+  const char* line;
+  const char* usage;
+};
+
+// A command that lacks what it needs says how it is used, on a line of its own, and does nothing.
+TEST(CommandTable, ShowsTheUsageOfACommandThatLacksItsArguments) {
+  const UsageCase cases[] = {
+      {"adaptive 1", "usage:  adaptive NPS min max"},
+      {"alarm", "usage:  alarm on|off"},
+      {"batch", "usage:  batch on|off"},
+      {"channel", "usage:  channel <n> [title]"},
+      {"depth", "usage:  depth <n>"},
+      {"sd", "usage:  sd <depth>"},
+      {"draw maybe", "usage: draw accept|decline|offer|nooffer"},
+      {"evtest", "usage:  evtest <filename>"},
+      {"flag", "usage:  flag on|off"},
+      {"force", "usage:  force <move>"},
+      {"input", "usage:  input <filename>"},
+      {"load positions.txt", "usage:  input <filename> title"},  // the title is missing
+      {"kibitz", "usage:  kibitz <level>"},
+      {"whisper", "usage:  whisper <level>"},
+      {"level 40", "usage:  level <nmoves> <stime> <inc>"},
+      {"linelength 80 90", "usage:  linelength <n>"},
+      {"list", "usage:  list AK|B|C|GM|IM|P|SP +name1 -name2 etc"},
+      {"log", "usage:  log on|off|n [filename]"},
+      {"memory", "usage:  memory <size>"},
+      {"mn", "usage:  mn <number>"},
+      {"name", "usage:  name <name>"},
+      {"noise", "usage:  noise <n>"},
+      {"operator", "usage:  operator <seconds>"},
+      {"otime", "usage:  otime <time(unit=.01 secs))>"},
+      {"output", "usage:  output long|short"},
+      {"perft", "usage:  perftest <depth>"},
+      {"perft 0", "usage:  perft <maxply>"},
+      {"pgn Event", "usage:  pgn <tag> <value>"},
+      {"ponder", "usage:  ponder off|on|<move>"},
+      {"rating 2400", "usage:  rating <Veskar> <opponent>"},
+      {"search", "usage:  search <move>"},
+      {"setboard", "usage:  setboard <fen>"},
+      {"settc 40 60 40", "usage:  settc <wmoves> <wtime> <bmoves> <btime>"},
+      {"show", "usage:  show book"},
+      {"skill", "usage:  skill <1-100>"},
+      {"smpgroup", "usage:  smpgroup <threads>"},
+      {"smpmt", "usage:  smpmt=<threads>"},
+      {"smpnice", "usage:  smpnice 0|1"},
+      {"smproot", "usage:  smproot 0|1"},
+      {"smpsn", "usage:  smpsn <nodes>"},
+      {"sn", "usage:  sn <nodes>"},
+      {"speech", "usage:  speech on|off"},
+      {"st", "usage:  st <time>"},
+      {"swindle", "usage:  swindle on|off"},
+      {"test", "usage:  test <filename> [exitcnt]"},
+      {"timebook 100", "usage:  timebook <percentage> <move span>"},
+      {"timeleft 60", "usage:  timeleft <wtime> <btime>"},
+      {"trace", "usage:  trace <depth>"},
+      {"usage", "usage:  usage <percentage>"},
+      {"wild", "usage:  wild <value>"},
+  };
+  SetGamePosition(StandardBoard());
+  for (const UsageCase& test : cases) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(RunCommandLine(root_block, test.line), CommandResult::kDone) << test.line;
+    const std::string output = "\n" + testing::internal::GetCapturedStdout();
+    EXPECT_THAT(output, testing::HasSubstr("\n" + std::string(test.usage) + "\n")) << test.line;
+    EXPECT_EQ(GameBoard(), StandardBoard()) << test.line;
+  }
 }
 
 struct MirrorCase {

@@ -1,6 +1,10 @@
 #include <gmock/gmock.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
 #include <regex>
 
 #include "support/program.h"
@@ -181,13 +185,15 @@ TEST(Program, HandlesLinesInTheMiddleOfItsSearch) {
     const char* name;
     const char* lines;
     bool moves;
+    const char* done = "";  // what shows that the line was carried out
   };
   const Case cases[] = {
       {"ping", "ping 1", true},
       {"force", "force", false},
       {"result", "result 0-1 {White resigns}", false},
-      {"new", "new", false},
-      {"a thread count, which waits for the search to end", "mt 2", true},
+      {"new", "new", false, "tellicsnoalias set 1"},
+      {"a thread count, which waits for the search to end", "mt 2", true,
+       "xboard 'cores' option disabled"},
       {"move now", "?", true},
   };
   for (const Case& test : cases) {
@@ -198,11 +204,44 @@ TEST(Program, HandlesLinesInTheMiddleOfItsSearch) {
     xboard.Send(test.lines);
     const std::string before = xboard.Sync();
     EXPECT_EQ(Occurrences(before, "move "), test.moves ? 1 : 0) << test.name;
+    EXPECT_THAT(before, HasSubstr(test.done)) << test.name;
     if (test.moves) {
       EXPECT_LT(before.find("move "), before.find("pong 1")) << test.name;
     }
     const std::string rest = xboard.Sync();
     EXPECT_THAT(rest, Not(HasSubstr("move "))) << test.name;
+  }
+}
+
+// Every "ping" gets its "pong", number 0 too: at once while the engine ponders or analyses, after
+// its move while it thinks, and when it waits.
+TEST(Program, AnswersEveryPing) {
+  struct Case {
+    const char* name;
+    const char* before;   // what the interface sends first
+    const char* started;  // what shows that the state has begun
+    bool moves_first;
+  };
+  const Case cases[] = {
+      {"waiting", "force", "", false},
+      {"pondering", "hard\nst 1\ne4", "move ", false},
+      {"thinking", "st 1\nforce\ne4\ngo", "1. ... ", true},
+      {"analysing", "force\nanalyze", "1. ", false},
+  };
+  for (const Case& test : cases) {
+    for (const char* number : {"0", "7"}) {
+      TempDir folder;
+      Xboard xboard(folder);
+      xboard.Send(std::string("new\npost\n") + test.before);
+      xboard.WaitFor(test.started);
+      const auto sent = std::chrono::steady_clock::now();
+      xboard.Send(std::string("ping ") + number);
+      const std::string before = xboard.WaitFor(std::string("pong ") + number + "\n");
+      EXPECT_EQ(Occurrences(before, "move "), test.moves_first ? 1 : 0) << test.name << number;
+      if (!test.moves_first) {
+        EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(5)) << test.name;
+      }
+    }
   }
 }
 
@@ -261,6 +300,78 @@ TEST(Program, PlaysAPersonAtATerminal) {
   EXPECT_THAT(rest, Not(HasSubstr("Illegal")));
 }
 
+// The engine says its moves through a program beside it, started directly with the move as its
+// argument, with no shell between that could read anything into the text.
+TEST(Program, SaysItsMovesThroughTheSpeakingProgram) {
+  TempDir folder;
+  folder.Write("speak", "#!/bin/sh\n{ printf '%s|' \"$@\"; echo; } > heard\nmv heard said\n");
+  ASSERT_EQ(chmod(folder.Path("speak").c_str(), 0700), 0);
+  RunProgram(folder, "speech on\nsd 2\ne4\nquit\n");
+  // The speaking program may still be at work when the engine has ended.
+  for (int wait = 0; wait < 50 && !folder.Has("said"); ++wait) usleep(100'000);
+  ASSERT_TRUE(folder.Has("said"));
+  EXPECT_THAT(folder.Read("said"), testing::MatchesRegex("[a-hNBRQKOx1-8+#=-]+\\|\n"));
+}
+
+// The lines as a terminal shows them: a carriage return goes back to the start of the line, and
+// what follows is written over what was there.
+std::vector<std::string> Screen(const std::string& output) {
+  std::vector<std::string> lines(1);
+  std::size_t column = 0;
+  for (const char character : output) {
+    std::string& line = lines.back();
+    if (character == '\n') {
+      lines.emplace_back();
+      column = 0;
+    } else if (character == '\r') {
+      column = 0;
+    } else if (character != '\a') {
+      if (column < line.size()) {
+        line[column] = character;
+      } else {
+        line += character;
+      }
+      ++column;
+    }
+  }
+  return lines;
+}
+
+// The status line that a search keeps rewriting leaves nothing behind in the shorter lines that
+// take its place.
+TEST(Program, LeavesNoTraceOfItsStatusLine) {
+  TempDir folder;
+  Program program(folder, {.connection = Connection::kTerminal});
+  program.Send("st 1\ne4");
+  std::string output = program.WaitFor("Black(1): ");
+  output += program.WaitFor(" [pondering]");
+  output += program.WaitFor("nps)");  // the status line of the ponder search
+  program.Send("hint");
+  output += program.WaitFor("Hint: ");
+  program.Send("quit");
+  program.Finish();
+  const std::regex statistics(
+      "^ +time=[0-9.:]+  mat=-?[0-9]+  n=[0-9]+  fh=[0-9]+%  nps=[0-9.]+[KM]?$");
+  const std::regex prediction("^White\\(2\\): \\S+ \\[pondering\\]$");
+  int matched = 0;
+  for (std::string line : Screen(output)) {
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    if (line.find("time=") != std::string::npos && line.find("mat=") != std::string::npos) {
+      EXPECT_TRUE(std::regex_match(line, statistics)) << line;
+      ++matched;
+    }
+    if (line.starts_with("White(2): hint")) {
+      EXPECT_EQ(line, "White(2): hint");
+      ++matched;
+    }
+    if (line.find("[pondering]") != std::string::npos) {
+      EXPECT_TRUE(std::regex_match(line, prediction)) << line;
+      ++matched;
+    }
+  }
+  EXPECT_EQ(matched, 3) << output;
+}
+
 // The move it pondered on arrives: the ponder search goes on as the search for the reply.
 TEST(Program, GoesOnFromAGuessedMove) {
   TempDir folder;
@@ -284,6 +395,34 @@ TEST(Program, EndsWhenInputEndsDuringAnalysis) {
   program.WaitFor("Analyze Mode");
   program.Finish();
   EXPECT_EQ(program.ExitStatus(), 0);
+}
+
+// An installed program reads the help file of its prefix when the current folder has none; one in
+// the current folder comes first.
+TEST(Program, FindsTheHelpFileInstalledWithIt) {
+  namespace fs = std::filesystem;
+  const TempDir prefix;
+  fs::create_directories(prefix.Path("bin"));
+  fs::copy_file(VESKAR_PROGRAM, prefix.Path("bin/veskar"));
+  const struct {
+    const char* name;
+    const char* installed;  // nullptr for none
+    const char* local;
+    const char* expected;
+  } kCases[] = {
+      {"installed only", "installed help\n<end>\n", nullptr, "installed help\n"},
+      {"both", "installed help\n<end>\n", "local help\n<end>\n", "local help\n"},
+      {"neither", nullptr, nullptr, "Unable to open \"veskar.hlp\" -- help unavailable"},
+  };
+  for (const auto& test : kCases) {
+    fs::remove(prefix.Path("share/veskar/veskar.hlp"));
+    if (test.installed) prefix.Write("share/veskar/veskar.hlp", test.installed);
+    const TempDir play;
+    if (test.local) play.Write("veskar.hlp", test.local);
+    const std::string output =
+        RunProgram(play, "help\nquit\n", {.executable = prefix.Path("bin/veskar")});
+    EXPECT_THAT(output, HasSubstr(test.expected)) << test.name;
+  }
 }
 
 }  // namespace

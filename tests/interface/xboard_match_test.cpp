@@ -15,6 +15,9 @@ TEST(XboardMatch, PlaysAWholeGameWithoutFault) {
       !Installed("/usr/bin/xvfb-run")) {
     GTEST_SKIP() << "xboard, fairymax or xvfb-run is not installed";
   }
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer build is too slow to play on a clock";
+#endif
   const std::string command = std::string("bash ") + VESKAR_SOURCE_DIR + "/tools/xboard-match '" +
                               VESKAR_PROGRAM + "' 1 0:10 ponder";
   EXPECT_EQ(std::system(command.c_str()), 0);

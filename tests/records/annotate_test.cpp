@@ -9,6 +9,7 @@
 #include "board/game.h"
 #include "common/game_state.h"
 #include "common/settings.h"
+#include "support/books.h"
 #include "support/chess.h"
 #include "support/files.h"
 
@@ -74,6 +75,25 @@ TEST(Annotate, WritesTheBetterMovesBesideAMistake) {
   EXPECT_EQ(FenText(GameBoard()), "r1bqkb1r/pppp1Qpp/2n2n2/4p3/2B1P3/8/PPPP1PPP/RNB1K1NR b KQkq -");
 }
 
+// A book that knows the game's moves does not stand in for the search of them.
+TEST(Annotate, SearchesTheMovesThatTheBookKnows) {
+  const TempDir folder;
+  std::string unfinished = kBlunder;
+  unfinished.replace(unfinished.find("1-0\"]"), 3, "*");
+  folder.Write("source.pgn", unfinished);
+  bool made = false;
+  RunBookLine(folder.Path("book.bin") + " create " + folder.Path("source.pgn") + " 20", &made);
+  ASSERT_TRUE(made);
+  ASSERT_TRUE(main_book_stream);
+  moves_since_book = 0;
+  const Annotation annotation = Annotate(folder, kBlunder, "b 1 0.5 100 2");
+  main_book_stream.reset();
+  EXPECT_THAT(
+      annotation.output,
+      HasSubstr("  3.     Bc4     Nf6\n                ({3:Mat01} 3. ... Nf6 4. Qxf7# $18)\n"));
+  EXPECT_THAT(annotation.said, Not(HasSubstr("book moves")));
+}
+
 TEST(Annotate, AnnotatesEveryMoveWithANegativeMargin) {
   const TempDir folder;
   const Annotation annotation = Annotate(folder, kBlunder, "wb 2-3 -1 100 1");
@@ -120,6 +140,21 @@ TEST(Annotate, GoesOnWithTheNextGameAfterAnIllegalMove) {
               HasSubstr("\n\n  1.     ...      e5\n                ({suggested 3:"));
   EXPECT_THAT(annotation.output, HasSubstr("} c5 "));
   EXPECT_THAT(annotation.output, HasSubstr("  2.     Nf3\n       * \n"));
+}
+
+TEST(Annotate, EndsEachGameWithItsOwnResult) {
+  const TempDir folder;
+  const std::string pgn =
+      "[Event \"First\"]\n[Result \"1-0\"]\n1. e4 e5 1-0\n\n"
+      "[Event \"Second\"]\n[Result \"0-1\"]\n1. d4 d5 0-1\n\n"
+      "[Event \"Third\"]\n1. c4 c5 *\n";
+  const std::string output = Annotate(folder, pgn, "w 9 1 1").output;
+  EXPECT_THAT(output, HasSubstr("e5\n\n       1-0 \n[Event \"Second\"]"));
+  EXPECT_THAT(output, HasSubstr("[Result \"0-1\"]"));
+  EXPECT_THAT(output, HasSubstr("d5\n\n       0-1 \n[Event \"Third\"]"));
+  EXPECT_THAT(output, HasSubstr("[Event \"Third\"]\n[Site \"?\"]"));
+  EXPECT_THAT(output, HasSubstr("[Result \"*\"]"));
+  EXPECT_TRUE(output.ends_with("c5\n\n       * \n")) << output;
 }
 
 TEST(Annotate, EscapesTheFileTextAndClosesTheDocumentOnce) {

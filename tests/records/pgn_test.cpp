@@ -9,6 +9,7 @@
 #include "board/fen.h"
 #include "common/file.h"
 #include "common/game_state.h"
+#include "common/settings.h"
 #include "support/chess.h"
 
 namespace {
@@ -141,6 +142,39 @@ TEST(PgnReader, MatchesTagNamesWhole) {
   EXPECT_EQ(pgn_black_elo, "2300");
   EXPECT_EQ(result_text, "0-1");
   EXPECT_EQ(FenText(*GameStartBoard(reader)), kStartFen);
+}
+
+// Each game's tags are its own: what one game names, the next does not inherit.
+TEST(PgnReader, KeepsEachGamesTagsToItself) {
+  // As the commands of a game being played leave them.
+  pgn_event = "Club Open";
+  pgn_site = pgn_date = pgn_round = pgn_white_elo = pgn_black_elo = "-";
+  pgn_white = "Me";
+  pgn_black = "You";
+  result_text = "*";
+  const auto stream = StreamOf(
+      "1. e4 *\n"
+      "[Event \"First\"]\n[Site \"Here\"]\n[White \"Anna\"]\n[WhiteElo \"2400\"]\n"
+      "[Black \"Ben\"]\n[BlackElo \"2300\"]\n[Round \"3\"]\n[Date \"2020.02.02\"]\n"
+      "[Result \"1-0\"]\n1. e4 1-0\n"
+      "[Event \"Second\"]\n1. d4 *\n"
+      "1. c4\n");
+  PgnReader reader(stream.get());
+  using Tags = std::vector<std::string>;
+  std::vector<Tags> seen;
+  for (PgnItem item = ReadPgnItem(reader); item.kind != PgnItemKind::kEnd;
+       item = ReadPgnItem(reader)) {
+    if (item.kind != PgnItemKind::kMove || IsResultToken(item.text)) continue;
+    seen.push_back({pgn_event, pgn_site, pgn_date, pgn_round, pgn_white, pgn_white_elo, pgn_black,
+                    pgn_black_elo, result_text});
+  }
+  const std::string veskar = std::string("Veskar ") + version_text;
+  EXPECT_EQ(seen, (std::vector<Tags>{
+                      {"Club Open", "-", "-", "-", "Me", "-", "You", "-", "*"},
+                      {"First", "Here", "2020.02.02", "3", "Anna", "2400", "Ben", "2300", "1-0"},
+                      {"Second", "?", "????.??.??", "?", "unknown", "", veskar, "", "*"},
+                      {"?", "?", "????.??.??", "?", "unknown", "", veskar, "", "*"},
+                  }));
 }
 
 TEST(PgnReader, CutsAnOverlongValueAtACharacterBoundary) {

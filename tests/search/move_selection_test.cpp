@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "board/game.h"
 #include "support/chess.h"
 
 namespace {
@@ -55,6 +58,62 @@ TEST(MoveSelection, TriesAMoveFromElsewhereOnlyWhereItCanBePlayed) {
                           ? MoveFitsPosition<kWhite>(board.position, board.state, test.move)
                           : MoveFitsPosition<kBlack>(board.position, board.state, test.move);
     EXPECT_EQ(fits, test.fits) << test.name;
+  }
+}
+
+// Every move that SelectMove hands out at the root of `board`, in order.
+std::vector<MoveWord> SelectedMoves(const Board& board, MoveWord table_move,
+                                    std::array<MoveWord, 2> killers) {
+  StartGameFrom(board);
+  SmpBlock& block = root_block;
+  block.ply_state[1] = block.ply_state[0];
+  block.king_in_check[1] = false;
+  block.move_list_end[0] = 0;
+  block.table_move[1] = table_move;
+  block.killer_moves[1] = killers;
+  BeginSelection(block, 1);
+  std::vector<MoveWord> moves;
+  for (MoveWord move; (move = SelectMove<kWhite>(block, 1).move);) moves.push_back(move);
+  return moves;
+}
+
+// The table move, the captures that do not lose, the killers, the captures that lose, the rest;
+// each move once, and every move.
+TEST(MoveSelection, HandsOutEachMoveOnceInTheOrderOfItsPromise) {
+  // Rxa5 loses the rook for a knight; exd5 wins a pawn.
+  const Board board = BoardOf("4k3/8/1p6/n2p4/4P3/8/8/R3K3 w - -");
+  const auto move = [&](const char* text) { return MoveOf(board, text); };
+  const MoveWord no_knight = EncodeMove(kB1, kC3, kKnight);
+  const struct {
+    const char* name;
+    MoveWord table_move;
+    std::array<MoveWord, 2> killers;
+    std::vector<MoveWord> first;
+  } kCases[] = {
+      {"table move and two killers",
+       move("Kd2"),
+       {move("Ra3"), move("e5")},
+       {move("Kd2"), move("exd5"), move("Ra3"), move("e5"), move("Rxa5")}},
+      {"a killer that is the table move",
+       move("Kd2"),
+       {move("Kd2"), move("e5")},
+       {move("Kd2"), move("exd5"), move("e5"), move("Rxa5")}},
+      {"a killer that does not fit, and a capture from the table",
+       move("Rxa5"),
+       {no_knight, move("Ra3")},
+       {move("Rxa5"), move("exd5"), move("Ra3")}},
+      {"nothing from elsewhere", kNoMove, {}, {move("exd5"), move("Rxa5")}},
+  };
+  const MoveList pseudo_legal = PseudoLegalMoves(board);
+  std::vector<MoveWord> all(pseudo_legal.begin(), pseudo_legal.end());
+  std::ranges::sort(all);
+  for (const auto& test : kCases) {
+    std::vector<MoveWord> moves = SelectedMoves(board, test.table_move, test.killers);
+    ASSERT_GE(moves.size(), test.first.size()) << test.name;
+    EXPECT_EQ(std::vector(moves.begin(), moves.begin() + std::ssize(test.first)), test.first)
+        << test.name;
+    std::ranges::sort(moves);
+    EXPECT_EQ(moves, all) << test.name;
   }
 }
 

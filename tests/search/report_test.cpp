@@ -77,6 +77,11 @@ TEST_F(Display, WrapsALongLineUnderItself) {
                 "Nf6 5. O-O Be7 6. Re1 b5 7. Bb3 d6\n" + indent + "tb=0          \n");
   EXPECT_EQ(Shown(Comment::kNewBest, 31, line).substr(0, 50),
             "                5     0.00   0.31   1. e4 e5 2. Nf");
+  // A line that only its padding would take past the width stays one line, within the width.
+  const Variation short_line = LineOf(BoardOf(kStartFen), {"e4", "e5", "Nf3", "Nc6", "Bb5", "a6"});
+  EXPECT_EQ(Shown(Comment::kIteration, 31, short_line),
+            "                5->   0.00   0.31   1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 tb=0" +
+                std::string(9, ' ') + "\n");
 }
 
 TEST_F(Display, ShowsNothingBeforeTheSearchHasGoneFarEnough) {

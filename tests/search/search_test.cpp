@@ -116,6 +116,40 @@ TEST(Search, StopsAtTheLastPly) {
   EXPECT_EQ(block.node_count, nodes);
 }
 
+// Only the first ply beyond the horizon looks for draws by rule; deeper, the captures go on.
+TEST(Search, TheCaptureSearchDrawsByTheFiftyMoveRuleOnItsFirstPly) {
+  const struct {
+    int fifty_move_count;
+    Checks checks;
+    bool draw;
+  } kCases[] = {{100, Checks::kYes, true}, {100, Checks::kNo, false}, {99, Checks::kYes, false}};
+  for (const auto& [count, checks, draw] : kCases) {
+    SmpBlock& block = BlockAtRoot(BoardOf("4k3/8/8/3q4/4P3/8/8/4K3 w - -"));
+    MoveToPly(block, 10, 0);
+    block.ply_state[10].fifty_move_count = count;
+    const int score = checks == Checks::kYes
+                          ? CaptureSearch<kWhite, Checks::kYes>(block, -kMate, kMate, 10)
+                          : CaptureSearch<kWhite, Checks::kNo>(block, -kMate, kMate, 10);
+    if (draw) {
+      EXPECT_EQ(score, draw_value[kWhite]) << count;
+    } else {
+      EXPECT_GT(score, 150) << count;  // exd5, and a pawn against nothing
+    }
+  }
+}
+
+// A stopped search is worth nothing, and leaves the line of the ply above as it was.
+TEST(Search, AStoppedCaptureSearchScoresNothingAndReportsNoLine) {
+  for (const char* fen : {"4k3/8/8/3q4/4P3/8/8/4K3 w - -", "4k3/8/8/8/8/8/8/R3K3 w - -"}) {
+    SmpBlock& block = BlockAtRoot(BoardOf(fen));
+    MoveToPly(block, 10, 0);
+    block.ply_variation[9].pathl = 3;
+    const Override stop(search_abort, true);
+    EXPECT_EQ((CaptureSearch<kWhite, Checks::kYes>(block, -kMate, kMate, 10)), 0) << fen;
+    EXPECT_EQ(block.ply_variation[9].pathl, 3) << fen;
+  }
+}
+
 TEST(Search, KeepsTheMoveStackForNineQueensASideAtTheLastPlies) {
   // Over two hundred moves for White, and as many again in reply.
   SmpBlock& block =

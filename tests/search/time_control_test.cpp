@@ -48,6 +48,8 @@ TEST_F(Time, PlansTheMoveFromTheClocks) {
       {"far behind on the clock", SuddenDeath::kNow, 30000, 33 * 30000, 0, false, 750 / 96, 4500},
       {"behind without increment", SuddenDeath::kNow, 2500, 2600, 0, false, 2500 / 40 / 2, 372},
       {"moves to a control", SuddenDeath::kNever, 180000, 180000, 0, false, 3000, 18000},
+      {"sudden death, a fifth of a second left", SuddenDeath::kNow, 20, 20, 0, false, 1, 0},
+      {"sudden death, three seconds left", SuddenDeath::kNow, 300, 300, 0, false, 7, 42},
   };
   for (const PlanCase& test : kCases) {
     const Override mode(sudden_death_state, test.mode);
@@ -114,6 +116,10 @@ TEST_F(Time, ChargesAMoveAndStartsTheNextControl) {
   EXPECT_EQ(clock_remaining[kWhite], later_control_time + 200);
   EXPECT_EQ(moves_to_control[kWhite], later_control_moves);
   EXPECT_EQ(sudden_death_state, SuddenDeath::kNow);
+
+  clock_remaining[kWhite] = INT_MAX - 100;  // the increment cannot take the clock past the top
+  ChargeMoveTime(0, kWhite);
+  EXPECT_EQ(clock_remaining[kWhite], INT_MAX);
 }
 
 // The search's state, as a time check sees it.

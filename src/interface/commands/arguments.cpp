@@ -18,3 +18,10 @@ std::optional<int> IntInRange(const std::string& word, int least, int most, std:
   const auto number = NumberInRange(word, least, most, what);
   return number ? std::optional<int>(int(*number)) : std::nullopt;
 }
+
+std::optional<std::int64_t> SizeArgument(const std::string& word) {
+  const std::optional<std::int64_t> size = ParseSizeArgument(word);
+  if (!size)
+    EmitMessage(kShowAlways, "ERROR.  %s is no size that this engine can use.\n", word.c_str());
+  return size;
+}

@@ -26,3 +26,6 @@ std::optional<std::int64_t> NumberInRange(const std::string& word, std::int64_t 
 
 // The same, with an int's range at most.
 std::optional<int> IntInRange(const std::string& word, int least, int most, std::string_view what);
+
+// A size in bytes (ParseSizeArgument); one that no table can use is reported and gives nothing.
+std::optional<std::int64_t> SizeArgument(const std::string& word);

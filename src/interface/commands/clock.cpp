@@ -97,12 +97,18 @@ void SizeTablesForControl(SmpBlock& block) {
   ExecuteCommand(block);
 }
 
-CommandResult XboardTime() {
+// A clock as the interface reports it, in hundredths of a second: kept for this turn, and logged.
+std::optional<int> ReportedClock(const char* usage, std::optional<int>& report, const char* owner,
+                                 Side side) {
+  if (arg_words.size() < 2) {
+    PrintUsage(usage);
+    return std::nullopt;
+  }
   const auto time = IntInRange(arg_words[1], -kLongestCentiseconds, kLongestCentiseconds, "time");
-  if (!time) return CommandResult::kDone;
-  ReportClock(reported_engine_clock, *time);
-  if (target_time > 99) LogClock("Veskar", clock_remaining[own_side]);
-  return CommandResult::kDone;
+  if (!time) return std::nullopt;
+  ReportClock(report, *time);
+  if (target_time > 99) LogClock(owner, clock_remaining[side]);
+  return time;
 }
 
 struct Control {
@@ -124,44 +130,43 @@ std::optional<Control> ReadConsoleControl(const std::string& moves, const std::s
   return control;
 }
 
-// Everything is read before anything changes, so that a wrong word changes nothing.
-CommandResult ConsoleTime() {
-  if (SearchActive()) return CommandResult::kBusy;
-  const int words = arg_words.size();
+// A whole console time setting: "moves minutes", then the same for the later controls, then
+// the increment in seconds, where "sd" for the moves means the rest of the game.
+struct ConsoleControls {
   Control primary;
+  Control secondary;
   SuddenDeath state = SuddenDeath::kNever;
+  int increment = 0;
+};
+
+std::optional<ConsoleControls> ReadConsoleControls() {
+  const int words = arg_words.size();
+  ConsoleControls controls;
   if (words >= 2 && IsSuddenDeathWord(arg_words[1])) {
-    primary.moves = kSuddenDeathMoves;
-    state = SuddenDeath::kNow;
+    controls.primary.moves = kSuddenDeathMoves;
+    controls.state = SuddenDeath::kNow;
   }
   if (words >= 3) {
     const auto given = ReadConsoleControl(arg_words[1], arg_words[2]);
-    if (!given) return CommandResult::kDone;
-    primary = *given;
+    if (!given) return std::nullopt;
+    controls.primary = *given;
   }
-  Control secondary = primary;
+  controls.secondary = controls.primary;
   if (words >= 5) {
     const auto given = ReadConsoleControl(arg_words[3], arg_words[4]);
-    if (!given) return CommandResult::kDone;
-    secondary = *given;
-    if (IsSuddenDeathWord(arg_words[3])) state = SuddenDeath::kAfterControl;
+    if (!given) return std::nullopt;
+    controls.secondary = *given;
+    if (IsSuddenDeathWord(arg_words[3])) controls.state = SuddenDeath::kAfterControl;
   }
-  int increment = 0;
   if (words >= 6) {
     const auto seconds = IntInRange(arg_words[5], 0, kLongestSeconds, "the increment");
-    if (!seconds) return CommandResult::kDone;
-    increment = *seconds * kSecond;
+    if (!seconds) return std::nullopt;
+    controls.increment = *seconds * kSecond;
   }
+  return controls;
+}
 
-  control_moves = primary.moves;
-  control_time = primary.time;
-  later_control_moves = secondary.moves;
-  later_control_time = secondary.time;
-  time_increment = increment;
-  sudden_death_state = state;
-  StartBothClocks();
-  surplus_time = control_time / 6;
-
+void AnnounceControls() {
   switch (sudden_death_state) {
     case SuddenDeath::kNever:
       EmitMessage(kShowGeneral, "%d moves/%d minutes primary time control\n", control_moves,
@@ -179,6 +184,22 @@ CommandResult ConsoleTime() {
                   later_control_time / kMinute);
       break;
   }
+}
+
+// Everything is read before anything changes, so that a wrong word changes nothing.
+CommandResult ConsoleTime() {
+  if (SearchActive()) return CommandResult::kBusy;
+  const std::optional<ConsoleControls> controls = ReadConsoleControls();
+  if (!controls) return CommandResult::kDone;
+  control_moves = controls->primary.moves;
+  control_time = controls->primary.time;
+  later_control_moves = controls->secondary.moves;
+  later_control_time = controls->secondary.time;
+  time_increment = controls->increment;
+  sudden_death_state = controls->state;
+  StartBothClocks();
+  surplus_time = control_time / 6;
+  AnnounceControls();
   AnnounceIncrement();
   return CommandResult::kDone;
 }
@@ -234,25 +255,15 @@ CommandResult LevelCommand(SmpBlock& block) {
 }
 
 CommandResult TimeCommand(SmpBlock&) {
-  if (xboard_mode) {
-    if (arg_words.size() < 2) {
-      PrintUsage("time <time(unit=.01 secs))>");
-      return CommandResult::kDone;
-    }
-    return XboardTime();
-  }
-  return ConsoleTime();
+  if (!xboard_mode) return ConsoleTime();
+  ReportedClock("time <time(unit=.01 secs))>", reported_engine_clock, "Veskar", own_side);
+  return CommandResult::kDone;
 }
 
 CommandResult OtimeCommand(SmpBlock&) {
-  if (arg_words.size() < 2) {
-    PrintUsage("otime <time(unit=.01 secs))>");
-    return CommandResult::kDone;
-  }
-  const auto time = IntInRange(arg_words[1], -kLongestCentiseconds, kLongestCentiseconds, "time");
+  const auto time = ReportedClock("otime <time(unit=.01 secs))>", reported_opponent_clock,
+                                  "opponent", Opponent(own_side));
   if (!time) return CommandResult::kDone;
-  ReportClock(reported_opponent_clock, *time);
-  if (target_time > 99) LogClock("opponent", clock_remaining[Opponent(own_side)]);
   // Shown whatever the display mask: the interface must see the claim.
   if (flag_enabled && xboard_mode && *time <= 0) {
     EmitMessage(kShowAlways, own_side == kWhite ? "1-0 {Black ran out of time}\n"

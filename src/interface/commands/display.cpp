@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 #include <deque>
+#include <filesystem>
 #include <vector>
 
 #include "board/game.h"
@@ -22,6 +23,7 @@ constexpr int kDisplayBits = 0xfff;
 constexpr int kShowNothing = 0xc00;  // beyond every class: only what is always shown
 constexpr int kLinesPerPage = 23;
 constexpr const char* kHelpFile = "veskar.hlp";
+constexpr const char* kInstalledDataFolder = "share/veskar";
 
 struct DisplayClass {
   int bit;
@@ -158,6 +160,16 @@ void ShowLogTail(std::int64_t count, const std::string& target) {
   }
 }
 
+// The help file of the current folder, or else the one installed with the program: a program in
+// <prefix>/bin reads <prefix>/share/veskar/veskar.hlp.
+File OpenHelpFile() {
+  if (File file = OpenFile(kHelpFile, "r")) return file;
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return nullptr;
+  return OpenFile(program.parent_path().parent_path() / kInstalledDataFolder / kHelpFile, "r");
+}
+
 }  // namespace
 
 CommandResult DisplayCommand(SmpBlock&) {
@@ -194,7 +206,7 @@ CommandResult InfoCommand(SmpBlock&) {
 }
 
 CommandResult HelpCommand(SmpBlock&) {
-  const File file = OpenFile(kHelpFile, "r");
+  const File file = OpenHelpFile();
   if (!file) {
     Print("ERROR.  Unable to open \"%s\" -- help unavailable\n", kHelpFile);
     return CommandResult::kDone;
@@ -204,7 +216,8 @@ CommandResult HelpCommand(SmpBlock&) {
     std::string line;
     bool found = false;
     while (!found && ReadLine(file.get(), line)) {
-      found = line.starts_with('<') && ContainsText(line, topic);
+      // The line that closes a topic is no header, though it holds the word "end".
+      found = line.starts_with('<') && line != "<end>" && ContainsText(line, topic);
     }
     if (!found) {
       Print("Sorry, no help available for \"%s\"\n", topic.c_str());

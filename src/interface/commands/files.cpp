@@ -166,7 +166,7 @@ CommandResult LoadCommand(SmpBlock& block) {
   if (SearchActive()) return CommandResult::kBusy;
   arg_words = SplitArguments(command_line, kFileSeparators);
   if (arg_words.size() < 3) {
-    PrintUsage("load <filename> title");
+    PrintUsage("input <filename> title");
     return CommandResult::kDone;
   }
   const File file = OpenFile(arg_words[1], "r");

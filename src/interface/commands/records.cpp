@@ -41,14 +41,19 @@ Reading ReadItem(PgnReader& reader, const PgnItem& item, bool echo) {
   return Reading::kGoOn;
 }
 
-// The first game of the file; the games after it are left alone.
+// The first game of the file, with its tags; the games after it are left alone.
 void ReadGameFile(std::FILE* stream) {
   PgnReader reader(stream);
   int game = 0;
+  PgnTags tags = SaveTags();
   for (PgnItem item = ReadPgnItem(reader); item.kind != PgnItemKind::kEnd;
        item = ReadPgnItem(reader)) {
-    if (game && item.game != game) break;
+    if (game && item.game != game) {
+      RestoreTags(tags);  // the next game's first tag has begun a game of its own
+      break;
+    }
     game = item.game;
+    tags = SaveTags();
     if (ReadItem(reader, item, true) == Reading::kStop) break;
   }
   Print("\n");

@@ -21,22 +21,6 @@
 namespace {
 
 constexpr std::int64_t kKilobyte = 1024;
-constexpr std::int64_t kMegabyte = kKilobyte * kKilobyte;
-
-// A number of bytes with an optional K or M, as 64 bits. Nothing for a negative size or one too
-// large for 64 bits.
-std::optional<std::int64_t> ParseSize(const std::string& word) {
-  const std::int64_t number = ParseInteger(word);
-  const char unit = word.empty() ? '\0' : word.back();
-  const std::int64_t scale = unit == 'K' || unit == 'k'   ? kKilobyte
-                             : unit == 'M' || unit == 'm' ? kMegabyte
-                                                          : 1;
-  if (number < 0 || number > std::numeric_limits<std::int64_t>::max() / scale) {
-    EmitMessage(kShowAlways, "ERROR.  %s is no size that this engine can use.\n", word.c_str());
-    return std::nullopt;
-  }
-  return number * scale;
-}
 
 std::size_t PowerOfTwoAtMost(std::int64_t value) {
   return std::bit_floor(static_cast<std::uint64_t>(std::max<std::int64_t>(value, 1)));
@@ -61,7 +45,7 @@ void DisableMemoryOption() {
 
 // The size that follows the command word, when it is large enough.
 std::optional<std::int64_t> RequestedSize(std::int64_t least, const char* minimum_error) {
-  const auto bytes = ParseSize(arg_words[1]);
+  const auto bytes = SizeArgument(arg_words[1]);
   if (!bytes) return std::nullopt;
   if (*bytes < least) {
     Print("%s\n", minimum_error);
@@ -149,7 +133,7 @@ CommandResult AdaptiveCommand(SmpBlock&) {
   }
   std::array<std::int64_t, 5> sizes{};
   for (int i = 0; i < 5; ++i) {
-    const auto size = ParseSize(arg_words[i + 1]);
+    const auto size = SizeArgument(arg_words[i + 1]);
     if (!size) return CommandResult::kDone;
     sizes[i] = *size;
   }

@@ -52,9 +52,10 @@ constexpr auto kRestart = DuringSearch::kRestart;
 constexpr auto kHandler = DuringSearch::kHandler;
 
 // The first entry that matches wins, so the order decides what a shortened word means: "a" is
-// "accepted", "e" is "easy", "m" is "move", "s" is "smpgroup". The benchmark, the book, the
-// endgame tables, their cache, the log and learning replace what a running search uses, so they
-// wait for it to end.
+// "accepted", "e" is "easy", "m" is "move", "s" is "smpgroup". The benchmark, the endgame tables,
+// their cache and the log replace what a running search uses, so they wait for it to end. The book
+// and learning do not: the probe has read what it needs before the search begins, and creation
+// replays its games on a board of its own.
 // clang-format off
 constexpr Command kCommands[] = {
     {".",           kPrefix,            kRuns,     DotCommand},
@@ -82,8 +83,8 @@ constexpr Command kCommands[] = {
     {"black",       kExact,             kRefused,  BlackCommand},
     {"bogus",       kPrefix,            kRuns,     XboardNoiseCommand},
     {"bookw",       kExact,             kRuns,     BookWeightsCommand},
-    {"book",        kExact,             kRefused,  BookOptionsCommand},
-    {"create",      Match::kSecondWord, kRefused,  BookCreateCommand},
+    {"book",        kExact,             kRuns,     BookOptionsCommand},
+    {"create",      Match::kSecondWord, kRuns,     BookCreateCommand},
     {"channel",     kPrefix,            kRuns,     ChannelCommand},
     {"cache",       kPrefix,            kRefused,  CacheCommand},
     {"clock",       kPrefix,            kRuns,     ClockCommand},
@@ -117,7 +118,7 @@ constexpr Command kCommands[] = {
     {"input",       kPrefix,            kRefused,  InputCommand},
     {"info",        kPrefix,            kRuns,     InfoCommand},
     {"kibitz",      kPrefix,            kRuns,     KibitzCommand},
-    {"learn",       kPrefix,            kRefused,  LearnCommand},
+    {"learn",       kPrefix,            kRuns,     LearnCommand},
     {"level",       kPrefix,            kRuns,     LevelCommand},
     {"linelength",  kPrefix,            kRuns,     LineLengthCommand},
     {"list",        kPrefix,            kRuns,     ListCommand},
@@ -274,6 +275,14 @@ CommandResult DispatchCommand(SmpBlock& block) {
     return command.handler(block);
   }
   return CommandResult::kNotCommand;
+}
+
+std::vector<std::string_view> CommandWords() {
+  std::vector<std::string_view> words;
+  for (const Command& command : kCommands) {
+    if (!command.word.empty()) words.push_back(command.word);
+  }
+  return words;
 }
 
 bool MatchCommandWord(std::string_view command, std::string_view typed) {

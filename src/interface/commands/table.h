@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "common/block.h"
 #include "common/command.h"
@@ -22,3 +23,6 @@ std::string_view CommandSeparators(std::string_view line);
 
 // Whether a search of any kind is running, so that a command must not change what it searches.
 bool SearchInProgress();
+
+// The words of the command table, in its order; the set-up line, which has no word, is left out.
+std::vector<std::string_view> CommandWords();

@@ -7,6 +7,7 @@
 #include "common/output.h"
 #include "common/text.h"
 #include "common/threads.h"
+#include "interface/commands/arguments.h"
 #include "tablebase/best_line.h"
 #include "tablebase/cache.h"
 #include "tablebase/files.h"
@@ -63,13 +64,9 @@ CommandResult EgtbCommand(SmpBlock&) {
 
 CommandResult CacheCommand(SmpBlock&) {
   if (SearchIsRunning()) return CommandResult::kBusy;
-  const std::int64_t bytes = ParseSizeArgument(arg_words[1]);
-  if (bytes < 0) {
-    EmitMessage(kShowAlways, "ERROR.  %s is no size that this engine can use.\n",
-                arg_words[1].c_str());
-    return CommandResult::kDone;
-  }
-  tablebase_cache_bytes = bytes;
+  const std::optional<std::int64_t> bytes = SizeArgument(arg_words[1]);
+  if (!bytes) return CommandResult::kDone;
+  tablebase_cache_bytes = *bytes;
   constexpr int kRefusalMask = 2095;  // also where only errors are shown
   if (SetUpCache(kRefusalMask, "ERROR:  unable to malloc specified cache size, using default\n")) {
     EmitMessage(kShowGeneral, "EGTB cache memory = %s bytes.\n",

@@ -91,27 +91,16 @@ int EGEpdScore(int score) {
 }
 
 bool EGCmdPfga(GlueWords words) {
-  const File input = EPDOpenInput(words[1]);
-  if (!input) return false;
-  File output = EPDOpenOutput(words[2], "w", input.get());
-  if (!output) return false;
-  EPDRecord record;
-  long number = 0;
-  EPDRead read;
-  bool written = true;
-  while (written &&
-         (read = EPDReadRecord(input.get(), words[1], record, number)) == EPDRead::kRecord) {
+  return EPDRewriteFile(words[1], words[2], [&](EPDRecord& record, long number) {
     EPDLoadPosition(record);
     if (!EPDPositionIsLegal()) {
       Print("Record %ld of %s is not a legal position\n", number, words[1].c_str());
-      read = EPDRead::kBad;
-      break;
+      return false;
     }
     ReportRecord(record, number);
     AnalyseRecord(record);
-    written = EPDWriteLine(output.get(), words[2], EPDEncode(record));
-  }
-  return EPDCloseOutput(std::move(output), words[2]) && written && read == EPDRead::kEnd;
+    return true;
+  });
 }
 
 bool EGCmdPflc(GlueWords words) {
@@ -136,25 +125,16 @@ bool EGCmdPflc(GlueWords words) {
 }
 
 bool EGCmdBfix(GlueWords words) {
-  const File input = EPDOpenInput(words[1]);
-  if (!input) return false;
-  File output = EPDOpenOutput(words[2], "w", input.get());
-  if (!output) return false;
-  EPDRecord record;
-  long number = 0;
-  EPDRead read;
-  bool written = true;
-  while (written &&
-         (read = EPDReadRecord(input.get(), words[1], record, number)) == EPDRead::kRecord) {
+  return EPDRewriteFile(words[1], words[2], [](EPDRecord& record, long) {
     EPDRecord fixed{record.position, {}};
     for (const char* opcode : {"ce", "pv"}) {
       if (const EPDOperation* operation = EPDFindOperation(record, opcode)) {
         fixed.operations.push_back(*operation);
       }
     }
-    written = EPDWriteLine(output.get(), words[2], EPDEncode(fixed));
-  }
-  return EPDCloseOutput(std::move(output), words[2]) && written && read == EPDRead::kEnd;
+    record = std::move(fixed);
+    return true;
+  });
 }
 
 bool EGCmdPfdn(GlueWords words) { return EPDFileNormalize(words[1], words[2]); }

@@ -111,7 +111,7 @@ bool EGCmdMore(GlueWords words) {
 
 }  // namespace
 
-void EGInit() {
+void EGStartup() {
   Print("EPD toolkit revision date: 2026.12.26\n");
   EPDSetStartPosition();
   glue_game = EPDGame{};

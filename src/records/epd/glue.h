@@ -7,7 +7,7 @@
 inline bool glue_ready = false;
 
 // Prepares the EPD words; start-up calls it once.
-void EGInit();
+void EGStartup();
 
 // Whether the first word of command_line is one of the EPD words.
 bool EGIsGlueCommand();

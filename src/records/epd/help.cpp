@@ -33,14 +33,13 @@ constexpr std::array<LongHelp, 26> kLongHelp = {{
     {"epdcics",
      "epdcics: Slave to an Internet Chess Server\n\n"
      "This command takes two parameters, the machine name and the port number\n"
-     "of an Internet Chess Server.  The host program Veskar would follow the\n"
-     "server's commands until it is told to leave slave mode.  It is not yet\n"
-     "implemented.\n"},
+     "of an Internet Chess Server, which the host program Veskar would follow\n"
+     "until it is told to leave slave mode.  It is not yet implemented.\n"},
     {"epdcomm",
      "epdcomm: Slave to the Duplex referee program\n\n"
      "This command takes one parameter, the base name of a pair of pipe files.\n"
-     "The host program Veskar is slaved to the Duplex referee until Duplex\n"
-     "tells it to stop or the user interrupts it.  The host's output pipe is\n"
+     "It keeps the host program Veskar slaved to the Duplex referee until\n"
+     "Duplex tells it to stop or the user interrupts it.  The host's output pipe is\n"
      "the base name with \".pc0\" appended and its input pipe the base name with\n"
      "\".pc1\" appended.  Duplex creates and removes both pipes; it is given the\n"
      "two base names of its two engines and a game count.  Each game that\n"

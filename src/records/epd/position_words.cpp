@@ -23,10 +23,11 @@ std::optional<int> RosterTag(const std::string& name) {
   return tag;
 }
 
+// A file that cannot be opened has only the fault line to say so.
 bool WritePGN(const std::string& path, const char* mode) {
   const std::optional<std::string> text = EGHostGamePGN();
   if (!text) return false;
-  File output = EPDOpenOutput(path, mode);
+  File output = OpenFile(path, mode);
   if (!output) return false;
   const bool written = std::fputs(text->c_str(), output.get()) >= 0;
   return EPDCloseOutput(std::move(output), path) && written;
@@ -78,7 +79,7 @@ bool EGCmdLrec(GlueWords words) {
     Print("The line number must be 1 or more\n");
     return false;
   }
-  const File input = EPDOpenInput(path);
+  const File input = OpenFile(path, "r");  // only the fault line says that it cannot be read
   if (!input) return false;
   std::string line;
   LineRead read = LineRead::kLine;

@@ -37,6 +37,27 @@ TEST(DisplayCommand, SetsAndClearsTheClassesOfMessage) {
   }
 }
 
+TEST(DisplaySetting, FiltersEveryMessageButThoseThatAlwaysShow) {
+  const struct {
+    int display, message;
+    bool shown;
+  } kCases[] = {
+      {0xcff, kShowGeneral, true},  {0xcff & ~kShowGeneral, kShowGeneral, false},
+      {0xc00, kShowGeneral, false}, {0xc00, kShowAlways, true},
+      {0, kShowAlways, true},       {0, 2095, false},
+      {kShowTime, 2095, true},      {0, kShowGeneral | kShowTime, false},
+  };
+  const int saved = display_mask;
+  for (const auto& [display, message, shown] : kCases) {
+    display_mask = display;
+    testing::internal::CaptureStdout();
+    EmitMessage(message, "seen\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), shown ? "seen\n" : "")
+        << display << " " << message;
+  }
+  display_mask = saved;
+}
+
 TEST(DisplayCommand, ListsTheClassesThatAreOn) {
   RunCommand(DisplayCommand, "display nothing");
   EXPECT_EQ(RunCommandOutput(DisplayCommand, "display *"), "");

@@ -52,6 +52,21 @@ TEST(ReadCommand, ReplaysTheFirstGameOfAFile) {
   }
 }
 
+// The game read keeps its own tags, though the reader has begun the next game to find its end.
+TEST(ReadCommand, TakesTheTagsOfTheGameItReads) {
+  const TempDir folder;
+  folder.Write("game.pgn",
+               "[Event \"First\"]\n[White \"Anna\"]\n[Result \"1-0\"]\n1. e4 1-0\n"
+               "[Event \"Second\"]\n[Black \"Ben\"]\n1. d4 *\n");
+  pgn_black = "Someone";
+  StartGameFrom(StandardBoard());
+  RunRead("read " + folder.Path("game.pgn"));
+  EXPECT_EQ(pgn_event, "First");
+  EXPECT_EQ(pgn_white, "Anna");
+  EXPECT_EQ(pgn_black, std::string("Veskar ") + version_text);
+  EXPECT_EQ(result_text, "1-0");
+}
+
 TEST(ReadCommand, AppendsWithReada) {
   const TempDir folder;
   folder.Write("game.pgn", "1. e4 e5 2. Nf3");

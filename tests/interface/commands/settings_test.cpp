@@ -32,6 +32,9 @@ TEST(TableCommands, ResizeTheirTableToAPowerOfTwo) {
       {HashCommand, "hash 9000000000000M", trans_ref_entries, 4096},
       {PawnHashCommand, "hashp 8000000000000000000", pawn_table_entries, 512},
       {PathHashCommand, "phash 99999999999999999999", path_table_entries, 2048},
+      // The unit may follow the number anywhere; a number beyond 32 bits is refused.
+      {HashCommand, "hash 2MB", trans_ref_entries, 131'072},
+      {HashCommand, "hash 3000000000", trans_ref_entries, 131'072},
   };
   for (const auto& [handler, line, entries, expected] : kCases) {
     EXPECT_EQ(RunCommand(handler, line), CommandResult::kDone);

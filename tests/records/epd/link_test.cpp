@@ -50,7 +50,7 @@ class Slave {
     dup2(output, STDOUT_FILENO);
     display_mask = 0;
     fixed_search_depth = 2;
-    EGInit();
+    EGStartup();
     // A game set up before the link must not be where its games begin.
     StartGameFrom(BoardOf("4k3/8/8/8/8/8/4P3/4K3 w - -"));
     command_line = "epdcomm " + base_;
@@ -178,7 +178,7 @@ TEST(EPDLink, EndsWithoutFaultAtADisconnect) {
 
 TEST(EPDLink, PipesThatAreNotThereEndTheLinkAtOnce) {
   const TempDir folder;
-  CaptureOutput(EGInit);
+  CaptureOutput(EGStartup);
   EXPECT_EQ(RunGlue("epdcomm " + folder.Path("nothing")).output,
             "Duplex slave mode begin\nDuplex slave mode end\n" + FaultLine("epdcomm"));
   EXPECT_FALSE(folder.Has("nothing.pc0"));

@@ -18,7 +18,7 @@ using testing::StartsWith;
 class EPDWords : public testing::Test {
  protected:
   void SetUp() override {
-    CaptureOutput(EGInit);
+    CaptureOutput(EGStartup);
     StartGameFrom(StandardBoard());
   }
   // A game-history file, as the engine keeps one for every game.
@@ -76,6 +76,11 @@ TEST_F(EPDWords, AreTwentySixEachWithItsLongHelp) {
   }
   EXPECT_THAT(RunGlue("epdmore epdstpv").output, HasSubstr("Underscore characters"));
   EXPECT_THAT(RunGlue("epdmore epdcomm").output, HasSubstr("\".pc1\""));
+  for (const char* word : {"epdcomm", "epdcics"}) {
+    EXPECT_THAT(RunGlue(std::string("epdmore ") + word).output,
+                HasSubstr("the host program Veskar"))
+        << word;
+  }
 }
 
 TEST_F(EPDWords, HelpListsTheWordsTenAtATimeAtEachKeyPress) {
@@ -180,12 +185,15 @@ TEST_F(EPDWords, LoadARecordWithItsSideToMove) {
       {"epdlrec " + file + " two", "The line number must be 1 or more\n"},
       {"epdlrec " + file + " 3", "Illegal position: 8/8/8/8/8/8/8/8 w - -\n"},
       {"epdlrec " + file + " 4", "Line 4 of " + file + " is not a valid EPD record\n"},
-      {"epdlrec " + Path("none.epd") + " 1", "Can't open " + Path("none.epd") + " for reading\n"},
+      {"epdlrec " + Path("none.epd") + " 1", ""},
   };
   for (const auto& [line, message] : kFailures) {
     const GlueRun run = RunGlue(line);
     EXPECT_FALSE(run.done) << line;
-    EXPECT_THAT(run.output, HasSubstr(message + FaultLine("epdlrec"))) << line;
+    EXPECT_THAT(run.output, testing::EndsWith(message + FaultLine("epdlrec"))) << line;
+    if (message.empty()) {
+      EXPECT_EQ(run.output, FaultLine("epdlrec")) << line;
+    }
     EXPECT_EQ(FenText(GameBoard()), "4k3/8/8/8/8/8/4P3/4K3 b - -") << line;
   }
 }
@@ -234,7 +242,9 @@ TEST_F(EPDWords, WriteTheGameAsItStandsFromItsSetUpPosition) {
     EXPECT_THAT(*report, Not(HasSubstr("Failed")));
   }
   EXPECT_EQ(RunGlue("epdspgn /dev/full").output, "Can't write /dev/full\n" + FaultLine("epdspgn"));
-  EXPECT_FALSE(RunGlue("epdapgn " + Path("no/such/game.pgn")).done);
+  // A file that cannot be opened is left to the fault line.
+  EXPECT_EQ(RunGlue("epdapgn " + Path("no/such/game.pgn")).output, FaultLine("epdapgn"));
+  EXPECT_EQ(RunGlue("epdspgn " + Path("no/such/game.pgn")).output, FaultLine("epdspgn"));
 }
 
 TEST_F(EPDWords, AnalyseASuiteThenScoreItAndLookForCooks) {

@@ -41,7 +41,6 @@ void Regenerate() {
 
 }  // namespace
 
-const EPDPosition& EPDCurrentPosition() { return current.position; }
 EPDEnvironment& EPDCurrentEnvironment() { return current.environment; }
 const std::optional<Board>& EPDCurrentBoard() { return current.board; }
 
@@ -123,4 +122,3 @@ bool EPDExecuteUpdate(MoveWord move) {
 }
 
 void EPDClearHistory() { history.clear(); }
-int EPDHistoryLength() { return int(history.size()); }

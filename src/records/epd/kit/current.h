@@ -24,8 +24,6 @@ struct EPDMove {
   bool operator==(const EPDMove&) const = default;
 };
 
-// The current position as it was loaded; it need not be legal.
-const EPDPosition& EPDCurrentPosition();
 EPDEnvironment& EPDCurrentEnvironment();
 
 // The current position as a board; nothing when it is not legal.
@@ -70,4 +68,3 @@ bool EPDTakeBack();
 
 // Forgets the moves played, keeping the position that they led to.
 void EPDClearHistory();
-int EPDHistoryLength();

@@ -47,24 +47,6 @@ void CanonicalMoves(EPDRecord& record) {
   }
 }
 
-// Copies every record from input to output, changed by `change`, which may also fail.
-bool RewriteFile(const std::string& input_path, const std::string& output_path,
-                 const std::function<bool(EPDRecord&)>& change) {
-  const File input = EPDOpenInput(input_path);
-  if (!input) return false;
-  File output = EPDOpenOutput(output_path, "w", input.get());
-  if (!output) return false;
-  EPDRecord record;
-  long number = 0;
-  EPDRead read = EPDRead::kEnd;
-  bool written = true;
-  while (written &&
-         (read = EPDReadRecord(input.get(), input_path, record, number)) == EPDRead::kRecord) {
-    written = change(record) && EPDWriteLine(output.get(), output_path, EPDEncode(record));
-  }
-  return EPDCloseOutput(std::move(output), output_path) && written && read == EPDRead::kEnd;
-}
-
 // Whether two operands of one position name the same move.
 bool SameMove(const EPDRecord& record, const std::string& a, const std::string& b) {
   EPDLoadPosition(record);
@@ -147,8 +129,25 @@ bool EPDCloseOutput(File output, const std::string& path) {
   return false;
 }
 
+bool EPDRewriteFile(const std::string& input_path, const std::string& output_path,
+                    const std::function<bool(EPDRecord&, long)>& change) {
+  const File input = EPDOpenInput(input_path);
+  if (!input) return false;
+  File output = EPDOpenOutput(output_path, "w", input.get());
+  if (!output) return false;
+  EPDRecord record;
+  long number = 0;
+  EPDRead read = EPDRead::kEnd;
+  bool written = true;
+  while (written &&
+         (read = EPDReadRecord(input.get(), input_path, record, number)) == EPDRead::kRecord) {
+    written = change(record, number) && EPDWriteLine(output.get(), output_path, EPDEncode(record));
+  }
+  return EPDCloseOutput(std::move(output), output_path) && written && read == EPDRead::kEnd;
+}
+
 bool EPDFileNormalize(const std::string& input, const std::string& output) {
-  return RewriteFile(input, output, [](EPDRecord& record) {
+  return EPDRewriteFile(input, output, [](EPDRecord& record, long) {
     if (const auto board = EPDBoardFromPosition(record.position)) {
       record.position = EPDPositionFromBoard(*board);
     }
@@ -159,7 +158,7 @@ bool EPDFileNormalize(const std::string& input, const std::string& output) {
 }
 
 bool EPDFileRepair(const std::string& input, const std::string& output) {
-  return RewriteFile(input, output, [](EPDRecord& record) {
+  return EPDRewriteFile(input, output, [](EPDRecord& record, long) {
     CanonicalMoves(record);
     return true;
   });
@@ -167,7 +166,7 @@ bool EPDFileRepair(const std::string& input, const std::string& output) {
 
 bool EPDFilePurgeOpcode(const std::string& opcode, const std::string& input,
                         const std::string& output) {
-  return RewriteFile(input, output, [&](EPDRecord& record) {
+  return EPDRewriteFile(input, output, [&](EPDRecord& record, long) {
     EPDDropOperation(record, opcode);
     return true;
   });
@@ -201,7 +200,7 @@ bool EPDFileEnumerate(int depth, const std::string& input, const std::string& ou
     Print("The depth must be from 0 to %d\n", kMaxEnumerationDepth);
     return false;
   }
-  return RewriteFile(input, output, [&](EPDRecord& record) {
+  return EPDRewriteFile(input, output, [&](EPDRecord& record, long) {
     const std::optional<Board> board = EPDBoardFromPosition(record.position);
     if (!board) {
       Print("Illegal position: %s\n", EPDPositionText(record.position).c_str());

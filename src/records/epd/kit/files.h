@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "common/file.h"
@@ -64,3 +65,9 @@ bool EPDWriteLine(std::FILE* output, const std::string& path, const std::string&
 
 // Closes a written file; false, having said so, when not everything reached it.
 bool EPDCloseOutput(File output, const std::string& path);
+
+// Copies every record of the input file to the output file, each changed on the way by `change`,
+// which is given the record's number. A change that fails, having said why, ends the copy: the
+// records before it stay written, and the operation fails.
+bool EPDRewriteFile(const std::string& input, const std::string& output,
+                    const std::function<bool(EPDRecord& record, long number)>& change);
