@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cinttypes>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -82,6 +83,7 @@ class UciEngine {
   explicit UciEngine(const char* program) {
     int to[2], from[2];
     if (pipe(to) || pipe(from)) return;
+    std::signal(SIGPIPE, SIG_IGN);  // an engine that is not there is found out by its silence
     pid_ = fork();
     if (pid_ == 0) {
       dup2(to[0], 0);
