@@ -1,15 +1,25 @@
 // How the parallel search scales: node rate and time to depth with several thread counts, against
 // one thread in the same run. Each run searches every position once with every thread count, the
-// counts taking turns, so that a slow spell of the machine falls on all of them alike.
+// counts taking turns, so that a slow spell of the machine falls on all of them alike. With
+// --yardstick, another engine that speaks UCI searches the same positions for a fixed time with
+// the same thread counts within each run, and its node rate is shown beside ours.
 //
 //   veskar_scaling [--threads 1,4,8] [--runs 5] [--offset -3] [--smpgroup 4] [--smpsn 2000]
+//                  [--yardstick ENGINE] [--yardstick-ms 2000]
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cinttypes>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,19 +54,112 @@ constexpr BenchPosition kPositions[] = {
 struct Measure {
   double seconds = 0;
   std::uint64_t nodes = 0;
+  double processor_seconds = 0;  // of all our threads, in the program and in the system
 };
+
+double ProcessorSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& time) { return double(time.tv_sec) + time.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 Measure Search(const char* fen, int threads, int depth) {
   thread_limit = threads;
   StartGameFrom(*ParseFen(fen, Report::kErrors));
   ClearHashTables();
   fixed_search_depth = depth;
+  const double processor_start = ProcessorSeconds();
   const auto start = std::chrono::steady_clock::now();
   IterativeSearch(GameBoard().side);
   const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
 
-  return {spent.count(), root_block.node_count};
+  return {spent.count(), root_block.node_count, ProcessorSeconds() - processor_start};
 }
+
+// An engine that speaks UCI, through a pair of pipes.
+class UciEngine {
+ public:
+  explicit UciEngine(const char* program) {
+    int to[2], from[2];
+    if (pipe(to) || pipe(from)) return;
+    std::signal(SIGPIPE, SIG_IGN);  // an engine that is not there is found out by its silence
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(to[0], 0);
+      dup2(from[1], 1);
+      close(to[1]);
+      close(from[0]);
+      execlp(program, program, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(to[0]);
+    close(from[1]);
+    input_ = fdopen(to[1], "w");
+    output_ = fdopen(from[0], "r");
+    Send("uci");
+    if (!WaitFor("uciok")) pid_ = -1;
+  }
+  ~UciEngine() {
+    if (input_) {
+      Send("quit");
+      std::fclose(input_);
+    }
+    if (output_) std::fclose(output_);
+    if (pid_ > 0) waitpid(pid_, nullptr, 0);
+  }
+  UciEngine(const UciEngine&) = delete;
+  UciEngine& operator=(const UciEngine&) = delete;
+
+  bool Works() const { return pid_ > 0; }
+
+  // The nodes it searched, and its own count of the time, in seconds.
+  Measure Search(const char* fen, int threads, int milliseconds) {
+    Send("setoption name Threads value " + std::to_string(threads));
+    Send("ucinewgame");
+    Send(std::string("position fen ") + fen + " 0 1");
+    Send("isready");
+    WaitFor("readyok");
+    Send("go movetime " + std::to_string(milliseconds));
+    Measure measure;
+    std::string line;
+    while (ReadLine(line) && !line.starts_with("bestmove")) {
+      std::istringstream words(line);
+      std::uint64_t nodes = 0, time = 0;
+      for (std::string word; words >> word;) {
+        if (word == "nodes") words >> nodes;
+        if (word == "time") words >> time;
+      }
+      if (nodes && time) measure = {double(time) / 1000, nodes};
+    }
+    return measure;
+  }
+
+ private:
+  void Send(const std::string& line) {
+    std::fprintf(input_, "%s\n", line.c_str());
+    std::fflush(input_);
+  }
+
+  bool ReadLine(std::string& line) {
+    char buffer[4096];
+    if (!std::fgets(buffer, sizeof buffer, output_)) return false;
+    line = buffer;
+    return true;
+  }
+
+  bool WaitFor(const std::string& word) {
+    std::string line;
+    while (ReadLine(line)) {
+      if (line.starts_with(word)) return true;
+    }
+    return false;
+  }
+
+  pid_t pid_ = -1;
+  std::FILE* input_ = nullptr;
+  std::FILE* output_ = nullptr;
+};
 
 double Median(std::vector<double> values) {
   std::ranges::sort(values);
@@ -77,8 +180,13 @@ std::vector<int> ParseCounts(const char* text) {
 
 int main(int argc, char** argv) {
   std::vector<int> counts = {1, 4, 8};
-  int runs = 5, offset = -3;
+  int runs = 5, offset = -3, yardstick_ms = 2000;
+  const char* yardstick_program = nullptr;
   for (int i = 1; i + 1 < argc; i += 2) {
+    if (!std::strcmp(argv[i], "--yardstick") && std::strcmp(argv[i + 1], "none")) {
+      yardstick_program = argv[i + 1];
+    }
+    if (!std::strcmp(argv[i], "--yardstick-ms")) yardstick_ms = std::atoi(argv[i + 1]);
     if (!std::strcmp(argv[i], "--threads")) counts = ParseCounts(argv[i + 1]);
     if (!std::strcmp(argv[i], "--runs")) runs = std::atoi(argv[i + 1]);
     if (!std::strcmp(argv[i], "--offset")) offset = std::atoi(argv[i + 1]);
@@ -88,7 +196,7 @@ int main(int argc, char** argv) {
   if (counts.empty() || runs < 1) {
     std::fprintf(stderr,
                  "usage:  veskar_scaling [--threads 1,4,8] [--runs 5] [--offset -3] [--smpgroup 4] "
-                 "[--smpsn 2000]\n");
+                 "[--smpsn 2000] [--yardstick ENGINE] [--yardstick-ms 2000]\n");
     return 1;
   }
 
@@ -101,8 +209,18 @@ int main(int argc, char** argv) {
   batch_mode = true;
   stop_idle_helpers = false;
 
+  std::unique_ptr<UciEngine> yardstick;
+  if (yardstick_program) {
+    yardstick = std::make_unique<UciEngine>(yardstick_program);
+    if (!yardstick->Works()) {
+      std::fprintf(stderr, "%s does not answer as a UCI engine\n", yardstick_program);
+      return 1;
+    }
+  }
+
   // By thread count, one value a run.
   std::vector<std::vector<double>> rates(counts.size()), times(counts.size());
+  std::vector<std::vector<double>> yardstick_rates(counts.size()), processors(counts.size());
   for (int run = 1; run <= runs; ++run) {
     for (std::size_t c = 0; c < counts.size(); ++c) {
       Measure total;
@@ -110,22 +228,49 @@ int main(int argc, char** argv) {
         const Measure one = Search(fen, counts[c], std::max(depth + offset, 1));
         total.seconds += one.seconds;
         total.nodes += one.nodes;
+        total.processor_seconds += one.processor_seconds;
       }
       rates[c].push_back(double(total.nodes) / total.seconds);
       times[c].push_back(total.seconds);
-      std::printf("run %d  threads %2d  %7.2f s  %12" PRIu64 " nodes  %6.0fK nps\n", run, counts[c],
-                  total.seconds, total.nodes, rates[c].back() / 1000);
+      processors[c].push_back(total.processor_seconds / total.seconds);
+      std::printf(
+          "run %d  threads %2d  %7.2f s  %12" PRIu64 " nodes  %6.0fK nps  %5.2f processors\n", run,
+          counts[c], total.seconds, total.nodes, rates[c].back() / 1000, processors[c].back());
+      std::fflush(stdout);
+    }
+    for (std::size_t c = 0; yardstick && c < counts.size(); ++c) {
+      Measure total;
+      for (const BenchPosition& position : kPositions) {
+        const Measure one = yardstick->Search(position.fen, counts[c], yardstick_ms);
+        total.seconds += one.seconds;
+        total.nodes += one.nodes;
+      }
+      yardstick_rates[c].push_back(total.seconds > 0 ? double(total.nodes) / total.seconds : 0);
+      std::printf("run %d  threads %2d  %7.2f s  %12" PRIu64 " nodes  %6.0fK nps  (%s)\n", run,
+                  counts[c], total.seconds, total.nodes, yardstick_rates[c].back() / 1000,
+                  yardstick_program);
       std::fflush(stdout);
     }
   }
 
   std::printf("\nmedians of %d runs, the bench positions at depth offset %d\n", runs, offset);
-  std::printf("threads   nodes/s   time to depth   node rate x   time to depth x\n");
+  std::printf(
+      "The processors column is the processor time that our threads got, spinning and\n"
+      "yielding included, over the time taken: below the thread count, the machine did\n"
+      "not give them all a processor.\n");
+  std::printf("threads   nodes/s   time to depth   node rate x   time to depth x   processors%s\n",
+              yardstick ? "   yardstick nodes/s   node rate x" : "");
   const double rate_1 = Median(rates[0]), time_1 = Median(times[0]);
+  const double yardstick_1 = yardstick ? Median(yardstick_rates[0]) : 0;
   for (std::size_t c = 0; c < counts.size(); ++c) {
     const double rate = Median(rates[c]), time = Median(times[c]);
-    std::printf("%7d  %7.0fK  %12.2f s  %12.2f  %16.2f\n", counts[c], rate / 1000, time,
-                rate / rate_1, time_1 / time);
+    std::printf("%7d  %7.0fK  %12.2f s  %12.2f  %16.2f  %11.2f", counts[c], rate / 1000, time,
+                rate / rate_1, time_1 / time, Median(processors[c]));
+    if (yardstick) {
+      const double other = Median(yardstick_rates[c]);
+      std::printf("  %17.0fK  %12.2f", other / 1000, yardstick_1 > 0 ? other / yardstick_1 : 0);
+    }
+    std::printf("\n");
   }
   StopHelperThreads();
   return 0;

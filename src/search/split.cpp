@@ -203,11 +203,7 @@ void CopyNode(SmpBlock& parent, SmpBlock& child) {
   child.king_in_check[ply] = parent.king_in_check[ply];
   child.move_list_end[ply] = 0;
   child.ply_variation[ply] = {};  // what the block found before belongs to another node
-  child.repetition_count = parent.repetition_count;
-  for (const Side side : {kBlack, kWhite}) {
-    std::copy_n(parent.repetition_keys[side].begin(), RepetitionIndex(parent, ply, side) + 1,
-                child.repetition_keys[side].begin());
-  }
+  CopyRepetitionKeys(parent, child, ply);
   const std::lock_guard guard(parent.split.block_lock);
   child.killer_moves = parent.killer_moves;
 }
@@ -342,6 +338,14 @@ bool TrySplit(SmpBlock& block, Node& node, Side side) {
   node.best_move = block.current_move[node.ply] = split.best_split_move;
   node.moves_searched = split.split_moves_searched;
   return true;
+}
+
+void CopyRepetitionKeys(const SmpBlock& from, SmpBlock& to, int ply) {
+  to.repetition_count = from.repetition_count;
+  for (const Side side : {kBlack, kWhite}) {
+    std::copy_n(from.repetition_keys[side].begin(), RepetitionIndex(from, ply, side) + 1,
+                to.repetition_keys[side].begin());
+  }
 }
 
 std::uint64_t NodesSoFar() {

@@ -37,5 +37,9 @@ inline bool WorthSplitting(const SmpBlock& block, std::uint64_t starting_count) 
 // True if a group has searched all the remaining moves, and `node` holds the outcome.
 bool TrySplit(SmpBlock& block, Node& node, Side side);
 
+// What a block that takes over the node at `ply` needs for its repetition tests: the keys of the
+// game, and those of the path up to and including the node's own.
+void CopyRepetitionKeys(const SmpBlock& from, SmpBlock& to, int ply);
+
 // The nodes of the whole search, those that the threads have not handed in yet among them.
 std::uint64_t NodesSoFar();

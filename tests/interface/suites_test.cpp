@@ -101,6 +101,11 @@ std::string TotalNodes(int depth_change) {
 }
 
 TEST(Benchmark, CountsTheSameNodesEveryTime) {
+#if defined(__SANITIZE_THREAD__)
+  // One thread searches here, so there is no race to find, and twice the benchmark takes longer
+  // under the thread sanitizer than a test may.
+  GTEST_SKIP() << "a single-threaded benchmark, too slow under the thread sanitizer";
+#endif
   const std::string first = TotalNodes(-3);
   EXPECT_EQ(TotalNodes(-3), first);
 }

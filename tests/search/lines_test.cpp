@@ -5,7 +5,9 @@
 #include <sstream>
 
 #include "common/output.h"
+#include "common/threads.h"
 #include "search/root.h"
+#include "search/split.h"
 #include "support/searching.h"
 
 namespace {
@@ -79,27 +81,66 @@ TEST(Lines, EveryPrintedVariationIsLegal) {
   });
 }
 
+// Every reply position claims an exact score, and a continuation that cannot be played.
+void PlantBogusLines(const Board& root) {
+  const auto block = std::make_unique<SmpBlock>();
+  for (const MoveWord move : LegalMoves(root)) {
+    const Board after = AfterMove(root, move);
+    block->board_state = after.position;
+    Variation& line = block->ply_variation[1];
+    const MoveWord legal = LegalMoves(after).moves[0];
+    const MoveWord bogus[] = {legal, EncodeMove(kA1, kH8, kQueen), EncodeMove(kE1, kE8, kKing),
+                              0x1fffff, legal};
+    std::ranges::copy(bogus, &line.moves[2]);
+    line.pathl = 2 + int(std::size(bogus));
+    TransRefStore(*block, 2, kMaxPly, after.side, Bound::kExact, 0, legal);
+  }
+}
+
 TEST(Lines, ALineFromTheTableIsCutWhereItStopsBeingLegal) {
   const Board root = BoardOf(kKiwipete);
-  // Every reply position claims an exact score, and a continuation that cannot be played.
-  const auto plant = [&] {
-    const auto block = std::make_unique<SmpBlock>();
-    for (const MoveWord move : LegalMoves(root)) {
-      const Board after = AfterMove(root, move);
-      block->board_state = after.position;
-      Variation& line = block->ply_variation[1];
-      const MoveWord legal = LegalMoves(after).moves[0];
-      const MoveWord bogus[] = {legal, EncodeMove(kA1, kH8, kQueen), EncodeMove(kE1, kE8, kKing),
-                                0x1fffff, legal};
-      std::ranges::copy(bogus, &line.moves[2]);
-      line.pathl = 2 + int(std::size(bogus));
-      TransRefStore(*block, 2, kMaxPly, after.side, Bound::kExact, 0, legal);
-    }
-  };
-  const std::vector<std::string> lines = PrintedLines(root, 3, plant);
+  const std::vector<std::string> lines = PrintedLines(root, 3, [&] { PlantBogusLines(root); });
   ExpectLegalLines(root, lines);
   EXPECT_LE(BestLine().pathl, 3);
   EXPECT_TRUE(IsLegalMove(root, FirstMove(BestLine())));
+}
+
+// With many threads that split at every chance and a table so small that they overwrite each
+// other's entries, the lines that reach the root come from many blocks and half-written entries.
+// None of that may be printed or played.
+TEST(Lines, ManyThreadsPrintAndPlayOnlyLegalLines) {
+  struct Setting {
+    int threads;
+    bool root_split;
+    std::size_t table_entries;
+  };
+  const Setting kSettings[] = {{8, true, 16}, {4, false, 64}, {16, true, kDefaultTransRefEntries}};
+  split_min_nodes = 50;
+  stop_idle_helpers = false;
+  for (const auto [threads, root_split, table_entries] : kSettings) {
+    thread_limit = threads;
+    root_split_enabled = root_split;
+    ResizeTransRefTable(table_entries);
+    int position = 0, splits = 0;
+    ForRandomPositions(6, [&](const Board& board) {
+      if (++position % 211 || LegalMoves(board).empty()) return;
+      ExpectLegalLines(board, PrintedLines(board, 6));
+      splits += split_statistics.split_count;
+      EXPECT_TRUE(IsLegalMove(board, FirstMove(BestLine()))) << FenText(board);
+      EXPECT_EQ(int(LegalPart(BoardAt(root_block, 1, board.side), BestLine()).size()),
+                BestLine().pathl - 1)
+          << FenText(board);
+    });
+    const Board root = BoardOf(kKiwipete);
+    ExpectLegalLines(root, PrintedLines(root, 6, [&] { PlantBogusLines(root); }));
+    EXPECT_TRUE(IsLegalMove(root, FirstMove(BestLine())));
+    EXPECT_GT(splits + split_statistics.split_count, 0) << threads << " threads";
+  }
+  ResizeTransRefTable(kDefaultTransRefEntries);
+  thread_limit = 0;
+  split_min_nodes = 2000;
+  root_split_enabled = true;
+  StopHelperThreads();
 }
 
 TEST(Lines, AFailHighShowsTheMoveThatFailedHigh) {

@@ -66,6 +66,51 @@ TEST(ParallelProgram, PlaysAWholeGameWhileTheUserTypesInMidSearch) {
   EXPECT_THAT(transcript, testing::Not(testing::HasSubstr("Illegal move")));
 }
 
+// The thread count changes between searches, with the helpers of the last search still spinning
+// or already ended, and a new game or a lowered count comes in the same breath as the next "go".
+// Every search must still end with a move.
+TEST(ParallelProgram, MovesAfterEveryChangeOfTheThreadCount) {
+  struct Step {
+    const char* lines;  // sent together with the "go" that follows them
+    bool new_game;
+    bool pondering = false;  // the next lines arrive while it ponders
+  };
+  const Step kSteps[] = {
+      {"smpnice 0\nmt 2", false},  // helpers kept alive between searches...
+      {"mt 4", false},             // ...and then more of them
+      {"mt 16", false},
+      {"mt 3", false},  // fewer, while they spin
+      {"new\nmt 8", true},
+      {"new", true},
+      {"mt 1", false},
+      {"mt 0", false},
+      {"smpnice 1\nmt 6", false},  // ended after every search
+      {"mt 2", false},
+      {"hard\nmt 4", false, true},
+      {"mt 2", false, true},  // while it ponders on the move it has just made
+      {"new\nmt 3", true, true},
+      {"new\nmt 5", true},
+      {"smpnice 0\nmt 8", false},
+      {"easy\nmt 1", false},
+  };
+  const TempDir folder;
+  Program engine(folder);
+  engine.Send("xboard\nprotover 2\nnew\neasy\nforce\nsd 10");
+  std::string transcript = engine.WaitFor("feature done=1");
+  Board board = BoardOf(kStartFen);
+  for (const auto& [lines, new_game, pondering] : kSteps) {
+    if (new_game) board = BoardOf(kStartFen);
+    engine.Send(std::string(lines) + "\ngo");
+    board = AfterMove(board, MoveOf(board, RestOfLine(engine, "\nmove ", transcript)));
+    if (!pondering) engine.Send("force");
+    if (NoLegalMoveState(board) != GameState::kInPlay) board = BoardOf(kStartFen);
+  }
+  engine.Send("quit");
+  transcript += engine.Finish();
+  EXPECT_EQ(engine.ExitStatus(), 0) << transcript;
+  EXPECT_THAT(transcript, testing::Not(testing::HasSubstr("llegal")));
+}
+
 // At the console the status request shows how far each thread has come in the split tree.
 TEST(ParallelProgram, ShowsEveryThreadsWorkWhenAskedAtTheConsole) {
   const TempDir folder;

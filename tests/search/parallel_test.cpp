@@ -7,8 +7,11 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <thread>
 
+#include "board/draw.h"
+#include "board/make_move.h"
 #include "common/threads.h"
 #include "search/split.h"
 #include "support/searching.h"
@@ -72,6 +75,68 @@ TEST(ParallelSearch, FindsWhatOneThreadFinds) {
   }
   ResizeTransRefTable(kDefaultTransRefEntries);
   StopHelperThreads();
+}
+
+// A block that takes over a split node sees every position that can repeat below it: those of the
+// game, those of the path, and the split node's own. The queen checks for ever: Qe8+ Kh7 Qh5+ Kg8,
+// a cycle of four plies, played twice in the game before the search and then along its path.
+TEST(SplitBlocks, SeeTheRepetitionsOfTheGameAndOfThePathUpToTheSplitNode) {
+  const char* const kCycle[] = {"Qe8+", "Kh7", "Qh5+", "Kg8"};
+  struct Case {
+    const char* name;
+    int game_plies;  // of the cycle, played before the search
+    int split_ply;
+    int plies_on;  // searched by the helper, after which the position has been seen
+  };
+  const Case kCases[] = {
+      {"the split node's own, at ply 1", 0, 1, 4}, {"the split node's own, at ply 2", 0, 2, 4},
+      {"the split node's own, at ply 3", 0, 3, 4}, {"the split node's own, at ply 6", 0, 6, 4},
+      {"the node before the split node", 0, 4, 3}, {"one in the game", 4, 1, 0},
+      {"one in the game, from deeper", 5, 3, 2},
+  };
+  for (const auto& [name, game_plies, split_ply, plies_on] : kCases) {
+    Board board = BoardOf("6k1/6p1/8/7Q/8/7K/rr6/1q6 w - -");
+    StartGameFrom(board);
+    for (int i = 0; i < game_plies; ++i) {
+      const MoveWord move = MoveOf(board, kCycle[i % 4]);
+      ApplyRootMove(root_block, move, board.side);
+      board = AfterMove(board, move);
+    }
+    root_block.ply_state[1] = root_block.ply_state[0];
+
+    // The owner's path to the split node, each node keeping its key as the search does.
+    const auto parent = std::make_unique<SmpBlock>();
+    parent->board_state = root_block.board_state;
+    parent->ply_state = root_block.ply_state;
+    parent->repetition_count = root_block.repetition_count;
+    parent->repetition_keys = root_block.repetition_keys;
+    int ply = 1;
+    const auto keep_key = [&](SmpBlock& block) {
+      block.repetition_keys[board.side][RepetitionIndex(block, ply, board.side)] =
+          block.board_state.hash_key;
+    };
+    const auto play = [&](SmpBlock& block) {
+      const MoveWord move = MoveOf(board, kCycle[(game_plies + ply - 1) % 4]);
+      ApplyMove(block, ply, move, board.side);
+      board = AfterMove(board, move);
+      ++ply;
+    };
+    for (; ply < split_ply; play(*parent)) keep_key(*parent);
+    keep_key(*parent);
+
+    // The helper's block held another search's keys.
+    const auto child = std::make_unique<SmpBlock>();
+    for (auto& keys : child->repetition_keys) keys.fill(0x5a5a5a5a5a5a5a5aull);
+    child->board_state = parent->board_state;
+    child->ply_state[ply] = parent->ply_state[ply];
+    CopyRepetitionKeys(*parent, *child, split_ply);
+    // Its first move is the split node's, whose key the owner has kept.
+    for (int i = 0; i < plies_on; ++i) {
+      if (i > 0) keep_key(*child);
+      play(*child);
+    }
+    EXPECT_EQ(RepetitionInSearch(*child, ply, board.side), RuleDraw::kRepetition) << name;
+  }
 }
 
 // The settings of the parallel search may be typed in while it runs, and take effect as the
