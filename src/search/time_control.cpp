@@ -11,8 +11,9 @@
 
 namespace {
 
-constexpr Centiseconds kLeastTarget = 5;  // with a clock of five seconds or more
-constexpr int kMostTargets = 6;           // no move takes more than this many times its target
+constexpr Centiseconds kLeastTarget = 5;           // with a clock of five seconds or more
+constexpr Centiseconds kFirstIterationsOnly = -1;  // a limit that any search time passes
+constexpr int kMostTargets = 6;  // no move takes more than this many times its target
 
 struct TimePlan {
   Centiseconds target = 0;
@@ -66,6 +67,8 @@ TimePlan BasePlan() {
   if (plan.target <= 0) plan.target = std::min(kLeastTarget, OwnClock() / 100);
   plan.limit = std::min({plan.target + plan.surplus / 2 + UsableTime() / 4,
                          kMostTargets * plan.target, OwnClock() / 2});
+  // Not a centisecond to spend: the move is the first iterations' own.
+  if (plan.target <= 0) plan.limit = kFirstIterationsOnly;
   return plan;
 }
 
@@ -118,9 +121,9 @@ void ShowPlan(const TimePlan& plan) {
       sudden_death_state == SuddenDeath::kNever
           ? Format("              time surplus %s  ", FormatElapsed(plan.surplus).c_str())
           : "              ";
-  text +=
-      Format("time limit %s (+%s) (%s)", FormatElapsedShort(plan.target).c_str(),
-             FormatElapsedShort(plan.book_extra).c_str(), FormatElapsedShort(plan.limit).c_str());
+  text += Format("time limit %s (+%s) (%s)", FormatElapsedShort(plan.target).c_str(),
+                 FormatElapsedShort(plan.book_extra).c_str(),
+                 FormatElapsedShort(std::max<Centiseconds>(plan.limit, 0)).c_str());
   if (time_usage_percent) text += Format("/(%d)", time_usage_percent);
   if (easy_move) text += " [easy move]";
   EmitMessage(kShowGeneral, "%s\n", text.c_str());

@@ -48,7 +48,7 @@ TEST_F(Time, PlansTheMoveFromTheClocks) {
       {"far behind on the clock", SuddenDeath::kNow, 30000, 33 * 30000, 0, false, 750 / 96, 4500},
       {"behind without increment", SuddenDeath::kNow, 2500, 2600, 0, false, 2500 / 40 / 2, 372},
       {"moves to a control", SuddenDeath::kNever, 180000, 180000, 0, false, 3000, 18000},
-      {"sudden death, a fifth of a second left", SuddenDeath::kNow, 20, 20, 0, false, 1, 0},
+      {"sudden death, a fifth of a second left", SuddenDeath::kNow, 20, 20, 0, false, 1, -1},
       {"sudden death, three seconds left", SuddenDeath::kNow, 300, 300, 0, false, 7, 42},
   };
   for (const PlanCase& test : kCases) {
@@ -94,7 +94,7 @@ TEST_F(Time, PlansSomethingForEveryClock) {
     const Override increment(time_increment, test.increment);
     PlanMoveTime(SearchPurpose::kMove);
     EXPECT_GE(target_time, 1) << test.name;
-    EXPECT_GE(absolute_time_limit, 0) << test.name;
+    EXPECT_GE(absolute_time_limit, -1) << test.name;  // -1: the first iterations only
   }
 }
 
