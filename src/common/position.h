@@ -19,6 +19,8 @@ struct alignas(32) Position {
   BySide<std::int8_t> heavy_piece_count{};      // rooks, and queens twice
   BySide<std::int8_t> light_piece_count{};      // knights and bishops
   std::int8_t TotalAllPieces = 0;               // kings and pawns included
+  // Fills the last byte, so that a copy, which the search makes for every move, is whole words.
+  std::int8_t unused = 0;
 
   bool operator==(const Position&) const = default;
 };

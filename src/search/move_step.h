@@ -2,7 +2,7 @@
 // root and split nodes all take this step.
 #pragma once
 
-#include <optional>
+#include <climits>
 
 #include "search/hash_tables.h"
 #include "search/move_selection.h"
@@ -124,24 +124,28 @@ int SearchMadeMove(SmpBlock& block, const Node& node, int depth, int reduction) 
   return SearchReply<side>(block, best, node.beta, depth, ply);
 }
 
-// The move's score, or nothing if it is illegal or not worth a search; it counts as a node anyway.
+// What SearchMove answers for a move that is illegal or not worth a search. A plain number rather
+// than an empty optional: every move asks for an answer, and an optional<int> goes through memory,
+// where reading it whole waits for its two parts to be written.
+constexpr int kNotSearched = INT_MIN;
+
+// The move's score, or kNotSearched; it counts as a node anyway.
 template <Side side>
-std::optional<int> SearchMove(SmpBlock& block, const Node& node, const MoveScreen& screen,
-                              SelectedMove selected) {
+int SearchMove(SmpBlock& block, const Node& node, const MoveScreen& screen, SelectedMove selected) {
   using namespace move_step;
   const Position& position = block.board_state;
   const MoveWord move = selected.move;
   const int ply = node.ply;
   ++block.node_count;
   if (Contains(screen.may_expose_king, From(move)) && !LeavesKingSafe(position, move, side)) {
-    return std::nullopt;
+    return kNotSearched;
   }
   const bool late = selected.is_late && node.moves_searched > 0;
   const bool futile = late && IsFutile<side>(position, node, screen, move);
   const bool may_check = MayCheck(screen, move);
   if (futile && !may_check) {
     ++block.counters.pruned_move_count;
-    return std::nullopt;
+    return kNotSearched;
   }
 
   block.current_move[ply] = move;
@@ -149,7 +153,7 @@ std::optional<int> SearchMove(SmpBlock& block, const Node& node, const MoveScree
   if (node.depth > 1) PrefetchTransRef(position, Opponent(side));
   block.king_in_check[ply + 1] = may_check && InCheck(position, Opponent(side));
   const int extension = CheckExtension<side>(block, ply, move);
-  std::optional<int> value;
+  int value = kNotSearched;
   if (futile && !extension) {
     ++block.counters.pruned_move_count;
   } else {

@@ -103,9 +103,9 @@ void SearchMoves(SmpBlock& block, Node& node, std::uint64_t starting_count) {
   BeginSelection(block, node.ply);
   for (SelectedMove next; (next = SelectMoveOrEvasion<side>(block, node.ply)).move;) {
     // A pruned or illegal move is no score, but the node may have grown worth sharing all the same.
-    if (const std::optional<int> value = SearchMove<side>(block, node, screen, next)) {
+    if (const int value = SearchMove<side>(block, node, screen, next); value != kNotSearched) {
       if (Stopped(block)) return;
-      RecordValue(node, next.move, *value);
+      RecordValue(node, next.move, value);
       if (node.best >= node.beta) return;
     }
     if (node.moves_searched > 0 && WorthSplitting(block, starting_count) &&

@@ -67,9 +67,9 @@ int SearchRoot(SmpBlock& block) {
   Node node = {root_alpha, root_beta, deepening_depth, 1};
   const MoveScreen screen = ScreenFor<side>(block, node);
   for (SelectedMove next; node.best < node.beta && (next = SelectRootMove(block)).move;) {
-    const std::optional<int> value = SearchRootMove<side>(block, node, screen, next);
+    const int value = SearchRootMove<side>(block, node, screen, next);
     if (Stopped(block)) return 0;
-    if (value) RecordValue(node, next.move, *value);
+    if (value != kNotSearched) RecordValue(node, next.move, value);
     if (node.best < node.beta && WorthSplitting(block, starting_count) && RootSplitAllowed() &&
         TrySplit(block, node, side)) {
       node.best = root_value;
@@ -99,11 +99,11 @@ SelectedMove SelectRootMove(const SmpBlock& block) {
 }
 
 template <Side side>
-std::optional<int> SearchRootMove(SmpBlock& block, const Node& node, const MoveScreen& screen,
-                                  SelectedMove selected) {
+int SearchRootMove(SmpBlock& block, const Node& node, const MoveScreen& screen,
+                   SelectedMove selected) {
   const std::uint64_t starting_count = block.node_count + 1;
-  const std::optional<int> value = SearchMove<side>(block, node, screen, selected);
-  if (!value) return value;
+  const int value = SearchMove<side>(block, node, screen, selected);
+  if (value == kNotSearched) return value;
 
   const std::lock_guard guard(root_value_lock);
   const EntryIterator entry = std::ranges::find(root_entries, selected.move, &RootEntry::move);
@@ -111,12 +111,10 @@ std::optional<int> SearchRootMove(SmpBlock& block, const Node& node, const MoveS
     entry->searched = false;  // overtaken by another move's fail high: its turn comes again
   } else {
     entry->nodes = block.node_count - starting_count;
-    if (*value > root_value) AdoptRootBest(block, entry, *value);
+    if (value > root_value) AdoptRootBest(block, entry, value);
   }
   return value;
 }
 
-template std::optional<int> SearchRootMove<kWhite>(SmpBlock&, const Node&, const MoveScreen&,
-                                                   SelectedMove);
-template std::optional<int> SearchRootMove<kBlack>(SmpBlock&, const Node&, const MoveScreen&,
-                                                   SelectedMove);
+template int SearchRootMove<kWhite>(SmpBlock&, const Node&, const MoveScreen&, SelectedMove);
+template int SearchRootMove<kBlack>(SmpBlock&, const Node&, const MoveScreen&, SelectedMove);

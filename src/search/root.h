@@ -8,9 +8,10 @@
 int SearchRootMoves();
 
 // The root's part of a move loop, for any thread: the next move, unless the time is up; and its
-// search, which makes it the best move if it beats all before it.
+// search, which makes it the best move if it beats all before it; kNotSearched as SearchMove has
+// it.
 SelectedMove SelectRootMove(const SmpBlock& block);
 
 template <Side side>
-std::optional<int> SearchRootMove(SmpBlock& block, const Node& node, const MoveScreen& screen,
-                                  SelectedMove selected);
+int SearchRootMove(SmpBlock& block, const Node& node, const MoveScreen& screen,
+                   SelectedMove selected);

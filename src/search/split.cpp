@@ -226,8 +226,8 @@ Node SearchSplitNode(SmpBlock& parent, SmpBlock& block) {
     const SelectedMove next = TakeSharedMove<side>(parent, block, node.ply);
     if (!next.move) break;
     node.moves_searched = split.split_moves_searched;
-    if (const std::optional<int> value = search(block, node, screen, next)) {
-      RecordValue(node, next.move, *value);
+    if (const int value = search(block, node, screen, next); value != kNotSearched) {
+      RecordValue(node, next.move, value);
       split.split_moves_searched.AtomicIncrement();
     }
   }
