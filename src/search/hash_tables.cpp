@@ -194,5 +194,9 @@ MoveWord TransRefMove(const Board& board) {
 }
 
 void PrefetchTransRef(const Position& position, Side side) {
-  __builtin_prefetch(TransRefTable.get() + (KeyWithSide(position, side) & trans_ref_mask));
+  PrefetchTransRef(KeyWithSide(position, side));
+}
+
+void PrefetchTransRef(HashKey key_with_side) {
+  __builtin_prefetch(TransRefTable.get() + (key_with_side & trans_ref_mask));
 }

@@ -50,3 +50,5 @@ MoveWord TransRefMove(const Board& board);
 
 // Starts to fetch the position's entries, so that a probe soon after need not wait for memory.
 void PrefetchTransRef(const Position& position, Side side);
+// The same for a key that already has the side to move folded in.
+void PrefetchTransRef(HashKey key_with_side);

@@ -98,6 +98,20 @@ int LateMoveReduction(SmpBlock& block, const Node& node, MoveWord move) {
   return reduction;
 }
 
+// The key after a plain move or capture, with the side to move folded in, worked out before the
+// move is made so that its table entry can be on its way meanwhile. Castling, promotion, en passant
+// and lost castling rights are left out: there the guess is wrong, which costs only the fetch.
+template <Side side>
+HashKey LikelyKeyAfter(const SmpBlock& block, int ply, MoveWord move) {
+  constexpr Side enemy = Opponent(side);
+  const Position& position = block.board_state;
+  const auto& keys = piece_keys[side][Moved(move)];
+  HashKey key = position.hash_key ^ enpassant_keys[block.ply_state[ply].enpassant] ^
+                keys[From(move)] ^ keys[To(move)];
+  if (Captured(move)) key ^= piece_keys[enemy][Captured(move)][To(move)];
+  return enemy == kWhite ? key : ~key;
+}
+
 }  // namespace move_step
 
 // The score for `side` of the move just made at this ply, with `depth` plies left after it.
@@ -137,6 +151,7 @@ int SearchMove(SmpBlock& block, const Node& node, const MoveScreen& screen, Sele
   const MoveWord move = selected.move;
   const int ply = node.ply;
   ++block.node_count;
+  if (node.depth > 1) PrefetchTransRef(LikelyKeyAfter<side>(block, ply, move));
   if (Contains(screen.may_expose_king, From(move)) && !LeavesKingSafe(position, move, side)) {
     return kNotSearched;
   }
