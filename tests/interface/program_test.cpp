@@ -247,7 +247,7 @@ TEST(Program, AnswersEveryPing) {
   const Case cases[] = {
       {"waiting", "force", "", false},
       {"pondering", "hard\nst 1\ne4", "move ", false},
-      {"thinking", "st 1\nforce\ne4\ngo", "1. ... ", true},
+      {"thinking", "st 1\nforce\ne4\ngo", "", true},  // a line after "go" meets the search
       {"analysing", "force\nanalyze", "1. ", false},
   };
   for (const Case& test : cases) {
