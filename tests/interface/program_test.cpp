@@ -221,7 +221,8 @@ TEST(Program, HandlesLinesInTheMiddleOfItsSearch) {
   for (const Case& test : cases) {
     TempDir folder;
     Xboard xboard(folder);
-    xboard.Send("new\npost\nst 4\nforce\ne4\ngo");
+    // With no noise threshold the first line comes at once, however slow the build.
+    xboard.Send("new\npost\nnoise 0\nst 4\nforce\ne4\ngo");
     xboard.WaitFor("1. ... ");  // its thinking has begun
     xboard.Send(test.lines);
     const std::string before = xboard.Sync();
