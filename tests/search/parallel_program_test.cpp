@@ -37,7 +37,7 @@ TEST(ParallelProgram, PlaysAWholeGameWhileTheUserTypesInMidSearch) {
                                     "smproot 1", "smpgroup 4", "smpsn 50"};
   Board board = BoardOf(kStartFen);
   std::string hint;
-  int engine_moves = 0;
+  int engine_moves = 0, pondered = 0;
   for (int turn = 0; turn < 24 && NoLegalMoveState(board) == GameState::kInPlay; ++turn) {
     const MoveList moves = LegalMoves(board);
     MoveWord ours = moves.moves[random() % moves.size];
@@ -55,14 +55,24 @@ TEST(ParallelProgram, PlaysAWholeGameWhileTheUserTypesInMidSearch) {
     hint.clear();
     if (NoLegalMoveState(board) != GameState::kInPlay) break;
 
-    hint = RestOfLine(engine, "Hint: ", transcript);
+    // It ponders when it has a guess, and with little time left it may have none. The answer to
+    // a ping shows the guess, if there is one, as the engine answers at once while it ponders.
     pause(50);
+    const std::string number = std::to_string(turn);
+    engine.Send("ping " + number);
+    const std::string shown = engine.WaitFor("pong " + number + "\n");
+    transcript += shown;
+    if (const std::size_t at = shown.find("Hint: "); at != std::string::npos) {
+      hint = shown.substr(at + 6, shown.find('\n', at) - at - 6);
+      ++pondered;
+    }
     engine.Send(".");  // while it ponders
   }
   engine.Send("quit");
   transcript += engine.Finish();
   EXPECT_EQ(engine.ExitStatus(), 0) << transcript;
   EXPECT_GE(engine_moves, 5);
+  EXPECT_GE(pondered, 3) << transcript;
   EXPECT_THAT(transcript, testing::Not(testing::HasSubstr("Illegal move")));
 }
 
