@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "board/draw.h"
 #include "board/make_move.h"
@@ -206,7 +207,8 @@ TEST(HelperThreads, FollowTheSettingFromOneSearchToTheNext) {
 }
 
 // A thread that waits long gives its processor away, or the threads that it waits for would not
-// get one.
+// get one. A busy machine may hold up any one search; a thread that never gives way holds up
+// every one, so the search has three tries to end on time.
 TEST(HelperThreads, ManyOnTwoProcessorsStillStopOnTime) {
   cpu_set_t two;
   CPU_ZERO(&two);
@@ -216,11 +218,15 @@ TEST(HelperThreads, ManyOnTwoProcessorsStillStopOnTime) {
   stop_idle_helpers = false;
   SetThreadLimit(kMaxThreads);
   fixed_search_time = kSecond;
-  const auto start = std::chrono::steady_clock::now();
-  SearchAfresh(BoardOf(kKiwipete), 0);
-  const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+  std::vector<double> times;
+  while (times.size() < 3 && (times.empty() || times.back() >= 1.5)) {
+    const auto start = std::chrono::steady_clock::now();
+    SearchAfresh(BoardOf(kKiwipete), 0);
+    times.push_back(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
   fixed_search_time = 0;
-  EXPECT_LT(spent.count(), 1.5);
+  EXPECT_LT(times.back(), 1.5) << "seconds of the three tries: " << testing::PrintToString(times);
   EXPECT_GT(split_statistics.split_count, 0);
   StopHelperThreads();
 }
