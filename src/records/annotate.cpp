@@ -80,7 +80,7 @@ std::optional<Run> ReadArguments(const Words& words) {
   if (words[2].size() <= 2) {
     run.colour = words[2];
     if (run.colour != "w" && run.colour != "b" && run.colour != "wb" && run.colour != "bw") {
-      EmitMessage(kShowAlways, "invalid color specification, retry\n");
+      EmitMessage(kShowAlways, "invalid color (w, b, wb or bw), retry\n");
       return std::nullopt;
     }
   } else {
