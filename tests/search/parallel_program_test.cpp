@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <random>
+#include <string_view>
 #include <thread>
 
 #include "support/chess.h"
@@ -62,8 +63,10 @@ TEST(ParallelProgram, PlaysAWholeGameWhileTheUserTypesInMidSearch) {
     engine.Send("ping " + number);
     const std::string shown = engine.WaitFor("pong " + number + "\n");
     transcript += shown;
-    if (const std::size_t at = shown.find("Hint: "); at != std::string::npos) {
-      hint = shown.substr(at + 6, shown.find('\n', at) - at - 6);
+    constexpr std::string_view kHint = "Hint: ";
+    if (const std::size_t at = shown.find(kHint); at != std::string::npos) {
+      const std::size_t start = at + kHint.size();
+      hint = shown.substr(start, shown.find('\n', start) - start);
       ++pondered;
     }
     engine.Send(".");  // while it ponders
