@@ -1,5 +1,8 @@
 #include "interface/new_game.h"
 
+#include <fcntl.h>
+
+#include <cstdio>
 #include <cstdlib>
 
 #include "board/draw.h"
@@ -76,14 +79,13 @@ void ResetClocks() {
   moves_to_control = {control_moves, control_moves};
 }
 
-// A game in which nothing was played keeps its files; the next one writes the next pair.
-void ReplaceGameFiles() {
-  if (!moves_played || !log_stream) return;
-  OpenGameFiles();
-  if (!game_stream) {
-    Print("ERROR, unable to open game history file, exiting\n");
-    StopThreadsAndExit(1);
-  }
+// A game in which nothing was played keeps its files; the next one writes the next pair. When
+// that pair cannot be made, the game goes on in the old log and with a history file of its own
+// that has no name, so that the finished game keeps its record and moves can still be taken back.
+void StartGameFiles() {
+  if (!moves_played || !log_stream || ReplaceGameFiles()) return;
+  game_stream = File(std::tmpfile());
+  if (game_stream) fcntl(fileno(game_stream.get()), F_SETFD, FD_CLOEXEC);
 }
 
 void ResetCounters() {
@@ -165,7 +167,7 @@ void BeginNewGame() {
   full_move_number = 1;
   ClearHashTables();
   ResetClocks();
-  ReplaceGameFiles();
+  StartGameFiles();
   ResetCounters();
   RestoreSettings(saved_settings);
 }

@@ -357,15 +357,16 @@ CommandResult LogCommand(SmpBlock&) {
     for (int record = 0; record < HistoryIndex(); ++record) {
       records.push_back(ReadHistoryRecord(record));
     }
-    OpenGameFiles();
+    if (!ReplaceGameFiles()) return CommandResult::kDone;
     for (std::size_t record = 0; record < records.size(); ++record) {
       WriteHistoryRecord(int(record), records[record]);
     }
   } else if (word == "off") {
+    // The game-history file stays open, so that moves can still be taken back.
+    if (!log_stream) return CommandResult::kDone;
     log_stream.reset();
-    const int number = log_counter - 1;
-    std::remove(Format("%s/log.%03d", logpath.c_str(), number).c_str());
-    std::remove(Format("%s/game.%03d", logpath.c_str(), number).c_str());
+    std::remove(log_file_name.c_str());
+    std::remove(game_file_name.c_str());
   } else if (std::isdigit(static_cast<unsigned char>(word[0]))) {
     constexpr int kLastLogNumber = 999;
     const auto number = IntInRange(word, 1, kLastLogNumber, "the log number");
