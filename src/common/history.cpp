@@ -120,6 +120,19 @@ bool ReplaceGameFiles() {
   return true;
 }
 
+bool IsGameFile(const std::string& path) {
+  struct stat named;
+  if (stat(path.c_str(), &named) != 0) return false;
+  for (const File* stream : {&log_stream, &game_stream}) {
+    struct stat open;
+    if (*stream && fstat(fileno(stream->get()), &open) == 0 && open.st_dev == named.st_dev &&
+        open.st_ino == named.st_ino) {
+      return true;
+    }
+  }
+  return false;
+}
+
 int HistoryIndex() { return 2 * full_move_number - 1 - wtm; }
 
 void WriteHistoryRecord(int index, std::string_view text) {

@@ -28,6 +28,10 @@ void OpenGameFiles();
 // and leaves the pair there is, and the game in it, as they were.
 [[nodiscard]] bool ReplaceGameFiles();
 
+// Whether the path names the open log or game-history file, under whatever name: writing a
+// saved game or position there would destroy the record of this game.
+bool IsGameFile(const std::string& path);
+
 // The record of the move about to be made, which is also the number of records in the game.
 int HistoryIndex();
 

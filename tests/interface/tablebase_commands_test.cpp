@@ -303,6 +303,7 @@ TEST(PathCommand, SetsTheDirectoryThatItsWordNames) {
       {"logp /var/log", "./TB", ".", ".", ""},
   };
   display_mask = kShowAlways;
+  log_stream.reset();  // as before start-up has opened the files
   for (const auto& [line, tb, book, log, printed] : kCases) {
     tbpath = "./TB", bookpath = logpath = ".";
     EXPECT_EQ(Command(PathCommand, line), printed) << line;

@@ -175,3 +175,19 @@ TEST(PathCommands, RefuseAnOverLongPathWithOneMessage) {
 }
 
 }  // namespace
+
+// A saved game, position or log tail aimed at the game's own files is refused: it would wipe the
+// moves that take-backs and the saved game are made from.
+TEST(SavedFiles, NeverOverwriteTheGamesOwnFiles) {
+  const char* const kLines[] = {"savegame game.001", "savepos ./game.001", "savegame log.001",
+                                "log +5 log.001"};
+  for (const char* line : kLines) {
+    const TempDir folder;
+    const std::string output = RunProgram(
+        folder, std::string("xboard\nforce\ne4\ne5\n") + line + "\nNf3\nsavegame g.pgn\nquit\n");
+    EXPECT_THAT(output, HasSubstr("is this game's log or game history file.\n")) << line;
+    EXPECT_EQ(folder.Read("game.001"), Records({"e4", "e5", "Nf3"})) << line;
+    EXPECT_THAT(folder.Read("g.pgn"), testing::EndsWith("\n1. e4 e5 2. Nf3 *\n")) << line;
+    EXPECT_THAT(folder.Read("log.001"), HasSubstr("): e5\n")) << line;
+  }
+}
