@@ -151,6 +151,20 @@ TEST(GameFiles, APairThatCannotBeMadeLosesNothing) {
   }
 }
 
+// The folder of the logs taken away during a game: the next game is played and saved all the same.
+TEST(GameFiles, GoOnWhenTheirFolderHasGone) {
+  const TempDir folder;
+  std::system(("mkdir " + folder.Path("logs")).c_str());
+  Program program(folder, {.arguments = {"logpath=logs"}});
+  program.WaitFor("cpus)");
+  std::system(("rm -r " + folder.Path("logs")).c_str());
+  program.Send("xboard\nforce\ne4\nnew\nforce\nd4\nd5\nundo\nsavegame saved.pgn\nquit");
+  const std::string output = program.Finish();
+  EXPECT_EQ(program.ExitStatus(), 0) << output;
+  EXPECT_THAT(output, HasSubstr("ERROR, unable to open log file logs/log.002\n"));
+  EXPECT_THAT(folder.Read("saved.pgn"), testing::EndsWith("\n1. d4 *\n"));
+}
+
 // A directory typed once the files are open changes nothing; on the command line it is taken.
 TEST(PathCommands, AreTakenOnlyBeforeTheFilesAreOpen) {
   const TempDir folder;
