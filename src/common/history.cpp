@@ -25,9 +25,15 @@ std::string GameName(int number) { return Format("%s/game.%03d", logpath.c_str()
 
 bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
+enum class Lock { kTaken, kHeldElsewhere, kUnavailable };
+
 // The engine that has a log open holds this lock on it until it closes the log, so that another
-// engine in the same folder never takes its number.
-bool Lock(int descriptor) { return flock(descriptor, LOCK_EX | LOCK_NB) == 0; }
+// engine in the same folder never takes its number. A file system without locks has only the
+// exclusive creation to go by.
+Lock LockLog(int descriptor) {
+  if (flock(descriptor, LOCK_EX | LOCK_NB) == 0) return Lock::kTaken;
+  return errno == EWOULDBLOCK ? Lock::kHeldElsewhere : Lock::kUnavailable;
+}
 
 File StreamOf(int descriptor) {
   File file(fdopen(descriptor, "w"));
@@ -52,14 +58,15 @@ std::pair<Taken, File> TakeLog(int number) {
   const int created = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (created >= 0) {
     // Another engine that found the file before the lock was taken has it now.
-    if (Lock(created)) return {Taken::kTaken, StreamOf(created)};
+    if (LockLog(created) != Lock::kHeldElsewhere) return {Taken::kTaken, StreamOf(created)};
     close(created);
     return {Taken::kInUse, nullptr};
   }
   if (errno != EEXIST) return {Taken::kFailed, nullptr};
   const int existing = open(name.c_str(), O_WRONLY | O_CLOEXEC);
   if (existing < 0) return {Taken::kInUse, nullptr};
-  if (Lock(existing) && IsUnused(existing, number) && ftruncate(existing, 0) == 0) {
+  if (LockLog(existing) == Lock::kTaken && IsUnused(existing, number) &&
+      ftruncate(existing, 0) == 0) {
     return {Taken::kTaken, StreamOf(existing)};
   }
   close(existing);
