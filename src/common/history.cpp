@@ -127,6 +127,11 @@ bool ReplaceGameFiles() {
   return true;
 }
 
+bool HistoryIsEmpty() {
+  struct stat status;
+  return !game_stream || fstat(fileno(game_stream.get()), &status) != 0 || status.st_size == 0;
+}
+
 bool IsGameFile(const std::string& path) {
   struct stat named;
   if (stat(path.c_str(), &named) != 0) return false;

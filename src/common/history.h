@@ -28,6 +28,9 @@ void OpenGameFiles();
 // and leaves the pair there is, and the game in it, as they were.
 [[nodiscard]] bool ReplaceGameFiles();
 
+// Whether the game-history file holds no record, not even one taken back.
+bool HistoryIsEmpty();
+
 // Whether the path names the open log or game-history file, under whatever name: writing a
 // saved game or position there would destroy the record of this game.
 bool IsGameFile(const std::string& path);

@@ -79,11 +79,13 @@ void ResetClocks() {
   moves_to_control = {control_moves, control_moves};
 }
 
-// A game in which nothing was played keeps its files; the next one writes the next pair. When
-// that pair cannot be made, the game goes on in the old log and with a history file of its own
-// that has no name, so that the finished game keeps its record and moves can still be taken back.
+// A game in which nothing was played keeps its files; the next one writes the next pair. A game
+// read in from a file or entered in analysis has records, though the engine played no move in it.
+// When the next pair cannot be made, the game goes on in the old log and with a history file of
+// its own that has no name, so that the finished game keeps its record and moves can still be
+// taken back.
 void StartGameFiles() {
-  if (!moves_played || !log_stream || ReplaceGameFiles()) return;
+  if ((!moves_played && HistoryIsEmpty()) || !log_stream || ReplaceGameFiles()) return;
   game_stream = File(std::tmpfile());
   if (game_stream) fcntl(fileno(game_stream.get()), F_SETFD, FD_CLOEXEC);
 }

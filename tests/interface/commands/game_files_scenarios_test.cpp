@@ -54,21 +54,24 @@ TEST(GameFiles, ARunTakesAPairThatNoPlayedGameHolds) {
       {"a new game after a move writes the next pair",
        {"xboard\nforce\ne4\nnew\nforce\nd4\nd5\nremove\nc4\nquit\n"},
        {{"game.001", "       e4\n"}, {"game.002", "       c4\n       d5\n"}, {"log.003", kNoFile}}},
+      {"a new game after a game read in writes the next pair",
+       {"xboard\nforce\nread game.pgn\nnew\nforce\nd4\nquit\n"},
+       {{"game.001", "       e4\n       e5\n"}, {"game.002", "       d4\n"}}},
+      {"a new game after moves entered in analysis writes the next pair",
+       {"xboard\nforce\nanalyze\ne4\nexit\nnew\nforce\nd4\nquit\n"},
+       {{"game.001", "       e4\n"}, {"game.002", "       d4\n"}}},
       {"a new game before a move keeps the pair",
        {"xboard\nnew\nforce\nnew\nforce\nd4\nquit\n"},
        {{"game.001", "       d4\n"}, {"log.002", kNoFile}}},
   };
   for (const RunsCase& test : cases) {
     const TempDir folder;
+    folder.Write("game.pgn", "1. e4 e5 *\n");
     for (const std::string& input : test.runs) RunProgram(folder, input);
     for (const auto& [name, content] : test.files) {
-      if (!content) {
-        EXPECT_FALSE(folder.Has(name)) << test.name << ": " << name;
-      } else if (*content) {
-        ASSERT_TRUE(folder.Has(name)) << test.name << ": " << name;
+      EXPECT_EQ(folder.Has(name), content != kNoFile) << test.name << ": " << name;
+      if (content && *content && folder.Has(name)) {
         EXPECT_EQ(folder.Read(name), content) << test.name << ": " << name;
-      } else {
-        EXPECT_TRUE(folder.Has(name)) << test.name << ": " << name;
       }
     }
   }
