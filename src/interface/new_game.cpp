@@ -88,6 +88,7 @@ void StartGameFiles() {
   if ((!moves_played && HistoryIsEmpty()) || !log_stream || ReplaceGameFiles()) return;
   game_stream = File(std::tmpfile());
   if (game_stream) fcntl(fileno(game_stream.get()), F_SETFD, FD_CLOEXEC);
+  game_file_name.clear();  // "log off" must not remove the finished game's file
 }
 
 void ResetCounters() {
