@@ -32,8 +32,8 @@ int Occurrences(const std::string& text, const std::string& part) {
   return count;
 }
 
-// Runs one after another in one folder, and the files they leave: a file and its content, or
-// kNoFile for a file that must not be there.
+// Runs one after another in one folder, and the files they leave: a file and its content, an
+// empty text for a file that must be there whatever it holds, or kNoFile for one that must not.
 struct RunsCase {
   const char* name;
   std::vector<std::string> runs;
@@ -196,8 +196,6 @@ TEST(PathCommands, RefuseAnOverLongPathWithOneMessage) {
   EXPECT_THAT(output, HasSubstr("using tbpath=./TB\n"));
 }
 
-}  // namespace
-
 // A saved game, position or log tail aimed at the game's own files is refused: it would wipe the
 // moves that take-backs and the saved game are made from.
 TEST(SavedFiles, NeverOverwriteTheGamesOwnFiles) {
@@ -213,3 +211,5 @@ TEST(SavedFiles, NeverOverwriteTheGamesOwnFiles) {
     EXPECT_THAT(folder.Read("log.001"), HasSubstr("): e5\n")) << line;
   }
 }
+
+}  // namespace
