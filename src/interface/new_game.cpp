@@ -14,6 +14,7 @@
 #include "common/history.h"
 #include "common/output.h"
 #include "common/threads.h"
+#include "interface/commands/settings.h"
 #include "interface/game_flow.h"
 #include "interface/speech.h"
 #include "search/hash_tables.h"
@@ -49,7 +50,7 @@ void RestoreSettings(const NewGameSettings& saved) {
   draw_offer_moves = saved.draw_offer_moves;
   learn_enabled = saved.learn_enabled;
   accept_draws = saved.accept_draws;
-  skill_level = saved.skill_level;
+  RestoreSkill(saved.skill_level);
 }
 
 NewGameSettings saved_settings = CurrentSettings();
