@@ -120,11 +120,13 @@ bool TablebaseSetCacheMemory(std::int64_t bytes) {
   if (bytes < 0) return false;  // no memory has so much
   const std::size_t slot_count = std::min<std::uint64_t>(bytes / kCacheSlotBytes, INT32_MAX);
   if (slot_count > 0) {
+    // The blocks first: the slots are built as they are allocated, which for a size beyond the
+    // memory would take all there is before the blocks could fail.
     const std::size_t buckets = std::bit_ceil(slot_count);
     cache.blocks = AlignedMalloc<std::uint8_t>(slot_count * kBlockSize);
-    cache.slots.reset(new (std::nothrow) CacheSlot[slot_count]);
-    cache.buckets.reset(new (std::nothrow) SlotNumber[buckets]);
-    if (!cache.blocks || !cache.slots || !cache.buckets) {
+    if (cache.blocks) cache.slots.reset(new (std::nothrow) CacheSlot[slot_count]);
+    if (cache.slots) cache.buckets.reset(new (std::nothrow) SlotNumber[buckets]);
+    if (!cache.buckets) {
       cache = {};
       return false;
     }

@@ -1,11 +1,15 @@
 #include "tablebase/files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <vector>
 
+#include "common/output.h"
 #include "common/shared.h"
 #include "tablebase/compressed/compressed_file.h"
-#include "tablebase/failure.h"
 #include "tablebase/index/table_index.h"
 #include "tablebase/material.h"
 
@@ -44,6 +48,22 @@ int MenOf(const TableDescriptor& table) { return int(std::strlen(table.name)); }
 
 // Finding a file
 
+// Only a regular file can be a table. Anything else under a table's name, such as a named pipe that
+// nothing writes to, would stall the program in the open or in the first read, so it does not open.
+File OpenTableFile(const std::string& path) {
+  const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) return nullptr;
+  struct stat status;
+  if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+      fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0) {
+    close(descriptor);
+    return nullptr;
+  }
+  File stream(fdopen(descriptor, "rb"));
+  if (!stream) close(descriptor);
+  return stream;
+}
+
 struct NameForm {
   const char* before_side;
   const char* after_side;  // empty for the plain file
@@ -80,26 +100,32 @@ std::size_t PieceCount(const TableDescriptor& table, TableSide side) {
 }
 
 // Checking it
+//
+// A file that cannot be the table it is named for would give wrong values. It is refused with the
+// reason, and the table is looked for under its other names and in the other directories; a running
+// engine plays on without it.
 
-void TableFileCheckLength(const TableDescriptor& table, TableSide side, std::uint64_t bytes,
-                          const std::string& path) {
+bool LengthFits(const TableDescriptor& table, TableSide side, std::uint64_t bytes,
+                const std::string& path) {
   const ull count = table.entry_count[side];
   const bool split = table.flags & kSplitFiles;
   const ull full_piece = split ? kPieceBytes / EntryBytes(table) : count;
   const ull last_piece = split ? count % full_piece : count;
   const ull found = bytes / EntryBytes(table);
-  if (found == full_piece || found == last_piece) return;
-  TablebaseFail(
-      Format("*** %s corrupted %llu %llu %llu\n", path.c_str(), full_piece, last_piece, found));
+  if (found == full_piece || found == last_piece) return true;
+  Print("*** %s corrupted %llu %llu %llu\n", path.c_str(), full_piece, last_piece, found);
+  return false;
 }
 
 // A large or two-byte file is taken on trust: what it lacks reads as no result.
-void CheckPlainFile(const TableDescriptor& table, TableSide side, const std::string& path,
-                    std::FILE* stream) {
-  if ((table.flags & kTwoByteEntries) || table.entry_count[side] >= kPieceBytes) return;
-  if (fseeko(stream, 0, SEEK_END) != 0)
-    TablebaseFail(Format("*** Seek in %s failed\n", path.c_str()));
-  TableFileCheckLength(table, side, ftello(stream), path);
+bool PlainFileFits(const TableDescriptor& table, TableSide side, const std::string& path,
+                   std::FILE* stream) {
+  if ((table.flags & kTwoByteEntries) || table.entry_count[side] >= kPieceBytes) return true;
+  if (fseeko(stream, 0, SEEK_END) != 0) {
+    Print("*** Seek in %s failed\n", path.c_str());
+    return false;
+  }
+  return LengthFits(table, side, ftello(stream), path);
 }
 
 std::string ErrorLine(FileError error) {
@@ -115,20 +141,24 @@ std::string ErrorLine(FileError error) {
   }
 }
 
+// Null if the file is refused.
 std::unique_ptr<CompressedFile> ReadCompressedHeader(const TableDescriptor& table, TableSide side,
                                                      const std::string& path, std::FILE* stream) {
   ++compressed_files_opened;
   auto file = std::make_unique<CompressedFile>();
   if (const FileError error = CompressedFileOpen(*file, stream, set_banner);
       error != FileError::kNone) {
-    TablebaseFail(Format("*** Unable to read %s - ", path.c_str()) + ErrorLine(error));
+    Print("*** Unable to read %s - %s", path.c_str(), ErrorLine(error).c_str());
+    return nullptr;
   }
   if (file->block_size != kBlockSize) {
-    TablebaseFail(
-        Format("*** %s: Unsupported block size %d\n", path.c_str(), int(file->block_size)));
+    Print("*** %s: Unsupported block size %d\n", path.c_str(), int(file->block_size));
+    return nullptr;
   }
-  TableFileCheckLength(table, side, kBlockSize * (file->block_count - 1) + file->last_block_size,
-                       path);
+  if (!LengthFits(table, side, kBlockSize * (file->block_count - 1) + file->last_block_size,
+                  path)) {
+    return nullptr;
+  }
   set_banner = file->banner;
   tablebase_bytes += CompressedFileBytes(*file);
   return file;
@@ -143,16 +173,19 @@ bool TableFileRegister(std::string_view directory, int number, TableSide side) {
   for (const NameForm& form : kNameForms) {
     if (!Applies(form, table)) continue;
     const std::string path = PathOf(directory, table, side, files.pieces.size(), form);
-    const File stream = OpenFile(path, "rb");
+    const File stream = OpenTableFile(path);
     if (!stream) continue;
 
+    std::unique_ptr<CompressedFile> compressed;
+    if (*form.after_side) {
+      compressed = ReadCompressedHeader(table, side, path, stream.get());
+      if (!compressed) continue;
+    } else if (!PlainFileFits(table, side, path, stream.get())) {
+      continue;
+    }
     PieceFile& piece = files.pieces.emplace_back();
     piece.path = path;
-    if (*form.after_side) {
-      piece.compressed = ReadCompressedHeader(table, side, path, stream.get());
-    } else {
-      CheckPlainFile(table, side, path, stream.get());
-    }
+    piece.compressed = std::move(compressed);
     ++files.sound_pieces;
     MaterialRegisterTable(number);
     return true;
@@ -185,10 +218,10 @@ std::vector<std::string_view> SplitPathList(std::string_view list) {
 bool EnsureOpen(PieceFile& piece) {
   if (piece.stream) return true;
   if (piece.failed) return false;
-  piece.stream = OpenFile(piece.path, "rb");
+  piece.stream = OpenTableFile(piece.path);
   if (piece.stream) return true;
   TablebaseCloseAllFiles();
-  piece.stream = OpenFile(piece.path, "rb");
+  piece.stream = OpenTableFile(piece.path);
   return piece.stream != nullptr;
 }
 

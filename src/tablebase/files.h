@@ -18,7 +18,8 @@ inline int tablebase_bytes = 0;
 
 // Forgets all files, and registers those in the directories of the list, which ",", ";" or ":"
 // separate. Answers the largest number of men among them, or 0. A file that cannot be the table
-// that it is named for ends the program.
+// that it is named for is refused with the reason, as if it were not there; so is anything that is
+// not a regular file.
 //
 // Not during a search; and the cache must be set up afresh before the next one.
 int TablebaseOpenPaths(std::string_view directories);

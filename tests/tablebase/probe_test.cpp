@@ -292,9 +292,9 @@ TEST(TableFiles, ShareTheLastFileHandles) {
 
 namespace {
 
-// A file that cannot be the table it is named for ends the program, since the tables it would
-// give are wrong; but only while "egtb" sets them up.
-TEST(TableFiles, EndTheProgramWhenTheyCannotBeTheirTable) {
+// A file that cannot be the table it is named for would give wrong values. It is refused with the
+// reason, and the table is looked for under its other names.
+TEST(TableFiles, AreRefusedWhenTheyCannotBeTheirTable) {
   const std::string kqk_blocks = BytesOf({{"x", "x", "x", "x"}, 25'629 - 3 * kBlockSize});
   const struct {
     const char* name;
@@ -310,32 +310,56 @@ TEST(TableFiles, EndTheProgramWhenTheyCannotBeTheirTable) {
       {"krbknp.1.nbw.emd", BytesOf({{"x"}, 7}),
        "krbknp.1.nbw.emd corrupted 1073741824 473119616 3\n"},
   };
+  const int kqk = TableNumber("kqk"), krbknp = TableNumber("krbknp");
   for (const auto& [name, bytes, message] : kCases) {
     const TempDir folder;
     folder.Write("krbknp.0.nbw", "");
     folder.Write(name, bytes);
-    EXPECT_EXIT(
-        {
-          dup2(STDERR_FILENO, STDOUT_FILENO);
-          TablebaseOpenPaths(folder.Path());
-        },
-        testing::ExitedWithCode(1), std::string("^\\*\\*\\* .*") + message)
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(TablebaseOpenPaths(folder.Path()), 6) << name;
+    EXPECT_THAT(testing::internal::GetCapturedStdout(),
+                testing::MatchesRegex(std::string("\\*\\*\\* .*") + message))
         << name;
+    EXPECT_FALSE(TableSideRegistered(kqk, kFirstListed)) << name;
+    EXPECT_TRUE(TableSideRegistered(krbknp, kFirstListed)) << name;
+
+    // The next name, or the next directory, may hold a sound file.
+    const TempDir sound;
+    sound.Write("kqk.nbw", Plain("kqk.nbw"));
+    sound.Write("krbknp.1.nbw", std::string(16, '\0'));
+    folder.Write("kqk_nbw.emd", kqk_blocks);
+    testing::internal::CaptureStdout();
+    OpenTables(folder.Path() + ":" + sound.Path());
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(TableSideAvailable(kqk, kFirstListed)) << name;
+    EXPECT_EQ(TableValueAt(krbknp, kFirstListed, kPieceBytes / 2), kTableDraw) << name;
   }
-  const TempDir folder;
-  folder.Write("kqk.nbw.emd", kqk_blocks);
-  EXPECT_EQ(TablebaseOpenPaths(folder.Path()), 3);
 
   // The first compressed file fixes the banner for the others: "krk" comes before "kqk".
+  const TempDir folder;
+  folder.Write("kqk.nbw.emd", kqk_blocks);
   Container krk = {{"x", "x", "x", "x"}, 27'030 - 3 * kBlockSize};
   krk.banner = '*';
   folder.Write("krk.nbw.emd", BytesOf(krk));
-  EXPECT_EXIT(
-      {
-        dup2(STDERR_FILENO, STDOUT_FILENO);
-        TablebaseOpenPaths(folder.Path());
-      },
-      testing::ExitedWithCode(1), "^\\*\\*\\* Unable to read .*kqk.nbw.emd - read error\n");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(TablebaseOpenPaths(folder.Path()), 3);
+  EXPECT_THAT(testing::internal::GetCapturedStdout(),
+              testing::MatchesRegex("\\*\\*\\* Unable to read .*kqk.nbw.emd - read error\n"));
+  EXPECT_FALSE(TableSideRegistered(kqk, kFirstListed));
+  EXPECT_TRUE(TableSideRegistered(TableNumber("krk"), kFirstListed));
+}
+
+// Only a regular file opens as a table: a directory under a table's name is passed over.
+TEST(TableFiles, AreOnlyRegularFiles) {
+  const TempDir folder;
+  fs::create_directory(folder.Path("kqk.nbw"));
+  fs::create_directory(folder.Path("krk.nbw"));
+  folder.Write("kqk.nbw.emd", ReadFile(DataPath("tables/compressed/kqk.nbw.emd")));
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(OpenTables(folder.Path()), 3);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(MovesToMate(Lookup(kQueenMatesInOne).value()), 1);
+  EXPECT_FALSE(TableSideRegistered(TableNumber("krk"), kFirstListed));
 }
 
 }  // namespace

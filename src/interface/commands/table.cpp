@@ -96,7 +96,7 @@ constexpr Command kCommands[] = {
     {"echo",        kPrefix,            kRuns,     IgnoredCommand},
     {"title",       kPrefix,            kRuns,     IgnoredCommand},
     {"edit",        Match::kNotEd,      kRefused,  EditCommand},
-    {"egtb",        kPrefix,            kRefused,  EgtbCommand},
+    {"egtb",        kPrefix,            kHandler,  EgtbCommand},
     {"end",         kPrefix,            kRuns,     EndCommand},
     {"quit",        kPrefix,            kRuns,     EndCommand},
     {"eot",         kPrefix,            kRuns,     IgnoredCommand},

@@ -49,7 +49,8 @@ CommandResult OpenTables() {
 }  // namespace
 
 // The tables and the cache are read by every searching thread, so they are replaced only between
-// searches; and the best line is played out on the game's own position.
+// searches; and the best line is played out on the game's own position. A new limit on the men
+// changes nothing that a search holds: the next search takes it up.
 CommandResult EgtbCommand(SmpBlock&) {
   if (!tablebases_ready) return SearchIsRunning() ? CommandResult::kBusy : OpenTables();
   if (arg_words.size() == 1) {
