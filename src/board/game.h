@@ -28,9 +28,12 @@ void ResetToStartPosition();
 // Makes `board` the start position of the game, and goes there.
 void StartGameFrom(const Board& board);
 
-// The same from FEN fields. If they are wrong, says why, goes back to the game's old start
-// position and returns false.
+// The same from FEN fields. If they are wrong, says why and returns false; the game, its position
+// and its record are then as they were, since a typing slip must not cost the game.
 bool LoadPositionText(const Words& fields);
+
+// Says that a position could not be set up, and so the game stays as it was.
+void RefuseIllegalPosition();
 
 // Makes a legal move of the game and passes the turn. PlayGameMove also records it in the
 // game-history file; ReplayGameMove is for a move that is there already, or never will be.

@@ -64,8 +64,7 @@ void AfterSetUp() {
 }
 
 CommandResult SetUp(const Words& fields) {
-  LoadPositionText(fields);
-  AfterSetUp();
+  if (LoadPositionText(fields)) AfterSetUp();
   return CommandResult::kDone;
 }
 
@@ -203,8 +202,7 @@ CommandResult NewCommand(SmpBlock&) {
 }
 
 CommandResult EditCommand(SmpBlock&) {
-  BoardEditor();
-  AfterSetUp();
+  if (BoardEditor()) AfterSetUp();
   return CommandResult::kDone;
 }
 

@@ -1,0 +1,54 @@
+// The game and position commands as a user or an interface meets them: what each leaves in the
+// game record (savegame, history, undo), the move numbers and the side to move.
+#include <gmock/gmock.h>
+
+#include <vector>
+
+#include "support/files.h"
+#include "support/program.h"
+
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+struct GameCase {
+  const char* name;
+  const char* input;  // all in force mode under the interface, so the engine plays none
+  std::vector<const char*> expected;  // in the output, in any order
+  std::vector<const char*> absent = {};
+};
+
+void RunCases(const std::vector<GameCase>& cases) {
+  for (const GameCase& test : cases) {
+    const TempDir folder;
+    const std::string output =
+        RunProgram(folder, std::string("xboard\nforce\n") + test.input + "quit\n");
+    for (const char* text : test.expected) EXPECT_THAT(output, HasSubstr(text)) << test.name;
+    for (const char* text : test.absent) EXPECT_THAT(output, Not(HasSubstr(text))) << test.name;
+  }
+}
+
+// A position that cannot stand is refused, and the game it would have replaced goes on whole.
+TEST(GameRecord, SurvivesAPositionThatCannotStand) {
+  RunCases({
+      {"setboard with rights the board does not have",
+       "e4\ne5\nsetboard 8/8/3k4/8/8/8/3N4/3K4 w KQ - 0 30\nsavegame\nundo\nsavepos\n",
+       {"ERROR-- castling status does not match board position\n",
+        "bad string = \"8/8/3k4/8/8/8/3N4/3K4\"\n", "Illegal position, the position is unchanged\n",
+        "\n1. e4 e5 *\n", "setboard rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -\n"},
+       {"using normal initial chess position", "[FEN"}},
+      {"a bare FEN line without kings after a set-up",
+       "setboard 4k3/8/8/8/8/8/4P3/4K3 b - -\nKd7\n8/8/8/8/8/8/8/8 w - -\nsavegame\nsavepos\n",
+       {"illegal position, no white king\n", "Illegal position, the position is unchanged\n",
+        "[FEN \"4k3/8/8/8/8/8/4P3/4K3 b - - 0 1\"]\n", "\n1... Kd7 *\n",
+        "setboard 8/3k4/8/8/8/8/4P3/4K3 w - -\n"}},
+      {"an edited board without a black king",
+       "e4\nedit\n#\nKe1\n.\nsavegame\nsavepos\n",
+       {"illegal position, no black king\n", "Illegal position, the position is unchanged\n",
+        "\n1. e4 *\n", "setboard rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -\n"},
+       {"[FEN"}},
+  });
+}
+
+}  // namespace
