@@ -69,6 +69,8 @@ CommandResult SetUp(const Words& fields) {
 }
 
 // Mirrors the board square by square with `mirror`, which also says whether the colours change.
+// The moves that led to the old board lead nowhere on the new one, so the mirrored board begins a
+// game of its own, as a set-up does.
 template <typename Mirror>
 void Transform(Mirror mirror, bool colours_change) {
   const Board before = GameBoard();
@@ -83,9 +85,8 @@ void Transform(Mirror mirror, bool colours_change) {
     after.side = Opponent(before.side);
   }
   RebuildPositionState(after.position, after.state);
-  SetGamePosition(after);
-  ponder_move = kNoMove;
-  EmptyVariation(previous_variation);
+  StartGameFrom(after);
+  AfterSetUp();
 }
 
 void StoreLearningWith(int value) {

@@ -29,6 +29,29 @@ void RunCases(const std::vector<GameCase>& cases) {
   }
 }
 
+// A mirrored board is not where the moves before it lead, so it begins a record of its own, as a
+// set-up does: the saved game starts from it, and taking moves back stops at it.
+TEST(GameRecord, BeginsAgainFromAMirroredBoard) {
+  RunCases({
+      {"flip of the start position gives Black the first move",
+       "flip\nNc6\nNf3\nsavegame\nundo\nsavepos\n",
+       {"[FEN \"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1\"]\n[SetUp \"1\"]\n",
+        "\n1... Nc6 2. Nf3 *\n",
+        "setboard r1bqkbnr/pppppppp/2n5/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -\n"}},
+      {"flop gives a start position of its own",
+       "flop\nd4\nd5\nsavegame\nremove\nsavepos\n",
+       {"[FEN \"rnbkqbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBKQBNR w - - 0 1\"]\n", "\n1. d4 d5 *\n",
+        "setboard rnbkqbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBKQBNR w - -\n"}},
+      {"the moves before a flip are no longer the game's",
+       "e4\ne5\nflip\nsavegame\nhistory\nundo\nsavepos\n",
+       {"[FEN \"rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1\"]\n[SetUp "
+        "\"1\"]\n\n*\n",
+        "  1  pass        ...\n",
+        "setboard rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -\n"},
+       {"1. e4", "e5 *"}},
+  });
+}
+
 // A position that cannot stand is refused, and the game it would have replaced goes on whole.
 TEST(GameRecord, SurvivesAPositionThatCannotStand) {
   RunCases({
