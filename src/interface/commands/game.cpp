@@ -57,10 +57,14 @@ CommandResult GiveMoveTo(Side side) {
   return CommandResult::kDone;
 }
 
+// A game that goes on without its last moves has no result yet, whatever ended it before.
+void ReopenGame() { result_text = "*"; }
+
 // What every set-up leaves behind: a game of its own, begun at move 1.
 void AfterSetUp() {
   ForgetPreviousSearch();
   game_ended = false;
+  ReopenGame();
 }
 
 CommandResult SetUp(const Words& fields) {
@@ -168,6 +172,7 @@ CommandResult ForceCommand(SmpBlock& block) {
   ponder_move = kNoMove;
   ponder_result = PonderResult::kNotPondered;
   EmptyVariation(previous_variation);
+  ReopenGame();
   wtm = Opponent(wtm);
   RunReset(block, last_move_number);
 
@@ -243,11 +248,13 @@ CommandResult UndoCommand(SmpBlock& block) {
   if (wtm == kWhite && full_move_number == 1) return CommandResult::kDone;
   if (wtm == kWhite) --full_move_number;
   wtm = Opponent(wtm);
+  ReopenGame();
   return RunReset(block, full_move_number);
 }
 
 CommandResult RemoveCommand(SmpBlock& block) {
   if (!game_stream || full_move_number == 1) return CommandResult::kDone;
+  ReopenGame();
   return RunReset(block, full_move_number - 1);
 }
 
@@ -255,7 +262,10 @@ CommandResult ResetCommand(SmpBlock&) {
   if (!game_stream) return CommandResult::kDone;
   if (SearchInProgress()) return CommandResult::kBusy;
   if (arg_words.size() < 2) return Usage("reset <movenumber>");
-  if (const std::optional<int> number = MoveNumberArgument(0)) ReplayGameTo(*number);
+  if (const std::optional<int> number = MoveNumberArgument(0)) {
+    if (*number > 0 && 2 * *number - 1 - wtm < HistoryIndex()) ReopenGame();
+    ReplayGameTo(*number);
+  }
   return CommandResult::kDone;
 }
 

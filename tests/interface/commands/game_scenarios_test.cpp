@@ -75,3 +75,27 @@ TEST(GameRecord, SurvivesAPositionThatCannotStand) {
 }
 
 }  // namespace
+
+// A result belongs to the game's last move: taking a move back, or setting up another game,
+// withdraws it, and the record goes on as an unfinished game.
+TEST(GameRecord, WithdrawsTheResultWithTheMovesTakenBack) {
+  RunCases({
+      {"undo of a mate",
+       "f3\ne5\ng4\nQh4\nresult 0-1\nundo\nsavegame\n",
+       {"[Result \"*\"]\n", "\n1. f3 e5 2. g4 *\n"},
+       {"[Result \"0-1\"]"}},
+      {"remove after the opponent resigned",
+       "e4\ne5\nresign\nremove\nsavegame\n",
+       {"[Result \"*\"]\n"},
+       {"[Result \"1-0\"]", "[Result \"0-1\"]", "1. e4"}},
+      {"reset to a move before the end",
+       "f3\ne5\ng4\nQh4\nresult 0-1\nreset 2\nsavegame\n",
+       {"[Result \"*\"]\n", "\n1. f3 e5 *\n"}},
+      {"a set-up after the result",
+       "e4\nresult 1-0\nsetboard 4k3/8/8/8/8/8/4P3/4K3 b - -\nsavegame\n",
+       {"[Result \"*\"]\n", "[FEN \"4k3/8/8/8/8/8/4P3/4K3 b - - 0 1\"]\n"}},
+      {"reset to the end keeps it",
+       "f3\ne5\ng4\nQh4\nresult 0-1\nreset 3\nsavegame\n",
+       {"[Result \"0-1\"]\n", "\n1. f3 e5 2. g4 Qh4# 0-1\n"}},
+  });
+}
