@@ -41,12 +41,13 @@ void ForgetPreviousSearch() {
 
 void ResetToStartPosition() {
   SetGamePosition(StartBoard());
-  full_move_number = 1;
+  full_move_number = first_move_number;
   if (wtm == kBlack) WriteHistoryRecord(0, kPassRecord);
 }
 
 void StartGameFrom(const Board& board) {
   start_position_text = FenText(board);
+  first_move_number = 1;
   ResetToStartPosition();
   SetGamePosition(board);  // the text does not hold everything
   ForgetPreviousSearch();

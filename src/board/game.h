@@ -21,8 +21,8 @@ void SetGamePosition(const Board& board);
 // Drops what earlier searches have left for the next one: line, mate score, killers and prediction.
 void ForgetPreviousSearch();
 
-// Takes the game back to move 1 of its start position. A game that Black begins has a pass by
-// White as its first record.
+// Takes the game back to the first move of its start position. A game that Black begins has a pass
+// by White as its first record.
 void ResetToStartPosition();
 
 // Makes `board` the start position of the game, and goes there.

@@ -40,7 +40,7 @@ void OpenGameFiles() {
   game_stream = OpenFile(game_file_name, "w+");
 }
 
-int HistoryIndex() { return 2 * full_move_number - 1 - wtm; }
+int HistoryIndex() { return 2 * (full_move_number - first_move_number) + 1 - wtm; }
 
 void WriteHistoryRecord(int index, std::string_view text) {
   if (!game_stream) return;

@@ -23,6 +23,10 @@ int NextLogNumber();
 // its stream null.
 void OpenGameFiles();
 
+// The move number of the game's start position. The records are counted from it, so that
+// renumbering the moves ("mn") leaves every record where it was.
+inline int first_move_number = 1;
+
 // The record of the move about to be made, which is also the number of records in the game.
 int HistoryIndex();
 

@@ -98,16 +98,21 @@ void StoreLearningWith(int value) {
   StoreBookLearning();
 }
 
+// Gives the present move another number; the moves before it are numbered to match.
+void RenumberMoves(int number) {
+  first_move_number += number - full_move_number;
+  full_move_number = number;
+}
+
+// The number of plies from the game's start to move n with the same side to move.
+int PliesTo(int number) { return 2 * (number - first_move_number) + 1 - wtm; }
+
 // "reset" with the move number: the game is replayed from its start to the same side at move n.
 void ReplayGameTo(int number) {
   ForgetPreviousSearch();
   game_ended = false;
-  full_move_number = number;
-  if (number == 0) {
-    full_move_number = 1;
-    return;
-  }
-  const int plies = 2 * number - 1 - wtm;
+  if (number == 0) return RenumberMoves(1);
+  const int plies = PliesTo(number);
   own_side = Opponent(wtm);
   ResetToStartPosition();
   moves_to_control = {control_moves, control_moves};
@@ -165,7 +170,7 @@ CommandResult ForceCommand(SmpBlock& block) {
   }
   const std::string move_word = arg_words[1];
   const int last_move_number = full_move_number - (wtm == kWhite);
-  if (last_move_number < 1) {
+  if (last_move_number < first_move_number) {
     Print("illegal move.\n");
     return CommandResult::kDone;
   }
@@ -245,7 +250,7 @@ CommandResult FlopCommand(SmpBlock&) {
 
 CommandResult UndoCommand(SmpBlock& block) {
   if (!game_stream) return CommandResult::kDone;
-  if (wtm == kWhite && full_move_number == 1) return CommandResult::kDone;
+  if (wtm == kWhite && full_move_number == first_move_number) return CommandResult::kDone;
   if (wtm == kWhite) --full_move_number;
   wtm = Opponent(wtm);
   ReopenGame();
@@ -253,7 +258,7 @@ CommandResult UndoCommand(SmpBlock& block) {
 }
 
 CommandResult RemoveCommand(SmpBlock& block) {
-  if (!game_stream || full_move_number == 1) return CommandResult::kDone;
+  if (!game_stream || full_move_number == first_move_number) return CommandResult::kDone;
   ReopenGame();
   return RunReset(block, full_move_number - 1);
 }
@@ -263,7 +268,7 @@ CommandResult ResetCommand(SmpBlock&) {
   if (SearchInProgress()) return CommandResult::kBusy;
   if (arg_words.size() < 2) return Usage("reset <movenumber>");
   if (const std::optional<int> number = MoveNumberArgument(0)) {
-    if (*number > 0 && 2 * *number - 1 - wtm < HistoryIndex()) ReopenGame();
+    if (*number > 0 && PliesTo(*number) < HistoryIndex()) ReopenGame();
     ReplayGameTo(*number);
   }
   return CommandResult::kDone;
@@ -272,7 +277,7 @@ CommandResult ResetCommand(SmpBlock&) {
 CommandResult MoveNumberCommand(SmpBlock&) {
   if (arg_words.size() < 2) return Usage("mn <number>");
   if (const std::optional<int> number = MoveNumberArgument(1)) {
-    full_move_number = *number;
+    RenumberMoves(*number);
     EmitMessage(kShowGeneral, "move number set to %d\n", *number);
   }
   return CommandResult::kDone;

@@ -99,3 +99,24 @@ TEST(GameRecord, WithdrawsTheResultWithTheMovesTakenBack) {
        {"[Result \"0-1\"]\n", "\n1. f3 e5 2. g4 Qh4# 0-1\n"}},
   });
 }
+
+// Renumbering the moves changes only their numbers: the record keeps every move, and taking
+// moves back goes to the same positions as before.
+TEST(GameRecord, KeepsItsMovesWhenTheyAreRenumbered) {
+  RunCases({
+      {"mn after a set-up",
+       "setboard 4k3/8/8/8/8/8/4P3/4K3 w - -\nmn 3\nKd2\nKd7\nsavegame\nundo\nsavepos\n",
+       {"\n1. Kd2 Kd7 *\n", "setboard 4k3/8/8/8/8/8/3KP3/8 b - -\n"},
+       {"ERROR!  move"}},
+      {"reset 0 in the middle of a game",
+       "e4\ne5\nNf3\nreset 0\nNc6\nsavegame\nundo\nundo\nsavepos\nhistory\n",
+       {"\n1. e4 e5 2. Nf3 Nc6 *\n",
+        "setboard rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq -\n",
+        "  1  e4          e5        \n"},
+       {"ERROR!  move"}},
+      {"mn to a later move, then back to the start",
+       "d4\nmn 12\nd5\nremove\nundo\nsavegame\nsavepos\n",
+       {"[Result \"*\"]\n\n*\n", "setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -\n"},
+       {"ERROR!  move"}},
+  });
+}
