@@ -169,8 +169,10 @@ CommandResult ForceCommand(SmpBlock& block) {
     return CommandResult::kDone;
   }
   const std::string move_word = arg_words[1];
+  // The pass that lets Black begin a game is part of its start, not a move to replace.
+  const int start_plies = StartBoard().side == kBlack;
   const int last_move_number = full_move_number - (wtm == kWhite);
-  if (last_move_number < first_move_number) {
+  if (HistoryIndex() <= start_plies) {
     Print("illegal move.\n");
     return CommandResult::kDone;
   }

@@ -14,16 +14,16 @@ using testing::Not;
 
 struct GameCase {
   const char* name;
-  const char* input;  // all in force mode under the interface, so the engine plays none
+  const char* input;
   std::vector<const char*> expected;  // in the output, in any order
   std::vector<const char*> absent = {};
 };
 
-void RunCases(const std::vector<GameCase>& cases) {
+// By default the lines follow "xboard" and "force", so that the engine plays no move of its own.
+void RunCases(const std::vector<GameCase>& cases, const std::string& before = "xboard\nforce\n") {
   for (const GameCase& test : cases) {
     const TempDir folder;
-    const std::string output =
-        RunProgram(folder, std::string("xboard\nforce\n") + test.input + "quit\n");
+    const std::string output = RunProgram(folder, before + test.input + "quit\n");
     for (const char* text : test.expected) EXPECT_THAT(output, HasSubstr(text)) << test.name;
     for (const char* text : test.absent) EXPECT_THAT(output, Not(HasSubstr(text))) << test.name;
   }
@@ -119,4 +119,21 @@ TEST(GameRecord, KeepsItsMovesWhenTheyAreRenumbered) {
        {"[Result \"*\"]\n\n*\n", "setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -\n"},
        {"ERROR!  move"}},
   });
+}
+
+// At the console "force" replaces the last move played; the pass that lets Black begin a game is
+// no move, and there is nothing to replace before the first one.
+TEST(GameRecord, ReplacesOnlyAMoveThatWasPlayed) {
+  RunCases(
+      {
+          {"force before Black's first move",
+           "setboard 4k3/8/8/8/8/8/4P3/4K3 b - -\nforce Kd7\nsavegame\nsavepos\n",
+           {"illegal move.\n", "\n*\n", "setboard 4k3/8/8/8/8/8/4P3/4K3 b - -\n"},
+           {"Kd7 *"}},
+          {"force before White's first move",
+           "force e4\nsavegame\n",
+           {"illegal move.\n", "\n*\n"},
+           {"e4 *"}},
+      },
+      "");
 }
