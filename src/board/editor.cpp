@@ -62,23 +62,23 @@ Board WithRightsFromMen(Board board) {
   return board;
 }
 
-void Finish(const Board& board) {
-  if (CheckPositionLegal(board, Report::kErrors)) {
-    Log("%s", DrawBoard(board.position).c_str());
-    StartGameFrom(board);
-  } else {
-    EmitMessage(kShowAlways, "Illegal position, using normal initial chess position\n");
-    StartGameFrom(StartBoard());
+bool Finish(const Board& board) {
+  if (!CheckPositionLegal(board, Report::kErrors)) {
+    RefuseIllegalPosition();
+    return false;
   }
+  Log("%s", DrawBoard(board.position).c_str());
+  StartGameFrom(board);
+  return true;
 }
 
 }  // namespace
 
-void BoardEditor() {
+bool BoardEditor() {
   Edit edit = {GameBoard()};
   for (std::string line;;) {
     if (CommandFileDepth() == 0 && !xboard_mode) Print("edit(%s): ", SideName(edit.colour));
-    if (WaitInputLine(line) != InputResult::kLine) return;
+    if (WaitInputLine(line) != InputResult::kLine) return false;
     const std::string word = SplitArguments(line, " \t;")[0];
     if (xboard_mode) EmitMessage(kShowGeneral, "edit.command:%s\n", word.c_str());
     if (word == "." || word == "end") return Finish(WithRightsFromMen(edit.board));

@@ -41,12 +41,13 @@ void ForgetPreviousSearch() {
 
 void ResetToStartPosition() {
   SetGamePosition(StartBoard());
-  full_move_number = 1;
+  full_move_number = first_move_number;
   if (wtm == kBlack) WriteHistoryRecord(0, kPassRecord);
 }
 
 void StartGameFrom(const Board& board) {
   start_position_text = FenText(board);
+  first_move_number = 1;
   ResetToStartPosition();
   SetGamePosition(board);  // the text does not hold everything
   ForgetPreviousSearch();
@@ -54,16 +55,20 @@ void StartGameFrom(const Board& board) {
   game_ended = false;
 }
 
+void RefuseIllegalPosition() {
+  EmitMessage(kShowAlways, "Illegal position, the position is unchanged\n");
+}
+
 bool LoadPositionText(const Words& fields) {
   const std::optional<Board> board = ParseFen(fields, Report::kErrors);
-  if (board) {
-    Log("%s", DrawBoard(board->position).c_str());
-  } else {
+  if (!board) {
     EmitMessage(kShowAlways, "bad string = \"%s\"\n", fields[0].c_str());
-    EmitMessage(kShowAlways, "Illegal position, using normal initial chess position\n");
+    RefuseIllegalPosition();
+    return false;
   }
-  StartGameFrom(board.value_or(StartBoard()));
-  return board.has_value();
+  Log("%s", DrawBoard(board->position).c_str());
+  StartGameFrom(*board);
+  return true;
 }
 
 void PlayGameMove(MoveWord move) {

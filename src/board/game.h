@@ -21,16 +21,19 @@ void SetGamePosition(const Board& board);
 // Drops what earlier searches have left for the next one: line, mate score, killers and prediction.
 void ForgetPreviousSearch();
 
-// Takes the game back to move 1 of its start position. A game that Black begins has a pass by
-// White as its first record.
+// Takes the game back to the first move of its start position. A game that Black begins has a pass
+// by White as its first record.
 void ResetToStartPosition();
 
 // Makes `board` the start position of the game, and goes there.
 void StartGameFrom(const Board& board);
 
-// The same from FEN fields. If they are wrong, says why, goes back to the game's old start
-// position and returns false.
+// The same from FEN fields. If they are wrong, says why and returns false; the game, its position
+// and its record are then as they were, since a typing slip must not cost the game.
 bool LoadPositionText(const Words& fields);
+
+// Says that a position could not be set up, and so the game stays as it was.
+void RefuseIllegalPosition();
 
 // Makes a legal move of the game and passes the turn. PlayGameMove also records it in the
 // game-history file; ReplayGameMove is for a move that is there already, or never will be.

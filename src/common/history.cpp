@@ -145,7 +145,7 @@ bool IsGameFile(const std::string& path) {
   return false;
 }
 
-int HistoryIndex() { return 2 * full_move_number - 1 - wtm; }
+int HistoryIndex() { return 2 * (full_move_number - first_move_number) + 1 - wtm; }
 
 void WriteHistoryRecord(int index, std::string_view text) {
   if (!game_stream) return;

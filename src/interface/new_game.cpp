@@ -168,7 +168,7 @@ void BeginNewGame() {
   }
   ForgetFinishedGame();
   SetGamePosition(StandardBoard());
-  full_move_number = 1;
+  full_move_number = first_move_number = 1;
   ClearHashTables();
   ResetClocks();
   StartGameFiles();

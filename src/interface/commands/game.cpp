@@ -57,19 +57,24 @@ CommandResult GiveMoveTo(Side side) {
   return CommandResult::kDone;
 }
 
+// A game that goes on without its last moves has no result yet, whatever ended it before.
+void ReopenGame() { result_text = "*"; }
+
 // What every set-up leaves behind: a game of its own, begun at move 1.
 void AfterSetUp() {
   ForgetPreviousSearch();
   game_ended = false;
+  ReopenGame();
 }
 
 CommandResult SetUp(const Words& fields) {
-  LoadPositionText(fields);
-  AfterSetUp();
+  if (LoadPositionText(fields)) AfterSetUp();
   return CommandResult::kDone;
 }
 
 // Mirrors the board square by square with `mirror`, which also says whether the colours change.
+// The moves that led to the old board lead nowhere on the new one, so the mirrored board begins a
+// game of its own, as a set-up does.
 template <typename Mirror>
 void Transform(Mirror mirror, bool colours_change) {
   const Board before = GameBoard();
@@ -84,9 +89,8 @@ void Transform(Mirror mirror, bool colours_change) {
     after.side = Opponent(before.side);
   }
   RebuildPositionState(after.position, after.state);
-  SetGamePosition(after);
-  ponder_move = kNoMove;
-  EmptyVariation(previous_variation);
+  StartGameFrom(after);
+  AfterSetUp();
 }
 
 void StoreLearningWith(int value) {
@@ -94,16 +98,21 @@ void StoreLearningWith(int value) {
   StoreBookLearning();
 }
 
+// Gives the present move another number; the moves before it are numbered to match.
+void RenumberMoves(int number) {
+  first_move_number += number - full_move_number;
+  full_move_number = number;
+}
+
+// The number of plies from the game's start to move n with the same side to move.
+int PliesTo(int number) { return 2 * (number - first_move_number) + 1 - wtm; }
+
 // "reset" with the move number: the game is replayed from its start to the same side at move n.
 void ReplayGameTo(int number) {
   ForgetPreviousSearch();
   game_ended = false;
-  full_move_number = number;
-  if (number == 0) {
-    full_move_number = 1;
-    return;
-  }
-  const int plies = 2 * number - 1 - wtm;
+  if (number == 0) return RenumberMoves(1);
+  const int plies = PliesTo(number);
   own_side = Opponent(wtm);
   ResetToStartPosition();
   moves_to_control = {control_moves, control_moves};
@@ -160,14 +169,17 @@ CommandResult ForceCommand(SmpBlock& block) {
     return CommandResult::kDone;
   }
   const std::string move_word = arg_words[1];
+  // The pass that lets Black begin a game is part of its start, not a move to replace.
+  const int start_plies = StartBoard().side == kBlack;
   const int last_move_number = full_move_number - (wtm == kWhite);
-  if (last_move_number < 1) {
+  if (HistoryIndex() <= start_plies) {
     Print("illegal move.\n");
     return CommandResult::kDone;
   }
   ponder_move = kNoMove;
   ponder_result = PonderResult::kNotPondered;
   EmptyVariation(previous_variation);
+  ReopenGame();
   wtm = Opponent(wtm);
   RunReset(block, last_move_number);
 
@@ -203,8 +215,7 @@ CommandResult NewCommand(SmpBlock&) {
 }
 
 CommandResult EditCommand(SmpBlock&) {
-  BoardEditor();
-  AfterSetUp();
+  if (BoardEditor()) AfterSetUp();
   return CommandResult::kDone;
 }
 
@@ -241,14 +252,16 @@ CommandResult FlopCommand(SmpBlock&) {
 
 CommandResult UndoCommand(SmpBlock& block) {
   if (!game_stream) return CommandResult::kDone;
-  if (wtm == kWhite && full_move_number == 1) return CommandResult::kDone;
+  if (wtm == kWhite && full_move_number == first_move_number) return CommandResult::kDone;
   if (wtm == kWhite) --full_move_number;
   wtm = Opponent(wtm);
+  ReopenGame();
   return RunReset(block, full_move_number);
 }
 
 CommandResult RemoveCommand(SmpBlock& block) {
-  if (!game_stream || full_move_number == 1) return CommandResult::kDone;
+  if (!game_stream || full_move_number == first_move_number) return CommandResult::kDone;
+  ReopenGame();
   return RunReset(block, full_move_number - 1);
 }
 
@@ -256,14 +269,17 @@ CommandResult ResetCommand(SmpBlock&) {
   if (!game_stream) return CommandResult::kDone;
   if (SearchInProgress()) return CommandResult::kBusy;
   if (arg_words.size() < 2) return Usage("reset <movenumber>");
-  if (const std::optional<int> number = MoveNumberArgument(0)) ReplayGameTo(*number);
+  if (const std::optional<int> number = MoveNumberArgument(0)) {
+    if (*number > 0 && PliesTo(*number) < HistoryIndex()) ReopenGame();
+    ReplayGameTo(*number);
+  }
   return CommandResult::kDone;
 }
 
 CommandResult MoveNumberCommand(SmpBlock&) {
   if (arg_words.size() < 2) return Usage("mn <number>");
   if (const std::optional<int> number = MoveNumberArgument(1)) {
-    full_move_number = *number;
+    RenumberMoves(*number);
     EmitMessage(kShowGeneral, "move number set to %d\n", *number);
   }
   return CommandResult::kDone;
