@@ -39,10 +39,12 @@ int DepthFactor(int depth) {
   return std::min(depth, kDeepDepth) - kShallowDepth;
 }
 
-// A learned value that is no number, as a damaged book may hold, is taken as none.
+// A learned value that is no number, as a damaged book may hold, is taken as none; one beyond the
+// largest score, as an older program may have written, is taken as that score.
 float NewLearnValue(float old_value, float share) {
+  constexpr float kLargestLearn = kLargestScore / 100.0f;
   if (!std::isfinite(old_value) || std::abs(old_value) < kNegligibleLearn) return share;
-  return (old_value + share) / 2;
+  return (std::clamp(old_value, -kLargestLearn, kLargestLearn) + share) / 2;
 }
 
 // The move just played came from the book if it leads from the last probe's position, which the
@@ -119,7 +121,10 @@ void StoreBookLearning() {
   const auto line = std::span(book_line).first(book_line_length);
   const int choice_points =
       int(std::ranges::count_if(line, [](const BookLineEntry& e) { return e.choices >= 2; }));
-  const float step = float(game_learn_value * 0.01f) / float(std::max(choice_points, 1));
+  // The game's end may give the last search's score, a mate among them; it teaches no more than
+  // the largest score LearnBook lets through.
+  const int value = std::clamp(game_learn_value, -kLargestScore, kLargestScore);
+  const float step = float(value * 0.01f) / float(std::max(choice_points, 1));
   int choices_so_far = 0;
   for (const BookLineEntry& entry : line) {
     if (entry.choices >= 2) ++choices_so_far;
