@@ -9,6 +9,7 @@
 #include "book/files.h"
 #include "book/probe.h"
 #include "common/game_state.h"
+#include "common/history.h"
 #include "common/output.h"
 #include "common/settings.h"
 
@@ -82,7 +83,8 @@ void NoteBookMove(const Board& before, MoveWord move) {
   const HashKey parent = before.position.hash_key;
   const std::uint64_t key = BookKey(parent, AfterMove(before, move).position.hash_key, before.side);
   auto cluster = ReadBookCluster(main_book_stream.get(), parent);
-  BookLineEntry entry{.cluster_offset = -1, .key = key, .choices = 1};
+  // The move is on the board, so its record is the one before the next.
+  BookLineEntry entry{.cluster_offset = -1, .key = key, .choices = 1, .ply = HistoryIndex() - 1};
   if (cluster && cluster->Find(key)) entry.cluster_offset = cluster->offset;
   if (book_probe_board && book_probe_board->position.hash_key == parent)
     entry.choices = book_choice_count;
@@ -90,6 +92,12 @@ void NoteBookMove(const Board& before, MoveWord move) {
 }
 
 void ClearBookLine() { book_line_length = 0; }
+
+void ForgetBookMovesFrom(int ply) {
+  const auto line = std::span(book_line).first(book_line_length);
+  const auto taken_back = [ply](const BookLineEntry& entry) { return entry.ply >= ply; };
+  book_line_length = int(std::ranges::remove_if(line, taken_back).begin() - line.begin());
+}
 
 int LearnValueFormula(int score, int depth, int rating_difference, bool negative) {
   const int bucket = RatingBucket(rating_difference);

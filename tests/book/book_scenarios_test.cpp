@@ -2,6 +2,7 @@
 // afterwards, read from its bytes.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -58,10 +59,59 @@ TEST(BookScenarios, AMateScoreLearnsNoMoreThanTheLargestScore) {
                                test.position + "\ngo\n" + test.ending + "\n");
     EXPECT_THAT(output, HasSubstr("Updating book database")) << test.name;
     const auto learned = LearnedValues(folder, "book.bin");
-    ASSERT_EQ(learned.size(), 1u) << test.name;
+    EXPECT_EQ(learned.size(), 1u) << test.name;
+    if (learned.empty()) continue;
     const auto [key, value] = *learned.begin();
     EXPECT_TRUE(key == KeyOfLine("e4") || key == KeyOfLine("d4")) << test.name;
     EXPECT_EQ(value, test.learned) << test.name;
+  }
+}
+
+// A book move taken back is no longer part of the game: what the game teaches goes to the book
+// moves it still holds, here the engine's reply as Black, a choice between two, which gets all of
+// a lost game's -3.00 pawns.
+TEST(BookScenarios, ABookMoveTakenBackLearnsNothing) {
+  constexpr const char* kOpenings = R"([Site "x"]
+[Result "*"]
+1. e4 e5 *
+[Site "x"]
+[Result "*"]
+1. e4 c5 *
+[Site "x"]
+[Result "*"]
+1. d4 d5 *
+[Site "x"]
+[Result "*"]
+1. d4 Nf6 *
+)";
+  struct Case {
+    const char* name;
+    const char* input;
+    std::vector<const char*> lines;  // the learned move is the last of one of them
+  };
+  const Case cases[] = {
+      {"the engine's first move undone, then played by the opponent",
+       "go\nundo\ne4\nresult 1-0\n",
+       {"e4 e5", "e4 c5"}},
+      {"the engine's reply removed with the move before it, then another game",
+       "e4\nremove\nd4\nresult 1-0\n",
+       {"d4 d5", "d4 Nf6"}},
+      {"the engine's reply removed, then the same opening again",
+       "e4\nremove\ne4\nresult 1-0\n",
+       {"e4 e5", "e4 c5"}},
+  };
+  for (const Case& test : cases) {
+    TempDir folder;
+    folder.Write("games.pgn", kOpenings);
+    RunProgram(folder, std::string("book.bin create games.pgn 20\nsd 4\n") + test.input + "quit\n");
+    const auto learned = LearnedValues(folder, "book.bin");
+    EXPECT_EQ(learned.size(), 1u) << test.name;
+    if (learned.empty()) continue;
+    const auto [key, value] = *learned.begin();
+    EXPECT_TRUE(std::ranges::any_of(test.lines, [&](const char* line) {
+      return key == KeyOfLine(line);
+    })) << test.name;
+    EXPECT_EQ(value, -3.0f) << test.name;
   }
 }
 
