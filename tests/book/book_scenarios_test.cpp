@@ -162,6 +162,10 @@ TEST(BookScenarios, FileWordsKeepTheirFolders) {
        "sub/book.bin create games.pgn 20",
        {"book contains 6 unique positions."},
        "sub/book.bin"},
+      {"a book in a folder, made from a command file",
+       "input commands.txt",
+       {"book contains 6 unique positions."},
+       "sub/book.bin"},
       {"a book named from here",
        "./book.bin create sub/games.pgn 20",
        {"book contains 6 unique positions."},
@@ -190,6 +194,7 @@ TEST(BookScenarios, FileWordsKeepTheirFolders) {
     folder.Write("sub/games.pgn", kOpenings);
     folder.Write("sub/t.epd", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -\n");
     folder.Write("sub/own.bin", "");
+    folder.Write("commands.txt", "sub/book.bin create games.pgn 20\n");
     const std::string output = RunProgram(folder, std::string(test.input) + "\nquit\n");
     EXPECT_THAT(output, Not(HasSubstr("Illegal move"))) << test.name;
     EXPECT_THAT(output, Not(HasSubstr("ERROR"))) << test.name;
