@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,37 @@ TEST(BookScenarios, TheEndOfAGameTeachesItsOpeningOnce) {
     TempDir folder;
     PlayWithBook(folder, test.input);
     ExpectLearned(folder, test.lines, test.learned, test.name);
+  }
+}
+
+// The moves the engine took from the book, in the order played.
+std::vector<std::string> BookMovesPlayed(const std::string& output) {
+  std::vector<std::string> moves;
+  for (std::size_t at = output.find("book   0.0s"); at != std::string::npos;
+       at = output.find("book   0.0s", at + 1)) {
+    std::istringstream line(output.substr(at + 11, output.find('\n', at) - at - 11));
+    std::string percent, move;
+    line >> percent >> move;
+    moves.push_back(move.substr(0, move.find_first_of("?!=")));  // without its mark
+  }
+  return moves;
+}
+
+// What an opening learned decides the next games: a won one is preferred from then on, a lost one
+// is screened out.
+TEST(BookScenarios, TheNextGamesChooseByWhatTheOpeningLearned) {
+  const struct {
+    const char* result;
+    bool same_again;
+  } cases[] = {{"1-0", true}, {"0-1", false}};
+  for (const auto& test : cases) {
+    TempDir folder;
+    const std::string output = PlayWithBook(
+        folder, std::string("sd 4\ngo\nresult ") + test.result + "\nnew\ngo\nnew\ngo\nnew\ngo");
+    const std::vector<std::string> moves = BookMovesPlayed(output);
+    ASSERT_EQ(moves.size(), 4u) << test.result;
+    const std::string next = test.same_again ? moves[0] : (moves[0] == "e4" ? "d4" : "e4");
+    for (int game = 1; game < 4; ++game) EXPECT_EQ(moves[game], next) << test.result;
   }
 }
 
