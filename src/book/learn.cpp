@@ -9,6 +9,7 @@
 #include "book/files.h"
 #include "book/probe.h"
 #include "common/game_state.h"
+#include "common/history.h"
 #include "common/output.h"
 #include "common/settings.h"
 
@@ -39,10 +40,12 @@ int DepthFactor(int depth) {
   return std::min(depth, kDeepDepth) - kShallowDepth;
 }
 
-// A learned value that is no number, as a damaged book may hold, is taken as none.
+// A learned value that is no number, as a damaged book may hold, is taken as none; one beyond the
+// largest score, as an older program may have written, is taken as that score.
 float NewLearnValue(float old_value, float share) {
+  constexpr float kLargestLearn = kLargestScore / 100.0f;
   if (!std::isfinite(old_value) || std::abs(old_value) < kNegligibleLearn) return share;
-  return (old_value + share) / 2;
+  return (std::clamp(old_value, -kLargestLearn, kLargestLearn) + share) / 2;
 }
 
 // The move just played came from the book if it leads from the last probe's position, which the
@@ -80,7 +83,8 @@ void NoteBookMove(const Board& before, MoveWord move) {
   const HashKey parent = before.position.hash_key;
   const std::uint64_t key = BookKey(parent, AfterMove(before, move).position.hash_key, before.side);
   auto cluster = ReadBookCluster(main_book_stream.get(), parent);
-  BookLineEntry entry{.cluster_offset = -1, .key = key, .choices = 1};
+  // The move is on the board, so its record is the one before the next.
+  BookLineEntry entry{.cluster_offset = -1, .key = key, .choices = 1, .ply = HistoryIndex() - 1};
   if (cluster && cluster->Find(key)) entry.cluster_offset = cluster->offset;
   if (book_probe_board && book_probe_board->position.hash_key == parent)
     entry.choices = book_choice_count;
@@ -88,6 +92,12 @@ void NoteBookMove(const Board& before, MoveWord move) {
 }
 
 void ClearBookLine() { book_line_length = 0; }
+
+void ForgetBookMovesFrom(int ply) {
+  const auto line = std::span(book_line).first(book_line_length);
+  const auto taken_back = [ply](const BookLineEntry& entry) { return entry.ply >= ply; };
+  book_line_length = int(std::ranges::remove_if(line, taken_back).begin() - line.begin());
+}
 
 int LearnValueFormula(int score, int depth, int rating_difference, bool negative) {
   const int bucket = RatingBucket(rating_difference);
@@ -119,7 +129,10 @@ void StoreBookLearning() {
   const auto line = std::span(book_line).first(book_line_length);
   const int choice_points =
       int(std::ranges::count_if(line, [](const BookLineEntry& e) { return e.choices >= 2; }));
-  const float step = float(game_learn_value * 0.01f) / float(std::max(choice_points, 1));
+  // The game's end may give the last search's score, a mate among them; it teaches no more than
+  // the largest score LearnBook lets through.
+  const int value = std::clamp(game_learn_value, -kLargestScore, kLargestScore);
+  const float step = float(value * 0.01f) / float(std::max(choice_points, 1));
   int choices_so_far = 0;
   for (const BookLineEntry& entry : line) {
     if (entry.choices >= 2) ++choices_so_far;

@@ -12,6 +12,7 @@ struct BookLineEntry {
   std::int64_t cluster_offset = 0;  // 0 ends the line, a negative offset is passed over
   std::uint64_t key = 0;
   int choices = 0;  // the position's book moves; with two or more it was a choice
+  int ply = 0;      // the move's record in the game-history file
 };
 
 constexpr int kMaxBookLine = 63;
@@ -32,6 +33,10 @@ void NoteBookMove(const Board& before, MoveWord move);
 
 // Forgets the book line of the last game; the new-game reset calls it.
 void ClearBookLine();
+
+// Forgets the book moves from the game's half-move `ply` on: they have been taken back, and what
+// the game goes on to teach is none of theirs.
+void ForgetBookMovesFrom(int ply);
 
 // The value of the game from the representative score and depth of its first moves out of book.
 // `negative` chooses the factors for a score below 0.

@@ -131,6 +131,7 @@ void ReplayGameTo(int number) {
     ReplayGameMove(move);
     ChargeMoveTime(0, mover);
   }
+  ForgetBookMovesFrom(HistoryIndex());
   moves_since_book = 0;
   Print("NOTICE: %d moves to next time control\n", moves_to_control[own_side]);
 }

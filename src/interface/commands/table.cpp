@@ -199,8 +199,8 @@ constexpr Command kCommands[] = {
 
 constexpr int kMinimumPlacementSlashes = 4;
 
-bool Matches(const Command& command) {
-  const std::string& first = arg_words[0];
+// The words a command is chosen by: the first, and the second for book creation.
+bool Matches(const Command& command, std::string_view first, std::string_view second) {
   switch (command.match) {
     case Match::kPrefix:
       return MatchCommandWord(command.word, first);
@@ -209,11 +209,34 @@ bool Matches(const Command& command) {
     case Match::kNotEd:
       return first != "ed" && MatchCommandWord(command.word, first);
     case Match::kSecondWord:
-      return arg_words[1] == command.word;
+      return second == command.word;
     case Match::kPlacement:
       return CountCharacter(first, '/') >= kMinimumPlacementSlashes;
   }
   return false;
+}
+
+const Command* SelectCommand(std::string_view first, std::string_view second) {
+  for (const Command& command : kCommands) {
+    if (Matches(command, first, second)) return &command;
+  }
+  return nullptr;
+}
+
+// The word of the line at `index`, without the messages of a full split: the line has not been
+// judged yet.
+std::string_view WordAt(std::string_view line, int index, std::string_view separators) {
+  std::size_t start = line.find_first_not_of(separators);
+  for (; index > 0 && start != std::string_view::npos; --index)
+    start = line.find_first_not_of(separators, line.find_first_of(separators, start));
+  if (start == std::string_view::npos) return {};
+  return line.substr(start, line.find_first_of(separators, start) - start);
+}
+
+// Commands that read a file name from the first split, so that split must leave its '/' alone.
+bool ReadsFileName(const Command& command) {
+  return command.handler == BookCreateCommand || command.handler == EvaluationTestCommand ||
+         command.handler == ListCommand;
 }
 
 CommandResult Refusal(DuringSearch during_search) {
@@ -238,7 +261,11 @@ bool SearchInProgress() { return own_search_active || ponder_search_active; }
 
 std::string_view CommandSeparators(std::string_view line) {
   constexpr int kFenSlashes = 7;
-  return CountCharacter(line, '/') >= kFenSlashes ? " \t;=" : " \t;=/";
+  constexpr std::string_view kKeepingSlashes = " \t;=";
+  if (CountCharacter(line, '/') >= kFenSlashes) return kKeepingSlashes;
+  const Command* command =
+      SelectCommand(WordAt(line, 0, kKeepingSlashes), WordAt(line, 1, kKeepingSlashes));
+  return command && ReadsFileName(*command) ? kKeepingSlashes : " \t;=/";
 }
 
 // Lines that run lines, such as a personality file that loads itself, stop at this depth.
@@ -268,13 +295,11 @@ CommandResult DispatchCommand(SmpBlock& block) {
   if (command_line.starts_with('!')) return ShellEscape();
   if (arg_words.empty()) return CommandResult::kNotCommand;
 
-  for (const Command& command : kCommands) {
-    if (!Matches(command)) continue;
-    const bool refused = command.during_search != kRuns && command.during_search != kHandler;
-    if (refused && SearchInProgress()) return Refusal(command.during_search);
-    return command.handler(block);
-  }
-  return CommandResult::kNotCommand;
+  const Command* command = SelectCommand(arg_words[0], arg_words[1]);
+  if (!command) return CommandResult::kNotCommand;
+  const bool refused = command->during_search != kRuns && command->during_search != kHandler;
+  if (refused && SearchInProgress()) return Refusal(command->during_search);
+  return command->handler(block);
 }
 
 std::vector<std::string_view> CommandWords() {

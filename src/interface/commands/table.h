@@ -17,8 +17,8 @@ bool MatchCommandWord(std::string_view command, std::string_view typed);
 // Puts the line into command_line and runs it, as if it had been typed.
 CommandResult RunCommandLine(SmpBlock& block, std::string_view line);
 
-// The separators of an ordinary command line, or of one that holds a FEN position, whose '/'
-// stay inside its words.
+// The separators of an ordinary command line, or of one that holds a FEN position or a file name
+// for a command that reads it from these words, whose '/' stay inside its words.
 std::string_view CommandSeparators(std::string_view line);
 
 // Whether a search of any kind is running, so that a command must not change what it searches.
