@@ -80,7 +80,7 @@ std::optional<Run> ReadArguments(const Words& words) {
   if (words[2].size() <= 2) {
     run.colour = words[2];
     if (run.colour != "w" && run.colour != "b" && run.colour != "wb" && run.colour != "bw") {
-      EmitMessage(kShowAlways, "invalid color (w, b, wb or bw), retry\n");
+      EmitMessage(kShowAlways, "invalid color specification, retry\n");
       return std::nullopt;
     }
   } else {
@@ -255,7 +255,7 @@ void WriteLine(const Run& run, const Board& board, const Alternative& alternativ
   const Side side = board.side;
   std::FILE* out = run.out;
   const std::string score = ScoreTextShort(alternative.value, side);
-  const std::string moves = PathToText(board, alternative.line, full_move_number);
+  const std::string moves = Escaped(run, PathToText(board, alternative.line, full_move_number));
   const std::string symbol = ScoreSymbol(alternative.value, side, run.form);
   if (run.form == AnnotationForm::kLatex) {
     std::fprintf(out, "   \\begin{variation}\\{%d:%s\\}%s %s\n   \\end{variation}\n",
@@ -324,7 +324,7 @@ void AnnotateSuggestion(const Run& run, GameText& game, std::string_view text) {
   std::string moves;
   Board after = board;
   for (const MoveWord step : MovesFromRoot(line)) {
-    moves += " " + MoveToText(after, step);
+    moves += " " + Escaped(run, MoveToText(after, step));
     after = AfterMove(after, step);
   }
   std::fprintf(run.out, "%s({suggested %d:%s}%s %s)%s\n", kIndent, line.found_depth,
@@ -332,7 +332,8 @@ void AnnotateSuggestion(const Run& run, GameText& game, std::string_view text) {
                ScoreSymbol(value, board.side, run.form).c_str(), run.suffix);
 }
 
-void WriteMove(const Run& run, GameText& game, Side side, const std::string& san) {
+void WriteMove(const Run& run, GameText& game, Side side, const std::string& move_text) {
+  const std::string san = Escaped(run, move_text);
   if (side == kWhite) {
     std::fprintf(run.out, "%3d.%8s", full_move_number.Load(), san.c_str());
   } else if (!game.line_broken) {

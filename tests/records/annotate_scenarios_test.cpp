@@ -1,0 +1,90 @@
+// Annotation as a user asks for it through the real program, and what it leaves on disk.
+#include <gmock/gmock.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "support/files.h"
+#include "support/program.h"
+
+namespace {
+
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+// Mate on the board, in the engine's lines and in a variation of the file, and Black moving first
+// in a game set up from a position.
+constexpr const char* kMates =
+    "[Event \"Blitz\"]\n[White \"Anna\"]\n[Black \"Ben\"]\n[Result \"1-0\"]\n\n"
+    "1. e4 e5 2. Qh5 Nc6 3. Bc4 Nf6 {Qf6 holds} 4. Qxf7# (4. Qxf7#) 1-0\n\n"
+    "[Event \"Ending\"]\n[FEN \"4k3/8/8/8/8/8/8/R3K3 b Q - 0 1\"]\n\n1... Kd7 2. Ra7+ Kc6 *\n";
+
+// The characters that TeX reads as markup, where they stand in the body of the file without the
+// backslash that makes them text.
+std::string UnescapedSpecials(const std::string& tex) {
+  const std::size_t body = tex.find("\\begin{document}");
+  std::string found;
+  for (std::size_t at = body; at < tex.size(); ++at) {
+    const bool special = std::string_view("#$%&_^~").find(tex[at]) != std::string_view::npos;
+    if (special && tex[at - 1] != '\\') found += tex[at];
+  }
+  return found;
+}
+
+bool CanTypesetChess() {
+  return std::system("command -v pdflatex > /dev/null && kpsewhich chess.sty > /dev/null") == 0;
+}
+
+// Runs LaTeX on the file, and returns its complaints.
+std::string Typeset(const TempDir& folder, const std::string& name) {
+  // The chess style predates today's LaTeX: it calls \resetat, which only its plain TeX branch
+  // defines, and inputs a language file that babel now refuses. The other packages of the
+  // preamble give fonts and margins only, and are not part of every installation.
+  for (const char* style : {"a4wide.sty", "bdfchess.sty", "times.sty", "english.sty"})
+    folder.Write(style, "");
+  const std::string command = "cd " + folder.Path() +
+                              " && pdflatex -interaction=nonstopmode -halt-on-error "
+                              "'\\let\\resetat\\makeatother\\input{" +
+                              name + "}' > typeset.txt 2>&1";
+  if (std::system(command.c_str()) == 0) return "";
+  return folder.Read("typeset.txt");
+}
+
+TEST(AnnotateScenarios, LatexOfGamesWithMatesIsValidTex) {
+  const TempDir folder;
+  folder.Write("games.pgn", kMates);
+  RunProgram(folder, "sd 3\nannotatet games.pgn wb 1 -1 100 2\nquit\n");
+  const std::string tex = folder.Read("games.pgn.tex");
+  // The mate mark in the game's own move, in an engine line and in the file's variation.
+  EXPECT_THAT(tex, HasSubstr("  4.  Qxf7\\#\\\\\n"));
+  EXPECT_THAT(tex, HasSubstr("3. ... Nf6 4. Qxf7\\# \\wdecisive\n   \\end{variation}"));
+  EXPECT_THAT(tex, HasSubstr("({suggested 3:Mate} Qxf7\\# \\wdecisive)\\\\\n"));
+  EXPECT_THAT(tex, HasSubstr("  1.     ...     Kd7\n"));
+  EXPECT_THAT(UnescapedSpecials(tex), IsEmpty());
+  if (!CanTypesetChess()) GTEST_SKIP() << "LaTeX with the chess style is not installed";
+  EXPECT_EQ(Typeset(folder, "games.pgn.tex"), "");
+  EXPECT_TRUE(folder.Has("games.pgn.pdf"));
+}
+
+// Arguments that cannot be followed are refused with the program's own words, and leave no file.
+TEST(AnnotateScenarios, RefusesArgumentsItCannotFollow) {
+  const struct {
+    const char* line;
+    const char* message;
+  } kCases[] = {
+      {"annotate games.pgn ww 1 0.5 10", "invalid color specification, retry\n"},
+      {"annotatet games.pgn x 1 0.5 10", "invalid color specification, retry\n"},
+      {"annotateh games.pgn w 1 0.5", "usage: annotate <file> <color> <moves> <margin> <time>"},
+      {"annotate none.pgn w 1 0.5 10", "unable to open none.pgn for input\n"},
+  };
+  for (const auto& [line, message] : kCases) {
+    const TempDir folder;
+    folder.Write("games.pgn", kMates);
+    const std::string output = RunProgram(folder, std::string(line) + "\nquit\n");
+    EXPECT_THAT(output, HasSubstr(message)) << line;
+    for (const char* written : {"games.pgn.vrd", "games.pgn.html", "games.pgn.tex", "none.pgn.vrd"})
+      EXPECT_FALSE(folder.Has(written)) << line << ": " << written;
+  }
+}
+
+}  // namespace
