@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "board/legality.h"
+#include "common/history.h"
 #include "common/input.h"
 #include "common/output.h"
 #include "common/text.h"
@@ -22,9 +23,9 @@ bool IsOneOf(std::string_view opcode, std::span<const std::string_view> opcodes)
   return std::ranges::find(opcodes, opcode) != opcodes.end();
 }
 
-bool WritesOverInput(const std::string& path, std::FILE* input) {
+bool IsFileOf(const std::string& path, std::FILE* stream) {
   struct stat in, out;
-  return input && fstat(fileno(input), &in) == 0 && stat(path.c_str(), &out) == 0 &&
+  return stream && fstat(fileno(stream), &in) == 0 && stat(path.c_str(), &out) == 0 &&
          in.st_dev == out.st_dev && in.st_ino == out.st_ino;
 }
 
@@ -89,11 +90,18 @@ File EPDOpenInput(const std::string& path) {
   return file;
 }
 
+bool EPDIsOwnFile(const std::string& path) {
+  if (!IsFileOf(path, log_stream.get()) && !IsFileOf(path, game_stream.get())) return false;
+  Print("Can't write %s: it is the program's own log or game file\n", path.c_str());
+  return true;
+}
+
 File EPDOpenOutput(const std::string& path, const char* mode, std::FILE* input) {
-  if (WritesOverInput(path, input)) {
+  if (IsFileOf(path, input)) {
     Print("Can't write %s: it is the file being read\n", path.c_str());
     return nullptr;
   }
+  if (EPDIsOwnFile(path)) return nullptr;
   File file = OpenFile(path, mode);
   if (!file) Print("Can't open %s for writing\n", path.c_str());
   return file;
