@@ -2,7 +2,9 @@
 #include <gmock/gmock.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/files.h"
 #include "support/program.h"
@@ -84,6 +86,81 @@ TEST(AnnotateScenarios, RefusesArgumentsItCannotFollow) {
     EXPECT_THAT(output, HasSubstr(message)) << line;
     for (const char* written : {"games.pgn.vrd", "games.pgn.html", "games.pgn.tex", "none.pgn.vrd"})
       EXPECT_FALSE(folder.Has(written)) << line << ": " << written;
+  }
+}
+
+// The one game of each case, annotated from the states a user can be in when the command comes.
+TEST(AnnotateScenarios, WritesTheGameWhateverCameBefore) {
+  const std::string blitz =
+      "[Event \"Blitz\"]\n[Result \"1-0\"]\n\n1. e4 e5 2. Qh5 Nc6 3. Bc4 Nf6 4. Qxf7# 1-0\n";
+  const std::string stalemate =
+      "[Event \"Stale\"]\n[Result \"1/2-1/2\"]\n[FEN \"7k/8/6K1/8/8/8/8/5Q2 w - - 0 1\"]\n\n"
+      "1. Qf7 1/2-1/2\n";
+  const std::string blitz_moves = "  1.      e4      e5\n  2.     Qh5     Nc6\n";
+  const std::string blitz_end = "  4.   Qxf7#\n       1-0 ";
+  const std::string blitz_final =
+      "setboard r1bqkb1r/pppp1Qpp/2n2n2/4p3/2B1P3/8/PPPP1PPP/RNB1K1NR b KQkq -";
+  const struct {
+    const char* name;
+    std::string pgn;  // written as sub/games.pgn
+    const char* lines;
+    const char* written;
+    std::vector<std::string> in_file;
+    std::string in_output;
+  } kCases[] = {
+      {"at the console",
+       blitz,
+       "annotate sub/games.pgn w 9 1 1\nsavepos",
+       "sub/games.pgn.vrd",
+       {"[Event \"Blitz\"]\n", blitz_moves, blitz_end},
+       blitz_final},
+      {"in xboard mode",
+       blitz,
+       "xboard\nprotover 2\nannotate sub/games.pgn w 9 1 1",
+       "sub/games.pgn.vrd",
+       {blitz_moves, blitz_end},
+       "Black(3): Nf6\n"},
+      {"after setboard",
+       blitz,
+       "setboard 4k3/8/8/8/8/8/8/R3K3 b Q -\nannotate sub/games.pgn w 9 1 1\nsavepos",
+       "sub/games.pgn.vrd",
+       {blitz_moves, blitz_end},
+       blitz_final},
+      {"after flip",
+       blitz,
+       "flip\nannotatet sub/games.pgn w 9 1 1\nsavepos",
+       "sub/games.pgn.tex",
+       {"  1.      e4      e5\n", "  4.  Qxf7\\#\n       1-0 \\\\\n"},
+       blitz_final},
+      {"as HTML",
+       blitz,
+       "annotateh sub/games.pgn w 9 1 1",
+       "sub/games.pgn.html",
+       {"<TITLE>sub/games.pgn.html</TITLE>", blitz_moves, "       1-0 <br>\n<br>\n</BODY>\n"},
+       "White(4): Qxf7#\n"},
+      {"a game set up for Black",
+       std::string(kMates).substr(std::string(kMates).find("[Event \"E")),
+       "annotate sub/games.pgn b 1 -1 1",
+       "sub/games.pgn.vrd",
+       {"[FEN \"4k3/8/8/8/8/8/8/R3K3 b Q - 0 1\"]\n",
+        "  1.     ...     Kd7\n                ({2:", "  2.    Ra7+     Kc6\n"},
+       "Black(2): Kc6\n"},
+      {"a game that ends in stalemate",
+       stalemate,
+       "annotate sub/games.pgn wb 1 -1 1\nsavepos",
+       "sub/games.pgn.vrd",
+       {"  1.     Qf7\n                ({2:", "\n       1/2-1/2 \n"},
+       "setboard 7k/5Q2/6K1/8/8/8/8/8 b - -"},
+  };
+  for (const auto& [name, pgn, lines, written, in_file, in_output] : kCases) {
+    const TempDir folder;
+    std::filesystem::create_directory(folder.Path("sub"));
+    folder.Write("sub/games.pgn", pgn);
+    const std::string output = RunProgram(folder, std::string("sd 2\n") + lines + "\nquit\n");
+    EXPECT_THAT(output, HasSubstr(in_output)) << name;
+    ASSERT_TRUE(folder.Has(written)) << name;
+    const std::string text = folder.Read(written);
+    for (const std::string& part : in_file) EXPECT_THAT(text, HasSubstr(part)) << name;
   }
 }
 
