@@ -1,5 +1,7 @@
 #include "records/annotate.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -414,6 +416,13 @@ GameEnd AnnotateGame(Run& run, PgnReader& reader, PgnItem& item) {
   return GameEnd::kNextGame;
 }
 
+// Whether the name leads, through a link, to the file that is open as the stream.
+bool NamesFileOf(const std::string& name, std::FILE* stream) {
+  struct stat named, open;
+  return stat(name.c_str(), &named) == 0 && fstat(fileno(stream), &open) == 0 &&
+         named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
 const char* ExtensionOf(AnnotationForm form) {
   if (form == AnnotationForm::kHtml) return ".html";
   return form == AnnotationForm::kLatex ? ".tex" : ".vrd";
@@ -433,6 +442,12 @@ void AnnotateGames(const Words& words) {
   File input = OpenFile(input_name, "r");
   if (!input) {
     EmitMessage(kShowAlways, "unable to open %s for input\n", input_name.c_str());
+    return;
+  }
+  // Opening it to write would empty the games before a move of them is read.
+  if (NamesFileOf(output_name, input.get())) {
+    EmitMessage(kShowAlways, "ERROR.  %s is the file being annotated, not written over.\n",
+                output_name.c_str());
     return;
   }
   File output = output_name.size() <= kMaxPathLength ? OpenFile(output_name, "w") : nullptr;

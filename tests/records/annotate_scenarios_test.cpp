@@ -89,6 +89,25 @@ TEST(AnnotateScenarios, RefusesArgumentsItCannotFollow) {
   }
 }
 
+// An output name that leads to the games, through a link, is refused before the games are lost.
+TEST(AnnotateScenarios, KeepsTheGamesThatTheOutputNameLeadsTo) {
+  for (const bool symbolic : {true, false}) {
+    const TempDir folder;
+    folder.Write("games.pgn", kMates);
+    const std::string output_name = folder.Path("games.pgn.vrd");
+    if (symbolic) {
+      std::filesystem::create_symlink("games.pgn", output_name);
+    } else {
+      std::filesystem::create_hard_link(folder.Path("games.pgn"), output_name);
+    }
+    const std::string output = RunProgram(folder, "annotate games.pgn w 1 0.5 1\nquit\n");
+    EXPECT_THAT(output,
+                HasSubstr("ERROR.  games.pgn.vrd is the file being annotated, not written over.\n"))
+        << symbolic;
+    EXPECT_EQ(folder.Read("games.pgn"), kMates) << symbolic;
+  }
+}
+
 // The one game of each case, annotated from the states a user can be in when the command comes.
 TEST(AnnotateScenarios, WritesTheGameWhateverCameBefore) {
   const std::string blitz =
