@@ -1,7 +1,13 @@
 #include "common/history.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <utility>
 
 #include "common/game_state.h"
 #include "common/output.h"
@@ -11,33 +17,132 @@ namespace {
 
 constexpr int kRecordSize = 10;
 constexpr int kLastScannedLog = 299;
+constexpr int kLastLogNumber = 999;
 constexpr off_t kLongestUnusedLog = 1299;
 
 std::string LogName(int number) { return Format("%s/log.%03d", logpath.c_str(), number); }
+std::string GameName(int number) { return Format("%s/game.%03d", logpath.c_str(), number); }
 
-int FirstLogNumber() {
+bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+enum class Lock { kTaken, kHeldElsewhere, kUnavailable };
+
+// The engine that has a log open holds this lock on it until it closes the log, so that another
+// engine in the same folder never takes its number. A file system without locks has only the
+// exclusive creation to go by.
+Lock LockLog(int descriptor) {
+  if (flock(descriptor, LOCK_EX | LOCK_NB) == 0) return Lock::kTaken;
+  return errno == EWOULDBLOCK ? Lock::kHeldElsewhere : Lock::kUnavailable;
+}
+
+File StreamOf(int descriptor) {
+  File file(fdopen(descriptor, "w"));
+  if (!file) close(descriptor);
+  return file;
+}
+
+// A log that a run left without playing a move: short, and beside an empty game-history file.
+bool IsUnused(int descriptor, int number) {
+  struct stat log, game;
+  if (fstat(descriptor, &log) != 0 || !S_ISREG(log.st_mode) || log.st_size > kLongestUnusedLog) {
+    return false;
+  }
+  return stat(GameName(number).c_str(), &game) != 0 || (S_ISREG(game.st_mode) && game.st_size == 0);
+}
+
+enum class Taken { kTaken, kInUse, kFailed };
+
+// The log of this number, created afresh, or an unused one that no running engine holds, emptied.
+std::pair<Taken, File> TakeLog(int number) {
+  const std::string name = LogName(number);
+  const int created = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (created >= 0) {
+    // Another engine that found the file before the lock was taken has it now.
+    if (LockLog(created) != Lock::kHeldElsewhere) return {Taken::kTaken, StreamOf(created)};
+    close(created);
+    return {Taken::kInUse, nullptr};
+  }
+  if (errno != EEXIST) return {Taken::kFailed, nullptr};
+  const int existing = open(name.c_str(), O_WRONLY | O_CLOEXEC);
+  if (existing < 0) return {Taken::kInUse, nullptr};
+  if (LockLog(existing) == Lock::kTaken && IsUnused(existing, number) &&
+      ftruncate(existing, 0) == 0) {
+    return {Taken::kTaken, StreamOf(existing)};
+  }
+  close(existing);
+  return {Taken::kInUse, nullptr};
+}
+
+// The first time, the first number that has no log, or the one before if its log is of a run
+// that played nothing. After that, the one after the number last taken.
+int FirstCandidate() {
+  if (log_counter != 0) return log_counter;
   int number = 1;
-  while (number <= kLastScannedLog && OpenFile(LogName(number), "r")) ++number;
-  const File last = OpenFile(LogName(number - 1), "r+");
-  struct stat status;
-  const bool unused =
-      last && fstat(fileno(last.get()), &status) == 0 && status.st_size <= kLongestUnusedLog;
-  return unused ? number - 1 : number;
+  while (number <= kLastScannedLog && Exists(LogName(number))) ++number;
+  return number > 1 ? number - 1 : number;
+}
+
+// The next number, and its log if this engine could take it.
+std::pair<int, File> NextLog() {
+  int number = FirstCandidate();
+  File log;
+  for (; number <= kLastLogNumber; ++number) {
+    auto [taken, file] = TakeLog(number);
+    if (taken == Taken::kInUse) continue;
+    log = std::move(file);
+    break;
+  }
+  log_counter = number + 1;
+  return {number, std::move(log)};
+}
+
+void Install(int number, File log, File game) {
+  log_file_name = LogName(number);
+  game_file_name = GameName(number);
+  log_stream = std::move(log);
+  game_stream = std::move(game);
 }
 
 }  // namespace
 
-int NextLogNumber() {
-  if (log_counter == 0) log_counter = FirstLogNumber();
-  return log_counter++;
+void OpenGameFiles() {
+  auto [number, log] = NextLog();
+  Install(number, std::move(log), OpenFile(GameName(number), "w+"));
 }
 
-void OpenGameFiles() {
-  const int number = NextLogNumber();
-  log_file_name = LogName(number);
-  game_file_name = Format("%s/game.%03d", logpath.c_str(), number);
-  log_stream = OpenFile(log_file_name, "w");
-  game_stream = OpenFile(game_file_name, "w+");
+bool ReplaceGameFiles() {
+  auto [number, log] = NextLog();
+  if (!log) {
+    EmitMessage(kShowAlways, "ERROR, unable to open log file %s\n", LogName(number).c_str());
+    return false;
+  }
+  File game = OpenFile(GameName(number), "w+");
+  if (!game) {
+    std::remove(LogName(number).c_str());
+    EmitMessage(kShowAlways, "ERROR, unable to open game history file %s\n",
+                GameName(number).c_str());
+    return false;
+  }
+  Install(number, std::move(log), std::move(game));
+  return true;
+}
+
+bool HistoryIsEmpty() {
+  struct stat status;
+  return !game_stream || fstat(fileno(game_stream.get()), &status) != 0 || status.st_size == 0;
+}
+
+bool IsGameFile(const std::string& path) {
+  struct stat named;
+  if (stat(path.c_str(), &named) != 0) return false;
+  for (const File* stream : {&log_stream, &game_stream}) {
+    struct stat open;
+    if (*stream && fstat(fileno(stream->get()), &open) == 0 && open.st_dev == named.st_dev &&
+        open.st_ino == named.st_ino) {
+      return true;
+    }
+  }
+  return false;
 }
 
 int HistoryIndex() { return 2 * full_move_number - 1 - wtm; }

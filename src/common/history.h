@@ -10,18 +10,30 @@
 inline File game_stream;
 inline std::string log_file_name;
 inline std::string game_file_name;
-inline int log_counter = 0;  // the number of the next pair of files; 0 until one has been chosen
+inline int log_counter = 0;  // where the search for the next number begins; 0 until one is chosen
 
 // The record of a side that gave up its move.
 constexpr std::string_view kPassRecord = "pass";
 
-// The first time, the first number that has no log, or the last one if that log is of a run that
-// played nothing. After that, one more each time.
-int NextLogNumber();
+// The number of a pair is taken by creating its log, or by reusing the log of a run that played
+// nothing and has ended, and it is held by a lock on the open log: engines that share a folder
+// never share files. The first time the search begins at the first number without a log, or at the
+// one before; later at the number after the last one taken.
 
 // Replaces log_stream and game_stream by a new, empty pair. A file that cannot be created leaves
 // its stream null.
 void OpenGameFiles();
+
+// As OpenGameFiles, but only when both files can be created; otherwise it says which could not be
+// and leaves the pair there is, and the game in it, as they were.
+[[nodiscard]] bool ReplaceGameFiles();
+
+// Whether the game-history file holds no record, not even one taken back.
+bool HistoryIsEmpty();
+
+// Whether the path names the open log or game-history file, under whatever name: writing a
+// saved game or position there would destroy the record of this game.
+bool IsGameFile(const std::string& path);
 
 // The record of the move about to be made, which is also the number of records in the game.
 int HistoryIndex();

@@ -1,5 +1,8 @@
 #include "interface/new_game.h"
 
+#include <fcntl.h>
+
+#include <cstdio>
 #include <cstdlib>
 
 #include "board/draw.h"
@@ -11,6 +14,7 @@
 #include "common/history.h"
 #include "common/output.h"
 #include "common/threads.h"
+#include "interface/commands/settings.h"
 #include "interface/game_flow.h"
 #include "interface/speech.h"
 #include "search/hash_tables.h"
@@ -46,7 +50,7 @@ void RestoreSettings(const NewGameSettings& saved) {
   draw_offer_moves = saved.draw_offer_moves;
   learn_enabled = saved.learn_enabled;
   accept_draws = saved.accept_draws;
-  skill_level = saved.skill_level;
+  RestoreSkill(saved.skill_level);
 }
 
 NewGameSettings saved_settings = CurrentSettings();
@@ -76,14 +80,16 @@ void ResetClocks() {
   moves_to_control = {control_moves, control_moves};
 }
 
-// A game in which nothing was played keeps its files; the next one writes the next pair.
-void ReplaceGameFiles() {
-  if (!moves_played || !log_stream) return;
-  OpenGameFiles();
-  if (!game_stream) {
-    Print("ERROR, unable to open game history file, exiting\n");
-    StopThreadsAndExit(1);
-  }
+// A game in which nothing was played keeps its files; the next one writes the next pair. A game
+// read in from a file or entered in analysis has records, though the engine played no move in it.
+// When the next pair cannot be made, the game goes on in the old log and with a history file of
+// its own that has no name, so that the finished game keeps its record and moves can still be
+// taken back.
+void StartGameFiles() {
+  if ((!moves_played && HistoryIsEmpty()) || !log_stream || ReplaceGameFiles()) return;
+  game_stream = File(std::tmpfile());
+  if (game_stream) fcntl(fileno(game_stream.get()), F_SETFD, FD_CLOEXEC);
+  game_file_name.clear();  // "log off" must not remove the finished game's file
 }
 
 void ResetCounters() {
@@ -165,7 +171,7 @@ void BeginNewGame() {
   full_move_number = 1;
   ClearHashTables();
   ResetClocks();
-  ReplaceGameFiles();
+  StartGameFiles();
   ResetCounters();
   RestoreSettings(saved_settings);
 }

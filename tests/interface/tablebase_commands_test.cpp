@@ -303,6 +303,7 @@ TEST(PathCommand, SetsTheDirectoryThatItsWordNames) {
       {"logp /var/log", "./TB", ".", ".", ""},
   };
   display_mask = kShowAlways;
+  log_stream.reset();  // as before start-up has opened the files
   for (const auto& [line, tb, book, log, printed] : kCases) {
     tbpath = "./TB", bookpath = logpath = ".";
     EXPECT_EQ(Command(PathCommand, line), printed) << line;
@@ -312,15 +313,16 @@ TEST(PathCommand, SetsTheDirectoryThatItsWordNames) {
   }
 }
 
-TEST(PathCommand, WarnsThatTheLogAndBookDirectoriesComeTooLate) {
+TEST(PathCommand, RefusesTheLogAndBookDirectoriesOnceTheFilesAreOpen) {
   const TempDir folder;
   log_stream = OpenFile(folder.Path("log.001"), "w");
+  tbpath = "./TB", bookpath = logpath = ".";
   const std::string kTooLate = "ERROR -- this must be used on command line only\n";
   EXPECT_EQ(Command(PathCommand, "bookpath /b"), kTooLate);
   EXPECT_EQ(Command(PathCommand, "logpath /l"), kTooLate);
   EXPECT_EQ(Command(PathCommand, "tbpath /t"), "");
-  EXPECT_EQ(bookpath, "/b");
-  EXPECT_EQ(logpath, "/l");
+  EXPECT_EQ(bookpath, ".");
+  EXPECT_EQ(logpath, ".");
   EXPECT_EQ(tbpath, "/t");
   log_stream.reset();
 }

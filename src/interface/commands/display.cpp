@@ -153,6 +153,10 @@ void ShowLogTail(std::int64_t count, const std::string& target) {
     Print("%s", text.c_str());
     return;
   }
+  if (IsGameFile(target)) {
+    Print("ERROR.  %s is this game's log or game history file.\n", target.c_str());
+    return;
+  }
   File file = OpenFile(target, "w");
   const bool written = file && std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
   if (!file || !CloseFile(std::move(file)) || !written) {
@@ -357,15 +361,16 @@ CommandResult LogCommand(SmpBlock&) {
     for (int record = 0; record < HistoryIndex(); ++record) {
       records.push_back(ReadHistoryRecord(record));
     }
-    OpenGameFiles();
+    if (!ReplaceGameFiles()) return CommandResult::kDone;
     for (std::size_t record = 0; record < records.size(); ++record) {
       WriteHistoryRecord(int(record), records[record]);
     }
   } else if (word == "off") {
+    // The game-history file stays open, so that moves can still be taken back.
+    if (!log_stream) return CommandResult::kDone;
     log_stream.reset();
-    const int number = log_counter - 1;
-    std::remove(Format("%s/log.%03d", logpath.c_str(), number).c_str());
-    std::remove(Format("%s/game.%03d", logpath.c_str(), number).c_str());
+    std::remove(log_file_name.c_str());
+    std::remove(game_file_name.c_str());
   } else if (std::isdigit(static_cast<unsigned char>(word[0]))) {
     constexpr int kLastLogNumber = 999;
     const auto number = IntInRange(word, 1, kLastLogNumber, "the log number");

@@ -233,6 +233,31 @@ CommandResult NoiseCommand(SmpBlock&) {
   return CommandResult::kDone;
 }
 
+namespace {
+
+// The search settings that a skill below full scales down, as they were before it did, so that
+// a new game that gives the skill back gives them back too instead of scaling them again.
+struct UnskilledSearch {
+  int null_reduction;
+  int check_extension_plies;
+  int early_reduction;
+  int late_reduction;
+};
+std::optional<UnskilledSearch> unskilled_search;
+
+}  // namespace
+
+void RestoreSkill(int level) {
+  if (level == skill_level) return;
+  skill_level = level;
+  if (!unskilled_search || level != kFullSkill) return;
+  null_reduction = unskilled_search->null_reduction;
+  check_extension_plies = unskilled_search->check_extension_plies;
+  early_reduction = unskilled_search->early_reduction;
+  late_reduction = unskilled_search->late_reduction;
+  unskilled_search.reset();
+}
+
 CommandResult SkillCommand(SmpBlock&) {
   if (arg_words.size() < 2) {
     PrintUsage("skill <1-100>");
@@ -249,6 +274,7 @@ CommandResult SkillCommand(SmpBlock&) {
   }
   skill_level = int(skill);
   EmitMessage(kShowGeneral, "skill level set to %d%%\n", skill_level.Load());
+  unskilled_search = {null_reduction, check_extension_plies, early_reduction, late_reduction};
   for (Shared<int>* setting :
        {&null_reduction, &check_extension_plies, &early_reduction, &late_reduction}) {
     *setting = *setting * skill_level / kFullSkill;

@@ -24,3 +24,7 @@ CommandResult PerftCommand(SmpBlock& block);           // "perft"
 CommandResult BenchCommand(SmpBlock& block);           // "bench" and its numbered forms
 CommandResult EvaluationTestCommand(SmpBlock& block);  // "evtest"
 CommandResult TestCommand(SmpBlock& block);            // "test"
+
+// Gives the skill the level again; back at full skill, the search settings that "skill" scaled
+// down are as they were before.
+void RestoreSkill(int level);

@@ -81,11 +81,15 @@ static_assert(kMaxWordLength <= kMaxPathLength);
 CommandResult PathCommand(SmpBlock&) {
   const std::string typed = arg_words[0];
   const bool start_up_only = ContainsText(typed, "bookpath") || ContainsText(typed, "logpath");
+  // The books and the log are open by then, and the new game would look for its files where
+  // there may be none.
   if (start_up_only && log_stream) {
     EmitMessage(kShowAlways, "ERROR -- this must be used on command line only\n");
+    return CommandResult::kDone;
   }
 
   arg_words = SplitArguments(command_line, " \t=");
+  if (arg_words.empty()) return CommandResult::kDone;  // the splitting has said what is wrong
   std::string path = arg_words[1];
   if (path.empty()) {
     Print("usage:  bookpath|perspath|logpath|tbpath <path>\n");
