@@ -11,7 +11,7 @@ namespace {
 
 using testing::HasSubstr;
 
-constexpr const char* kOwnFile = "it is the program's own log or game file\n";
+constexpr const char* kOwnFile = " is this game's log or game history file.\n";
 
 // A word never writes over the log or the game-history file that the program keeps: the game
 // record would be lost with it.
@@ -29,7 +29,7 @@ TEST(EPDScenarios, KeepTheProgramsOwnFiles) {
     folder.Write("suite.epd", "4k3/8/8/8/8/8/8/R3K3 b Q - id one;\n");
     const std::string output = RunProgram(
         folder, std::string("xboard\nforce\ne4\n") + line + "\nhistory\nepddpgn\nquit\n");
-    EXPECT_THAT(output, HasSubstr(std::string("Can't write ") + file + ": " + kOwnFile)) << line;
+    EXPECT_THAT(output, HasSubstr(std::string("ERROR.  ") + file + kOwnFile)) << line;
     EXPECT_THAT(output, HasSubstr("  1  e4 ")) << line;
     EXPECT_THAT(output, HasSubstr("\n1. e4 *\n")) << line;
     EXPECT_THAT(folder.Read("game.001"), testing::StartsWith("       e4\n")) << line;

@@ -91,8 +91,8 @@ File EPDOpenInput(const std::string& path) {
 }
 
 bool EPDIsOwnFile(const std::string& path) {
-  if (!IsFileOf(path, log_stream.get()) && !IsFileOf(path, game_stream.get())) return false;
-  Print("Can't write %s: it is the program's own log or game file\n", path.c_str());
+  if (!IsGameFile(path)) return false;
+  Print("ERROR.  %s is this game's log or game history file.\n", path.c_str());
   return true;
 }
 

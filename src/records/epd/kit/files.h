@@ -52,8 +52,8 @@ bool EPDFileEnumerate(int depth, const std::string& input, const std::string& ou
 // Opens a file to read records from.
 File EPDOpenInput(const std::string& path);
 
-// Whether the file is the log or the game-history file that the program is writing, which no
-// command may write over: the game record would be lost. Says so when it is.
+// Whether the file is this game's log or game-history file, which no word may write over: the
+// record of the game would be lost. Says so when it is.
 bool EPDIsOwnFile(const std::string& path);
 
 // Opens a file to write to ("w") or append to ("a"); it must not be the input file, nor one of the
