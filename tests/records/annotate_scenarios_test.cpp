@@ -126,6 +126,7 @@ TEST(AnnotateScenarios, WritesTheGameWhateverCameBefore) {
     const char* written;
     std::vector<std::string> in_file;
     std::string in_output;
+    const char* command_file = "";  // written as commands.txt
   } kCases[] = {
       {"at the console",
        blitz,
@@ -164,6 +165,13 @@ TEST(AnnotateScenarios, WritesTheGameWhateverCameBefore) {
        {"[FEN \"4k3/8/8/8/8/8/8/R3K3 b Q - 0 1\"]\n",
         "  1.     ...     Kd7\n                ({2:", "  2.    Ra7+     Kc6\n"},
        "Black(2): Kc6\n"},
+      {"inside a command file",
+       blitz,
+       "input commands.txt",
+       "sub/games.pgn.vrd",
+       {blitz_moves, blitz_end},
+       blitz_final,
+       "annotate sub/games.pgn w 9 1 1\nsavepos\n"},
       {"a game that ends in stalemate",
        stalemate,
        "annotate sub/games.pgn wb 1 -1 1\nsavepos",
@@ -171,10 +179,11 @@ TEST(AnnotateScenarios, WritesTheGameWhateverCameBefore) {
        {"  1.     Qf7\n                ({2:", "\n       1/2-1/2 \n"},
        "setboard 7k/5Q2/6K1/8/8/8/8/8 b - -"},
   };
-  for (const auto& [name, pgn, lines, written, in_file, in_output] : kCases) {
+  for (const auto& [name, pgn, lines, written, in_file, in_output, command_file] : kCases) {
     const TempDir folder;
     std::filesystem::create_directory(folder.Path("sub"));
     folder.Write("sub/games.pgn", pgn);
+    folder.Write("commands.txt", command_file);
     const std::string output = RunProgram(folder, std::string("sd 2\n") + lines + "\nquit\n");
     EXPECT_THAT(output, HasSubstr(in_output)) << name;
     ASSERT_TRUE(folder.Has(written)) << name;
