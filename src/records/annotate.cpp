@@ -17,6 +17,7 @@
 #include "board/move_text.h"
 #include "common/file.h"
 #include "common/game_state.h"
+#include "common/history.h"
 #include "common/output.h"
 #include "common/override.h"
 #include "common/settings.h"
@@ -447,6 +448,11 @@ void AnnotateGames(const Words& words) {
   // Opening it to write would empty the games before a move of them is read.
   if (NamesFileOf(output_name, input.get())) {
     EmitMessage(kShowAlways, "ERROR.  %s is the file being annotated, not written over.\n",
+                output_name.c_str());
+    return;
+  }
+  if (IsGameFile(output_name)) {
+    EmitMessage(kShowAlways, "ERROR.  %s is this game's log or game history file.\n",
                 output_name.c_str());
     return;
   }

@@ -89,22 +89,32 @@ TEST(AnnotateScenarios, RefusesArgumentsItCannotFollow) {
   }
 }
 
-// An output name that leads to the games, through a link, is refused before the games are lost.
-TEST(AnnotateScenarios, KeepsTheGamesThatTheOutputNameLeadsTo) {
-  for (const bool symbolic : {true, false}) {
+// An output name that leads, through a link, to the games or to the game's own files is refused
+// before anything is lost.
+TEST(AnnotateScenarios, KeepsTheFilesThatTheOutputNameLeadsTo) {
+  const struct {
+    const char* target;
+    bool symbolic;
+    const char* message;
+  } kCases[] = {
+      {"games.pgn", true, "ERROR.  games.pgn.vrd is the file being annotated, not written over.\n"},
+      {"games.pgn", false,
+       "ERROR.  games.pgn.vrd is the file being annotated, not written over.\n"},
+      {"game.001", true, "ERROR.  games.pgn.vrd is this game's log or game history file.\n"},
+  };
+  for (const auto& [target, symbolic, message] : kCases) {
     const TempDir folder;
     folder.Write("games.pgn", kMates);
-    const std::string output_name = folder.Path("games.pgn.vrd");
     if (symbolic) {
-      std::filesystem::create_symlink("games.pgn", output_name);
+      std::filesystem::create_symlink(target, folder.Path("games.pgn.vrd"));
     } else {
-      std::filesystem::create_hard_link(folder.Path("games.pgn"), output_name);
+      std::filesystem::create_hard_link(folder.Path(target), folder.Path("games.pgn.vrd"));
     }
-    const std::string output = RunProgram(folder, "annotate games.pgn w 1 0.5 1\nquit\n");
-    EXPECT_THAT(output,
-                HasSubstr("ERROR.  games.pgn.vrd is the file being annotated, not written over.\n"))
-        << symbolic;
-    EXPECT_EQ(folder.Read("games.pgn"), kMates) << symbolic;
+    const std::string output =
+        RunProgram(folder, "xboard\nforce\ne4\nannotate games.pgn w 1 0.5 1\nquit\n");
+    EXPECT_THAT(output, HasSubstr(message)) << target;
+    EXPECT_EQ(folder.Read("games.pgn"), kMates) << target;
+    EXPECT_EQ(folder.Read("game.001"), "       e4\n") << target;
   }
 }
 

@@ -23,9 +23,9 @@ bool IsOneOf(std::string_view opcode, std::span<const std::string_view> opcodes)
   return std::ranges::find(opcodes, opcode) != opcodes.end();
 }
 
-bool IsFileOf(const std::string& path, std::FILE* stream) {
+bool WritesOverInput(const std::string& path, std::FILE* input) {
   struct stat in, out;
-  return stream && fstat(fileno(stream), &in) == 0 && stat(path.c_str(), &out) == 0 &&
+  return input && fstat(fileno(input), &in) == 0 && stat(path.c_str(), &out) == 0 &&
          in.st_dev == out.st_dev && in.st_ino == out.st_ino;
 }
 
@@ -97,7 +97,7 @@ bool EPDIsOwnFile(const std::string& path) {
 }
 
 File EPDOpenOutput(const std::string& path, const char* mode, std::FILE* input) {
-  if (IsFileOf(path, input)) {
+  if (WritesOverInput(path, input)) {
     Print("Can't write %s: it is the file being read\n", path.c_str());
     return nullptr;
   }
