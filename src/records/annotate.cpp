@@ -1,5 +1,7 @@
 #include "records/annotate.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +17,7 @@
 #include "board/move_text.h"
 #include "common/file.h"
 #include "common/game_state.h"
+#include "common/history.h"
 #include "common/output.h"
 #include "common/override.h"
 #include "common/settings.h"
@@ -80,7 +83,7 @@ std::optional<Run> ReadArguments(const Words& words) {
   if (words[2].size() <= 2) {
     run.colour = words[2];
     if (run.colour != "w" && run.colour != "b" && run.colour != "wb" && run.colour != "bw") {
-      EmitMessage(kShowAlways, "invalid color (w, b, wb or bw), retry\n");
+      EmitMessage(kShowAlways, "invalid color specification, retry\n");
       return std::nullopt;
     }
   } else {
@@ -255,7 +258,7 @@ void WriteLine(const Run& run, const Board& board, const Alternative& alternativ
   const Side side = board.side;
   std::FILE* out = run.out;
   const std::string score = ScoreTextShort(alternative.value, side);
-  const std::string moves = PathToText(board, alternative.line, full_move_number);
+  const std::string moves = Escaped(run, PathToText(board, alternative.line, full_move_number));
   const std::string symbol = ScoreSymbol(alternative.value, side, run.form);
   if (run.form == AnnotationForm::kLatex) {
     std::fprintf(out, "   \\begin{variation}\\{%d:%s\\}%s %s\n   \\end{variation}\n",
@@ -324,7 +327,7 @@ void AnnotateSuggestion(const Run& run, GameText& game, std::string_view text) {
   std::string moves;
   Board after = board;
   for (const MoveWord step : MovesFromRoot(line)) {
-    moves += " " + MoveToText(after, step);
+    moves += " " + Escaped(run, MoveToText(after, step));
     after = AfterMove(after, step);
   }
   std::fprintf(run.out, "%s({suggested %d:%s}%s %s)%s\n", kIndent, line.found_depth,
@@ -332,7 +335,8 @@ void AnnotateSuggestion(const Run& run, GameText& game, std::string_view text) {
                ScoreSymbol(value, board.side, run.form).c_str(), run.suffix);
 }
 
-void WriteMove(const Run& run, GameText& game, Side side, const std::string& san) {
+void WriteMove(const Run& run, GameText& game, Side side, const std::string& move_text) {
+  const std::string san = Escaped(run, move_text);
   if (side == kWhite) {
     std::fprintf(run.out, "%3d.%8s", full_move_number.Load(), san.c_str());
   } else if (!game.line_broken) {
@@ -413,6 +417,13 @@ GameEnd AnnotateGame(Run& run, PgnReader& reader, PgnItem& item) {
   return GameEnd::kNextGame;
 }
 
+// Whether the name leads, through a link, to the file that is open as the stream.
+bool NamesFileOf(const std::string& name, std::FILE* stream) {
+  struct stat named, open;
+  return stat(name.c_str(), &named) == 0 && fstat(fileno(stream), &open) == 0 &&
+         named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
 const char* ExtensionOf(AnnotationForm form) {
   if (form == AnnotationForm::kHtml) return ".html";
   return form == AnnotationForm::kLatex ? ".tex" : ".vrd";
@@ -432,6 +443,17 @@ void AnnotateGames(const Words& words) {
   File input = OpenFile(input_name, "r");
   if (!input) {
     EmitMessage(kShowAlways, "unable to open %s for input\n", input_name.c_str());
+    return;
+  }
+  // Opening it to write would empty the games before a move of them is read.
+  if (NamesFileOf(output_name, input.get())) {
+    EmitMessage(kShowAlways, "ERROR.  %s is the file being annotated, not written over.\n",
+                output_name.c_str());
+    return;
+  }
+  if (IsGameFile(output_name)) {
+    EmitMessage(kShowAlways, "ERROR.  %s is this game's log or game history file.\n",
+                output_name.c_str());
     return;
   }
   File output = output_name.size() <= kMaxPathLength ? OpenFile(output_name, "w") : nullptr;

@@ -195,7 +195,7 @@ TEST(Annotate, RefusesBadArgumentsWithoutWritingAnything) {
     bool creates;
   } kCases[] = {
       {"w 1 0.5", "usage: annotate <file> <color> <moves> <margin> <time> [nmoves]", false},
-      {"ww 1 0.5 10", "invalid color (w, b, wb or bw), retry", false},
+      {"ww 1 0.5 10", "invalid color specification, retry", false},
       {"Nobody 1 0.5 10", "Player name doesn't match any PGN name tag, retry", true},
   };
   for (const auto& [arguments, message, creates] : kCases) {

@@ -26,7 +26,7 @@ std::optional<int> RosterTag(const std::string& name) {
 // A file that cannot be opened has only the fault line to say so.
 bool WritePGN(const std::string& path, const char* mode) {
   const std::optional<std::string> text = EGHostGamePGN();
-  if (!text) return false;
+  if (!text || EPDIsOwnFile(path)) return false;
   File output = OpenFile(path, mode);
   if (!output) return false;
   const bool written = std::fputs(text->c_str(), output.get()) >= 0;

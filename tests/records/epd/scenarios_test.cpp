@@ -1,0 +1,65 @@
+// The EPD words in the states a user can be in, through the real program, and what they leave on
+// disk.
+#include <gmock/gmock.h>
+
+#include <string>
+
+#include "support/files.h"
+#include "support/program.h"
+
+namespace {
+
+using testing::HasSubstr;
+
+constexpr const char* kOwnFile = " is this game's log or game history file.\n";
+
+// A word never writes over the log or the game-history file that the program keeps: the game
+// record would be lost with it.
+TEST(EPDScenarios, KeepTheProgramsOwnFiles) {
+  const struct {
+    const char* line;
+    const char* file;
+  } kCases[] = {
+      {"epdspgn game.001", "game.001"},           {"epdapgn ./game.001", "./game.001"},
+      {"epdpfdn suite.epd log.001", "log.001"},   {"epdpfga suite.epd game.001", "game.001"},
+      {"epdbfix suite.epd game.001", "game.001"}, {"epdenum 1 suite.epd log.001", "log.001"},
+  };
+  for (const auto& [line, file] : kCases) {
+    const TempDir folder;
+    folder.Write("suite.epd", "4k3/8/8/8/8/8/8/R3K3 b Q - id one;\n");
+    const std::string output = RunProgram(
+        folder, std::string("xboard\nforce\ne4\n") + line + "\nhistory\nepddpgn\nquit\n");
+    EXPECT_THAT(output, HasSubstr(std::string("ERROR.  ") + file + kOwnFile)) << line;
+    EXPECT_THAT(output, HasSubstr("  1  e4 ")) << line;
+    EXPECT_THAT(output, HasSubstr("\n1. e4 *\n")) << line;
+    EXPECT_THAT(folder.Read("game.001"), testing::StartsWith("       e4\n")) << line;
+  }
+}
+
+// The words show and list the position of the game as the commands before them left it.
+TEST(EPDScenarios, FollowTheGameThroughEveryState) {
+  const struct {
+    const char* name;
+    const char* lines;
+    const char* expected;
+  } kCases[] = {
+      {"after setboard", "setboard 4k3/8/8/8/8/8/8/R3K3 b Q -\nepdshow",
+       "4k3/8/8/8/8/8/8/R3K3 b Q -\n"},
+      {"after flip", "flip\nepdshow", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq -\n"},
+      {"in xboard mode", "xboard\nepdshow",
+       "\nrnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -\n"},
+      {"after a move taken back",
+       "setboard 4k3/8/8/8/8/8/8/R3K3 b Q -\nxboard\nforce\nKd7\nundo\nepdshow",
+       "4k3/8/8/8/8/8/8/R3K3 b Q -\n"},
+      {"in stalemate", "setboard 7k/5Q2/6K1/8/8/8/8/8 b - -\nepddsml", "No moves are available.\n"},
+      {"mated", "setboard 7k/6Q1/6K1/8/8/8/8/8 b - -\nepddsml", "No moves are available.\n"},
+      {"with Black first", "setboard 4k3/8/8/8/8/8/8/R3K3 b Q -\nxboard\nforce\nKd7\nepddpgn",
+       "[FEN \"4k3/8/8/8/8/8/8/R3K3 b Q - 0 1\"]\n\n1... Kd7 *\n"},
+  };
+  for (const auto& [name, lines, expected] : kCases) {
+    const TempDir folder;
+    EXPECT_THAT(RunProgram(folder, std::string(lines) + "\nquit\n"), HasSubstr(expected)) << name;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+// Reading a game file into the game being played, through the real program, from the states a user
+// can be in.
+#include <gmock/gmock.h>
+
+#include <string>
+
+#include "support/files.h"
+#include "support/program.h"
+
+namespace {
+
+using testing::HasSubstr;
+
+TEST(ReadScenarios, PlaysTheFilesFirstGameFromWhereTheCommandFindsIt) {
+  const std::string blitz =
+      "[Event \"Blitz\"]\n\n1. e4 e5 2. Qh5 Nc6 3. Bc4 Nf6 4. Qxf7# Ke7 1-0\n";
+  const std::string mated = "r1bqkb1r/pppp1Qpp/2n2n2/4p3/2B1P3/8/PPPP1PPP/RNB1K1NR b KQkq -";
+  const struct {
+    const char* name;
+    std::string pgn;
+    const char* lines;
+    std::string expected;
+  } kCases[] = {
+      {"a move after mate is passed over", blitz, "read games.pgn\nsavepos", "setboard " + mated},
+      {"only the first game",
+       blitz + "\n[Event \"Next\"]\n[FEN \"4k3/8/8/8/8/8/8/R3K3 b Q - 0 1\"]\n\n1... Kd7 *\n",
+       "read games.pgn\nsavepos", "setboard " + mated},
+      {"comments, variations, glyphs and escapes",
+       "\xEF\xBB\xBF[Event \"A \\\"quoted\\\" name\"]\r\n\r\n% an escaped line e4\r\n"
+       "1.e4{d4}e5 $1 2.Qh5 (2.Nf3 Nc6 {deep (comment}) 3.Bb5) Nc6; Nf6\r\n3.Bc4 *\r\n",
+       "read games.pgn\nsavepos",
+       "setboard r1bqkbnr/pppp1ppp/2n5/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR b KQkq -"},
+      {"a game set up for Black",
+       "[FEN \"4k3/8/8/8/8/8/8/R3K3 b Q - 0 1\"]\n\n1... Kd7 2. Ra7+ *\n",
+       "read games.pgn\nsavegame saved.pgn",
+       "[FEN \"4k3/8/8/8/8/8/8/R3K3 b Q - 0 1\"]\n[SetUp \"1\"]\n\n1... Kd7 2. Ra7+ *"},
+      {"after setboard, from its position", "1... Kd7 2. Ra7+ *\n",
+       "setboard 4k3/8/8/8/8/8/8/R3K3 b Q -\nread games.pgn\nsavepos",
+       "setboard 8/R2k4/8/8/8/8/8/4K3 b - -"},
+      {"appended to the game played", "2. Qh5 Nc6 *\n",
+       "xboard\nforce\ne4\ne5\nreada games.pgn\nsavepos",
+       "setboard r1bqkbnr/pppp1ppp/2n5/4p2Q/4P3/8/PPPP1PPP/RNB1KBNR w KQkq -"},
+  };
+  for (const auto& [name, pgn, lines, expected] : kCases) {
+    const TempDir folder;
+    folder.Write("games.pgn", pgn);
+    std::string output = RunProgram(folder, std::string(lines) + "\nquit\n");
+    if (folder.Has("saved.pgn")) output += folder.Read("saved.pgn");
+    EXPECT_THAT(output, HasSubstr(expected)) << name;
+  }
+}
+
+}  // namespace
