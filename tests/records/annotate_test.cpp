@@ -184,7 +184,14 @@ TEST(Annotate, EscapesTheFileTextAndClosesTheDocumentOnce) {
     EXPECT_EQ(CountOf(output, "</HTML>") + CountOf(output, "\\end{document}"),
               std::string(command) == "annotate" ? 0 : 1)
         << command;
-    EXPECT_EQ(CountOf(output, "e5") + CountOf(output, "d5"), 2) << command;
+    // The title names the input file, whose folder has a random name of its own.
+    std::string moves = output;
+    for (const std::string name = folder.Path("games.pgn");;) {
+      const std::size_t at = moves.find(name);
+      if (at == std::string::npos) break;
+      moves.erase(at, name.size());
+    }
+    EXPECT_EQ(CountOf(moves, "e5") + CountOf(moves, "d5"), 2) << command << ":\n" << output;
   }
 }
 
