@@ -233,10 +233,12 @@ std::string_view WordAt(std::string_view line, int index, std::string_view separ
   return line.substr(start, line.find_first_of(separators, start) - start);
 }
 
-// Commands that read a file name from the first split, so that split must leave its '/' alone.
-bool ReadsFileName(const Command& command) {
+// Commands that read a file name, or a name or tag text that is kept as typed, from the first
+// split, so that split must leave its '/' alone.
+bool KeepsSlashes(const Command& command) {
   return command.handler == BookCreateCommand || command.handler == EvaluationTestCommand ||
-         command.handler == ListCommand;
+         command.handler == ListCommand || command.handler == PgnCommand ||
+         command.handler == NameCommand;
 }
 
 CommandResult Refusal(DuringSearch during_search) {
@@ -265,7 +267,7 @@ std::string_view CommandSeparators(std::string_view line) {
   if (CountCharacter(line, '/') >= kFenSlashes) return kKeepingSlashes;
   const Command* command =
       SelectCommand(WordAt(line, 0, kKeepingSlashes), WordAt(line, 1, kKeepingSlashes));
-  return command && ReadsFileName(*command) ? kKeepingSlashes : " \t;=/";
+  return command && KeepsSlashes(*command) ? kKeepingSlashes : " \t;=/";
 }
 
 // Lines that run lines, such as a personality file that loads itself, stop at this depth.

@@ -213,3 +213,25 @@ TEST(SavedFiles, NeverOverwriteTheGamesOwnFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// A name or tag text holds what was typed, '/' included, as the saved game shows it.
+TEST(SavedFiles, KeepTheTagsAndNamesAsTyped) {
+  const struct {
+    const char* lines;
+    const char* expected;
+  } kCases[] = {
+      {"pgn Site http://club.org/open", "[Site \"http://club.org/open \"]"},
+      {"pgn Event A/B Open", "[Event \"A/B Open \"]"},
+      {"pgn Round 3/4", "[Round \"3/4\"]"},
+      {"xboard\nname Jo/Ann", "[White \"Jo/Ann\"]"},
+  };
+  for (const auto& [lines, expected] : kCases) {
+    const TempDir folder;
+    RunProgram(folder, std::string(lines) + "\nsavegame saved.pgn\nquit\n");
+    EXPECT_THAT(folder.Read("saved.pgn"), HasSubstr(expected)) << lines;
+  }
+}
+
+}  // namespace
