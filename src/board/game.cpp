@@ -48,6 +48,7 @@ void ResetToStartPosition() {
 void StartGameFrom(const Board& board) {
   start_position_text = FenText(board);
   first_move_number = 1;
+  BeginHistory();
   ResetToStartPosition();
   SetGamePosition(board);  // the text does not hold everything
   ForgetPreviousSearch();

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <utility>
@@ -147,13 +148,25 @@ bool IsGameFile(const std::string& path) {
 
 int HistoryIndex() { return 2 * (full_move_number - first_move_number) + 1 - wtm; }
 
+namespace {
+
+int recorded_plies = 0;
+
+}  // namespace
+
+void BeginHistory() { recorded_plies = 0; }
+
+int RecordedPlies() { return recorded_plies; }
+
 void WriteHistoryRecord(int index, std::string_view text) {
   if (!game_stream) return;
   const std::string record = Format("%9.9s\n", std::string(text).c_str());
   if (pwrite(fileno(game_stream.get()), record.data(), kRecordSize, off_t{index} * kRecordSize) !=
       kRecordSize) {
     EmitMessage(kShowAlways, "ERROR!  unable to write the game history file.\n");
+    return;
   }
+  recorded_plies = std::max(recorded_plies, index + 1);
 }
 
 std::string ReadHistoryRecord(int index) {

@@ -42,6 +42,13 @@ inline int first_move_number = 1;
 // The record of the move about to be made, which is also the number of records in the game.
 int HistoryIndex();
 
+// The game starts from its start position again: whatever the file holds beyond the records
+// written from now on is left from an earlier game, and no take-back or replay reaches it.
+void BeginHistory();
+
+// The number of records of this game, taken-back moves that are still in the file included.
+int RecordedPlies();
+
 // Without a game-history file nothing is written, and every record reads as empty.
 void WriteHistoryRecord(int index, std::string_view text);
 std::string ReadHistoryRecord(int index);

@@ -169,6 +169,7 @@ void BeginNewGame() {
   ForgetFinishedGame();
   SetGamePosition(StandardBoard());
   full_move_number = first_move_number = 1;
+  BeginHistory();
   ClearHashTables();
   ResetClocks();
   StartGameFiles();

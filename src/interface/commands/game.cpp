@@ -1,5 +1,7 @@
 #include "interface/commands/game.h"
 
+#include <algorithm>
+
 #include "board/attacks.h"
 #include "board/editor.h"
 #include "board/fen.h"
@@ -112,7 +114,8 @@ void ReplayGameTo(int number) {
   ForgetPreviousSearch();
   game_ended = false;
   if (number == 0) return RenumberMoves(1);
-  const int plies = PliesTo(number);
+  // Past the last move of this game the file holds nothing of it.
+  const int plies = std::min(PliesTo(number), RecordedPlies());
   own_side = Opponent(wtm);
   ResetToStartPosition();
   moves_to_control = {control_moves, control_moves};

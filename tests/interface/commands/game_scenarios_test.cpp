@@ -137,3 +137,25 @@ TEST(GameRecord, ReplacesOnlyAMoveThatWasPlayed) {
       },
       "");
 }
+
+namespace {
+
+// The history file still holds the moves of a game before a set-up or a new game; replaying the
+// present game to a later move must stop at its own last move instead of playing them.
+TEST(GameRecord, ReplaysOnlyItsOwnMoves) {
+  RunCases({
+      {"a set-up after a game",
+       "e4\ne5\nNf3\nNc6\nsetboard 4k3/8/8/8/8/8/8/4K3 w - -\nreset 3\nsavegame\nsavepos\n",
+       {"\n*\n", "setboard 4k3/8/8/8/8/8/8/4K3 w - -\n"},
+       {"illegal", "e4"}},
+      {"a new game after a game",
+       "e4\ne5\nNf3\nNc6\nnew\nforce\nd4\nreset 3\nsavegame\n",
+       {"\n1. d4 *\n"},
+       {"illegal", "e5"}},
+      {"moves taken back can still be replayed",
+       "e4\ne5\nNf3\nundo\nundo\nreset 2\nsavegame\n",
+       {"\n1. e4 e5 2. Nf3 *\n"}},
+  });
+}
+
+}  // namespace
