@@ -11,6 +11,7 @@
 #include "common/output.h"
 #include "common/settings.h"
 #include "common/text.h"
+#include "common/threads.h"
 #include "interface/commands/arguments.h"
 #include "interface/commands/execute.h"
 #include "search/time_control.h"
@@ -443,8 +444,11 @@ CommandResult SearchNodesCommand(SmpBlock&) {
   return CommandResult::kDone;
 }
 
+// It reads its answers on the main thread, which a running search needs for its own input, and
+// charges both clocks, which the game in progress owns: a search must end first.
 CommandResult TimeTestCommand(SmpBlock& block) {
   constexpr std::size_t kLongestAnswer = 127;
+  if (SearchIsRunning()) return CommandResult::kBusy;
   for (;;) {
     PlanMoveTime(SearchPurpose::kMove);
     Print("time used? ");
