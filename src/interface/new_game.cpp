@@ -10,6 +10,7 @@
 #include "common/game_state.h"
 #include "common/history.h"
 #include "common/output.h"
+#include "common/settings.h"
 #include "common/threads.h"
 #include "interface/game_flow.h"
 #include "interface/speech.h"
@@ -74,6 +75,15 @@ void ResetClocks() {
   own_side = kBlack;  // until told otherwise, the engine answers the first move
   clock_remaining = {control_time, control_time};
   moves_to_control = {control_moves, control_moves};
+}
+
+// An interface sets the limits of every game afresh, and its clients count on "new" to take away
+// a depth limit and a fixed time, which would otherwise hold for the games after. At the console
+// the limits stay until they are changed.
+void ClearInterfaceLimits() {
+  if (!xboard_mode) return;
+  fixed_search_depth = 0;
+  fixed_search_time = 0;
 }
 
 // A game in which nothing was played keeps its files; the next one writes the next pair.
@@ -165,6 +175,7 @@ void BeginNewGame() {
   full_move_number = 1;
   ClearHashTables();
   ResetClocks();
+  ClearInterfaceLimits();
   ReplaceGameFiles();
   ResetCounters();
   RestoreSettings(saved_settings);

@@ -241,6 +241,9 @@ CommandResult LevelCommand(SmpBlock& block) {
   later_control_moves = control_moves;
   later_control_time = control_time;
   StartBothClocks();
+  // To an interface a level and a fixed time are two kinds of time control, each replacing the
+  // other. At the console a fixed time stays until it is changed.
+  if (xboard_mode) fixed_search_time = 0;
 
   if (sudden_death_state == SuddenDeath::kNow) {
     EmitMessage(kShowGeneral, " game/%d seconds primary time control\n", control_time / kSecond);
