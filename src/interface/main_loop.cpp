@@ -334,13 +334,10 @@ void EndGameWithoutMove(int score) {
     result_text = white ? "0-1" : "1-0";
     Speak("Checkmate");
   } else {
-    if (xboard_mode) {
-      EmitMessage(kShowAlways, "1/2-1/2 {stalemate}\n");
-    } else {
-      EmitMessage(kShowGeneral, "stalemate\n");
-    }
+    if (!xboard_mode) EmitMessage(kShowGeneral, "stalemate\n");
     Speak("Stalemate");
   }
+  // The result line, once: an interface takes each one for the end of a game.
   AnnounceStalemate();
 }
 
