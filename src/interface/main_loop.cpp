@@ -197,6 +197,9 @@ std::optional<int> SearchForMove() {
     if (move_withdrawn) return std::nullopt;
     if (pending_input_state != PendingInput::kLine) return score;
     if (!CarryOutPendingLine(searched)) return std::nullopt;
+    // The line changed how the engine searches, not what: the clocks have run on, and the move
+    // is due in the time that was left to it.
+    resume_move_clock = true;
   }
 }
 

@@ -2,6 +2,7 @@
 // each command does to the search in progress, to the next move and to the next game.
 #include <gmock/gmock.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -260,6 +261,33 @@ TEST(ClockScenarios, AMemoryLimitDuringASearchIsNotLost) {
   EXPECT_THAT(logs, HasSubstr("hash table memory = 64M bytes"));
   EXPECT_THAT(logs, HasSubstr("command not legal now."));
   EXPECT_THAT(logs, Not(HasSubstr("hash table memory = 128M bytes")));
+}
+
+// The time, in centiseconds, of a thinking line: depth, score, time, nodes and the moves.
+int ThinkingTime(const std::string& line) {
+  int depth = 0, score = 0, time = -1;
+  std::sscanf(line.c_str(), "%d %d %d", &depth, &score, &time);
+  return time;
+}
+
+// A thread count given while the engine thinks ends the search, which then begins again with the
+// new threads. The move is still due in the time that was left to it, so the new search goes on
+// with the time already spent rather than with a clock of its own.
+TEST(ClockScenarios, ASearchBegunAgainKeepsTheTimeOfTheMove) {
+  TempDir folder;
+  Xboard xboard(folder);
+  xboard.Send("new\nst 10\nnoise 0\npost\nforce\ne4\ngo");
+  xboard.WaitFor("\t14 ");
+  const int before = ThinkingTime("14 " + xboard.WaitFor("\n"));
+  ASSERT_GE(before, 0);
+  xboard.Send("cores 1");
+  xboard.WaitFor("Warning--  xboard 'cores' option disabled\n");
+  xboard.WaitFor("\t");
+  const int after = ThinkingTime(xboard.WaitFor("\n"));
+  xboard.Send("?");
+  xboard.UpToMove();
+  xboard.Quit();
+  EXPECT_GE(after, before);
 }
 
 }  // namespace
