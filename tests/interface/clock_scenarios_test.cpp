@@ -177,7 +177,7 @@ TEST(ClockScenarios, AnInterfaceSetsTheLimitsOfEveryGameAfresh) {
   EXPECT_THAT(logs, HasSubstr("time limit 1.76 (+0.00) (10.56)"));
 }
 
-TEST(ClockScenarios, AtTheConsoleTheLimitsStayUntilChanged) {
+TEST(ClockScenarios, AtTheConsoleTheLimitsStayAsSetUntilChanged) {
   const struct {
     const char* name;
     const char* input;
@@ -189,6 +189,11 @@ TEST(ClockScenarios, AtTheConsoleTheLimitsStayUntilChanged) {
        "time limit 0.50 (+0.00) (0.50)"},
       {"a fixed time outlives new", "st 0.5\nnew\nforce\ne4\ngo\n",
        "time limit 0.50 (+0.00) (0.50)"},
+      {"a word that is no time changes nothing", "st 0.5\nst abc\nforce\ne4\ngo\n",
+       "time limit 0.50 (+0.00) (0.50)"},
+      // Cut to none, it would be no fixed time at all, and the clock would give 30 s.
+      {"a time below a centisecond is the shortest", "st 0.004\nforce\ne4\ngo\n",
+       "time limit 0.01 (+0.00) (0.01)"},
   };
   for (const auto& test : kCases) {
     EXPECT_THAT(RunProgram(std::string(test.input) + "quit\n"), HasSubstr(test.expected))

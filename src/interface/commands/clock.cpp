@@ -407,14 +407,17 @@ CommandResult SearchTimeCommand(SmpBlock&) {
     PrintUsage("st <time>");
     return CommandResult::kDone;
   }
-  const double seconds = std::strtod(arg_words[1].c_str(), nullptr);
-  // Also false for a text that is no number at all.
-  if (!(seconds >= 0 && seconds <= kLongestSeconds)) {
+  const char* const text = arg_words[1].c_str();
+  char* end = nullptr;
+  const double seconds = std::strtod(text, &end);
+  // The comparison is also false for "nan"; a word that is no number at all reads nothing.
+  if (end == text || !(seconds >= 0 && seconds <= kLongestSeconds)) {
     EmitMessage(kShowAlways, "ERROR.  the search time must be from 0 to %d seconds.\n",
                 kLongestSeconds);
     return CommandResult::kDone;
   }
-  fixed_search_time = int(seconds * kSecond);
+  // Cut to whole centiseconds, a time too short to count would be no fixed time at all.
+  fixed_search_time = seconds > 0 ? std::max(int(seconds * kSecond), 1) : 0;
   EmitMessage(kShowGeneral, "search time set to %.2f.\n", fixed_search_time / double(kSecond));
   return CommandResult::kDone;
 }
