@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cinttypes>
-#include <climits>
 #include <cstdlib>
 
 #include "common/output.h"
@@ -117,9 +116,13 @@ std::int64_t ParseInteger(const std::string& text) {
 
 std::optional<std::int64_t> ParseSizeArgument(const std::string& text) {
   constexpr std::int64_t kKilo = 1024, kMega = kKilo * kKilo;
-  std::int64_t size = ParseInteger(text);  // a number too large for 64 bits reads as the largest
-  if (size < 0 || size > INT32_MAX) return std::nullopt;
-  if (text.find_first_of("Kk") != std::string::npos) size *= kKilo;
-  if (text.find_first_of("Mm") != std::string::npos) size *= kMega;
-  return size;
+  // Far beyond any machine's memory, so that whether a size can be had is the allocator's to say,
+  // and far enough from an overflow for the arithmetic of the tables.
+  constexpr std::int64_t kLargest = std::int64_t{1} << 62;
+  std::int64_t unit = 1;
+  if (text.find_first_of("Kk") != std::string::npos) unit *= kKilo;
+  if (text.find_first_of("Mm") != std::string::npos) unit *= kMega;
+  const std::int64_t size = ParseInteger(text);  // one too large for 64 bits reads as the largest
+  if (size < 0 || size > kLargest / unit) return std::nullopt;
+  return size * unit;
 }

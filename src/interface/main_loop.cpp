@@ -197,6 +197,9 @@ std::optional<int> SearchForMove() {
     if (move_withdrawn) return std::nullopt;
     if (pending_input_state != PendingInput::kLine) return score;
     if (!CarryOutPendingLine(searched)) return std::nullopt;
+    // The line changed how the engine searches, not what: the clocks have run on, and the move
+    // is due in the time that was left to it.
+    resume_move_clock = true;
   }
 }
 
@@ -334,13 +337,10 @@ void EndGameWithoutMove(int score) {
     result_text = white ? "0-1" : "1-0";
     Speak("Checkmate");
   } else {
-    if (xboard_mode) {
-      EmitMessage(kShowAlways, "1/2-1/2 {stalemate}\n");
-    } else {
-      EmitMessage(kShowGeneral, "stalemate\n");
-    }
+    if (!xboard_mode) EmitMessage(kShowGeneral, "stalemate\n");
     Speak("Stalemate");
   }
+  // The result line, once: an interface takes each one for the end of a game.
   AnnounceStalemate();
 }
 

@@ -13,6 +13,7 @@
 #include "common/game_state.h"
 #include "common/history.h"
 #include "common/output.h"
+#include "common/settings.h"
 #include "common/threads.h"
 #include "interface/commands/settings.h"
 #include "interface/game_flow.h"
@@ -78,6 +79,15 @@ void ResetClocks() {
   own_side = kBlack;  // until told otherwise, the engine answers the first move
   clock_remaining = {control_time, control_time};
   moves_to_control = {control_moves, control_moves};
+}
+
+// An interface sets the limits of every game afresh, and its clients count on "new" to take away
+// a depth limit and a fixed time, which would otherwise hold for the games after. At the console
+// the limits stay until they are changed.
+void ClearInterfaceLimits() {
+  if (!xboard_mode) return;
+  fixed_search_depth = 0;
+  fixed_search_time = 0;
 }
 
 // A game in which nothing was played keeps its files; the next one writes the next pair. A game
@@ -172,6 +182,7 @@ void BeginNewGame() {
   BeginHistory();
   ClearHashTables();
   ResetClocks();
+  ClearInterfaceLimits();
   StartGameFiles();
   ResetCounters();
   RestoreSettings(saved_settings);

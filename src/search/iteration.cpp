@@ -33,7 +33,7 @@ void BeginSearch(Side side, SearchPurpose purpose) {
   search_abort = time_abort = false;
   book_move_chosen = false;
   best_move_depth = deepening_depth = 0;
-  search_clock_start = ClockCentiseconds();
+  if (!std::exchange(resume_move_clock, false)) search_clock_start = ClockCentiseconds();
   if (!book_search_active) move_clock_start = search_clock_start;
   LimitMoveTime(purpose);
   RestartStatusSchedule();

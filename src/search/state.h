@@ -35,6 +35,10 @@ inline Shared<Centiseconds> move_clock_start =
 inline Centiseconds search_end_time = 0;
 inline Shared<std::uint64_t> nodes_per_second = 1'000'000;
 
+// Set for a search begun again for the same move: it goes on with the time that the move has
+// already taken. Read and cleared as the search begins.
+inline bool resume_move_clock = false;
+
 inline Centiseconds SearchElapsed() { return ClockCentiseconds() - search_clock_start; }
 
 // The last variation shown, or the book's moves. Under print_lock while threads search.

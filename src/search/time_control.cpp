@@ -99,11 +99,21 @@ void KeepUpWithOpponent(TimePlan& plan) {
   plan.target = own < 10 * kSecond ? 1 : plan.target / (own < 20 * kSecond ? 4 : 2);
 }
 
+// Where the interface keeps the clock, a move that comes at the limit itself has lost: the
+// search leaves the move a tenth of the time, within bounds, to reach the interface. At the
+// console the time is exact.
+Centiseconds FixedMoveTime() {
+  constexpr Centiseconds kLeastRoom = 5, kMostRoom = kSecond / 2;
+  const Centiseconds fixed = fixed_search_time;
+  if (!xboard_mode) return fixed;
+  return fixed - std::min(std::clamp(fixed / 10, kLeastRoom, kMostRoom), fixed / 2);
+}
+
 TimePlan MakePlan(SearchPurpose purpose) {
   TimePlan plan = BasePlan();
   ApplyUserBias(plan);
   if (!tournament_mode && !computer_opponent) KeepUpWithOpponent(plan);
-  if (fixed_search_time) plan.target = plan.limit = fixed_search_time;
+  if (fixed_search_time) plan.target = plan.limit = FixedMoveTime();
   if (purpose == SearchPurpose::kPonderMove || book_search_active) {
     plan.target /= 10;
     plan.limit = 3 * plan.target;

@@ -68,7 +68,11 @@ TEST(TextForms, SizeArguments) {
       {"2147483647", 2'147'483'647},
       {"4096M", 4096 * kM},
       {"-1M", std::nullopt},
-      {"2147483648", std::nullopt},
+      {"2147483648", 2'147'483'648},  // an interface's memory of 2G and more
+      {"8192M", 8192 * kM},
+      {"4611686018427387904", std::int64_t{1} << 62},
+      {"4611686018427387905", std::nullopt},
+      {"4294967297MK", std::nullopt},
       {"99999999999999999999", std::nullopt},
   };
   for (const auto& [text, bytes] : kCases) EXPECT_EQ(ParseSizeArgument(text), bytes) << text;

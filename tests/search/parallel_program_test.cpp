@@ -113,7 +113,8 @@ TEST(ParallelProgram, MovesAfterEveryChangeOfTheThreadCount) {
   Board board = BoardOf(kStartFen);
   for (const auto& [lines, new_game, pondering] : kSteps) {
     if (new_game) board = BoardOf(kStartFen);
-    engine.Send(std::string(lines) + "\ngo");
+    // To an interface a new game takes away the depth limit.
+    engine.Send(std::string(lines) + (new_game ? "\nsd 10" : "") + "\ngo");
     board = AfterMove(board, MoveOf(board, RestOfLine(engine, "\nmove ", transcript)));
     if (!pondering) engine.Send("force");
     if (NoLegalMoveState(board) != GameState::kInPlay) board = BoardOf(kStartFen);

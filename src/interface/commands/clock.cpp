@@ -11,6 +11,7 @@
 #include "common/output.h"
 #include "common/settings.h"
 #include "common/text.h"
+#include "common/threads.h"
 #include "interface/commands/arguments.h"
 #include "interface/commands/execute.h"
 #include "search/time_control.h"
@@ -240,6 +241,9 @@ CommandResult LevelCommand(SmpBlock& block) {
   later_control_moves = control_moves;
   later_control_time = control_time;
   StartBothClocks();
+  // To an interface a level and a fixed time are two kinds of time control, each replacing the
+  // other. At the console a fixed time stays until it is changed.
+  if (xboard_mode) fixed_search_time = 0;
 
   if (sudden_death_state == SuddenDeath::kNow) {
     EmitMessage(kShowGeneral, " game/%d seconds primary time control\n", control_time / kSecond);
@@ -403,14 +407,17 @@ CommandResult SearchTimeCommand(SmpBlock&) {
     PrintUsage("st <time>");
     return CommandResult::kDone;
   }
-  const double seconds = std::strtod(arg_words[1].c_str(), nullptr);
-  // Also false for a text that is no number at all.
-  if (!(seconds >= 0 && seconds <= kLongestSeconds)) {
+  const char* const text = arg_words[1].c_str();
+  char* end = nullptr;
+  const double seconds = std::strtod(text, &end);
+  // The comparison is also false for "nan"; a word that is no number at all reads nothing.
+  if (end == text || !(seconds >= 0 && seconds <= kLongestSeconds)) {
     EmitMessage(kShowAlways, "ERROR.  the search time must be from 0 to %d seconds.\n",
                 kLongestSeconds);
     return CommandResult::kDone;
   }
-  fixed_search_time = int(seconds * kSecond);
+  // Cut to whole centiseconds, a time too short to count would be no fixed time at all.
+  fixed_search_time = seconds > 0 ? std::max(int(seconds * kSecond), 1) : 0;
   EmitMessage(kShowGeneral, "search time set to %.2f.\n", fixed_search_time / double(kSecond));
   return CommandResult::kDone;
 }
@@ -443,8 +450,11 @@ CommandResult SearchNodesCommand(SmpBlock&) {
   return CommandResult::kDone;
 }
 
+// It reads its answers on the main thread, which a running search needs for its own input, and
+// charges both clocks, which the game in progress owns: a search must end first.
 CommandResult TimeTestCommand(SmpBlock& block) {
   constexpr std::size_t kLongestAnswer = 127;
+  if (SearchIsRunning()) return CommandResult::kBusy;
   for (;;) {
     PlanMoveTime(SearchPurpose::kMove);
     Print("time used? ");

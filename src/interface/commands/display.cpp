@@ -12,6 +12,7 @@
 #include "common/input.h"
 #include "common/output.h"
 #include "common/text.h"
+#include "common/threads.h"
 #include "evaluate/breakdown.h"
 #include "evaluate/pawn_table.h"
 #include "interface/commands/arguments.h"
@@ -102,12 +103,15 @@ void ShowTimeControl() {
     EmitMessage(kShowGeneral, "increment %d seconds.\n", time_increment / kSecond);
 }
 
-// Prints the lines that follow up to "<end>", a page at a time.
+// Prints the lines that follow up to "<end>", a page at a time. During a search the text comes
+// in one piece: the main thread that would wait for the key is the one that searches, and a
+// search that cannot read its input can neither stop nor move.
 void ShowHelpText(std::FILE* file) {
+  const bool paged = !SearchIsRunning();
   std::string line;
   for (int shown = 0; ReadLine(file, line) && line != "<end>";) {
     Print("%s\n", line.c_str());
-    if (++shown % kLinesPerPage == 0) {
+    if (++shown % kLinesPerPage == 0 && paged) {
       Print("<return> for more...");
       std::fflush(stdout);
       WaitForReturnKey();

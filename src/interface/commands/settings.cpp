@@ -34,8 +34,8 @@ void ShowTable(const char* name, std::size_t entries, std::size_t entry_bytes) {
 
 // The table keeps its old size when the new one cannot be had.
 void ReportFailedResize() {
-  EmitMessage(kShowAlways,
-              "AlignedRemalloc() failed, not enough memory; the table is unchanged.\n");
+  EmitMessage(kShowAlways, "AlignedRemalloc() failed, not enough memory.\n");
+  EmitMessage(kShowAlways, "The table keeps its old size.\n");
 }
 
 void DisableMemoryOption() {

@@ -8,6 +8,7 @@
 #include "common/output.h"
 #include "common/text.h"
 #include "common/threads.h"
+#include "interface/commands/arguments.h"
 #include "interface/commands/table.h"
 #include "interface/game_flow.h"
 #include "search/root_moves.h"
@@ -353,6 +354,9 @@ CommandResult MemoryCommand(SmpBlock& block) {
   constexpr std::int64_t kMegabyte = 1 << 20;
   constexpr std::int64_t kMostMegabytes = std::int64_t{1} << 30;
   if (arg_words.size() < 2) return Usage("memory <size>");
+  // The tables cannot be resized under a search. Refused as a whole, the limit is not lost: a
+  // ponder search ends and the line is carried out after it.
+  if (SearchActive()) return CommandResult::kBusy;
   const std::int64_t megabytes = ParseInteger(arg_words[1]);
   if (megabytes < 1 || megabytes > kMostMegabytes) {
     Print("ERROR.  memory must be from 1 to %lld megabytes.\n",

@@ -32,9 +32,10 @@ TEST(TableCommands, ResizeTheirTableToAPowerOfTwo) {
       {HashCommand, "hash 9000000000000M", trans_ref_entries, 4096},
       {PawnHashCommand, "hashp 8000000000000000000", pawn_table_entries, 512},
       {PathHashCommand, "phash 99999999999999999999", path_table_entries, 2048},
-      // The unit may follow the number anywhere; a number beyond 32 bits is refused.
+      // The unit may follow the number anywhere. A number beyond 32 bits is a size like any
+      // other, here one beyond the machine, so the table stays.
       {HashCommand, "hash 2MB", trans_ref_entries, 131'072},
-      {HashCommand, "hash 3000000000", trans_ref_entries, 131'072},
+      {HashCommand, "hash 3000000000000", trans_ref_entries, 131'072},
   };
   for (const auto& [handler, line, entries, expected] : kCases) {
     EXPECT_EQ(RunCommand(handler, line), CommandResult::kDone);
@@ -51,6 +52,8 @@ TEST(TableCommands, ShowTheirSize) {
             "hash path table memory = 560K bytes (2K entries).\n");
   EXPECT_THAT(RunCommandOutput(HashCommand, "hash 63K"),
               HasSubstr("ERROR.  Minimum hash table size is 64K bytes."));
+  EXPECT_THAT(RunCommandOutput(HashCommand, "hash 3000000000000"),
+              HasSubstr("AlignedRemalloc() failed, not enough memory.\n"));
 }
 
 TEST(TableCommands, AreRefusedWhileASearchRuns) {
