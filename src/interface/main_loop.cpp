@@ -34,10 +34,13 @@ int working_score = 0;
 
 enum class Claimant { kOpponent, kEngine };
 
+// A draw that the engine claims or announces is the result of the saved game, until a move is
+// taken back.
 void Claim(Claimant claimant, const char* claim, const char* result) {
   EmitMessage(kShowGeneral, "I claim a draw %s%s.\n", claim,
               claimant == Claimant::kEngine ? " after my move" : "");
   if (xboard_mode) EmitMessage(kShowAlways, "%s\n", result);
+  result_text = "1/2-1/2";
 }
 
 // Draws by rule are claimed after every move; the game goes on, for the interface or the user to
@@ -301,6 +304,7 @@ void KeepPredictedLine() {
 void AnnounceStalemate() {
   if (NoLegalMoveState(GameBoard()) == GameState::kStalemate) {
     EmitMessage(kShowAlways, "1/2-1/2 {stalemate}\n");
+    result_text = "1/2-1/2";
   }
 }
 

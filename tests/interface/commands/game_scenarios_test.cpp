@@ -159,3 +159,25 @@ TEST(GameRecord, ReplaysOnlyItsOwnMoves) {
 }
 
 }  // namespace
+
+namespace {
+
+// A draw that the engine announces, by stalemate or by rule, is the saved game's result, and a
+// move taken back withdraws it.
+TEST(GameRecord, KeepsTheDrawItAnnounces) {
+  RunCases({
+      {"stalemate at the engine's turn",
+       "setboard 7k/5Q2/6K1/8/8/8/8/8 b - -\ngo\nsavegame\n",
+       {"1/2-1/2 {stalemate}\n", "\n1/2-1/2\n"},
+       {"\n*\n"}},
+      {"a repetition",
+       "Nf3\nNf6\nNg1\nNg8\nNf3\nNf6\nNg1\nNg8\nsavegame\n",
+       {"1/2-1/2 {Drawn by 3-fold repetition}\n", "4. Ng1 Ng8 1/2-1/2\n"}},
+      {"a repetition taken back",
+       "Nf3\nNf6\nNg1\nNg8\nNf3\nNf6\nNg1\nNg8\nundo\nsavegame\n",
+       {"4. Ng1 *\n"},
+       {"Ng8 1/2-1/2"}},
+  });
+}
+
+}  // namespace
