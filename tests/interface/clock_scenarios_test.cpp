@@ -236,7 +236,8 @@ TEST(ClockScenarios, MemoryIsSharedOutInSixtyFourBits) {
   }
 
   // Two gigabytes and more, where the address space holds only one: the size is read, the table
-  // cannot be had, and the old one stays.
+  // cannot be had, and the old one stays. The sanitizers reserve far more than that themselves.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
   const Launch small_machine = {
       .arguments = {"-c", std::string("ulimit -v 1048576 && exec ") + VESKAR_PROGRAM},
       .executable = "sh"};
@@ -247,6 +248,7 @@ TEST(ClockScenarios, MemoryIsSharedOutInSixtyFourBits) {
     EXPECT_THAT(output, HasSubstr("AlignedRemalloc() failed, not enough memory.\n")) << megabytes;
     EXPECT_THAT(output, HasSubstr("hash table memory = 8M bytes (512K entries).")) << megabytes;
   }
+#endif
 }
 
 // The tables cannot be resized under a search: a ponder search gives way to the limit, and the
