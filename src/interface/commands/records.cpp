@@ -59,6 +59,24 @@ void ReadGameFile(std::FILE* stream) {
   Print("\n");
 }
 
+// Whether the first game of the file can be set up: a FEN tag that holds no position skips the
+// game, and the game there is stays as it was. The file is read again from its start afterwards.
+bool FirstGameCanStart(std::FILE* stream) {
+  const PgnTags tags = SaveTags();
+  PgnReader reader(stream);
+  bool can_start = true;
+  for (PgnItem item = ReadPgnItem(reader); item.kind == PgnItemKind::kTag && item.game == 1;
+       item = ReadPgnItem(reader)) {
+    if (item.text == "FEN") {
+      can_start = GameStartBoard(reader).has_value();
+      break;
+    }
+  }
+  RestoreTags(tags);
+  std::rewind(stream);
+  return can_start;
+}
+
 // Typed moves, a line at a time, until "exit" or the end of input.
 void ReadTypedMoves() {
   Print("type \"exit\" to terminate.\n");
@@ -92,6 +110,7 @@ CommandResult ReadCommand(SmpBlock&) {
       Print("file %s does not exist.\n", arg_words[1].c_str());
       return CommandResult::kDone;
     }
+    if (!FirstGameCanStart(file.get())) return CommandResult::kDone;
   }
   ForgetPreviousSearch();
   if (arg_words[0] != "reada") {

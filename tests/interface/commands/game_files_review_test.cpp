@@ -1,0 +1,35 @@
+// Sequences of the game and position commands and their files, in the running program.
+#include <gmock/gmock.h>
+
+#include <string>
+
+#include "support/files.h"
+#include "support/program.h"
+
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+// A game file whose first game cannot be set up is skipped whole: the game there was, its moves
+// and its tags, goes on as it was. A game that can be set up replaces it, as before.
+TEST(ReadGameFile, AGameThatCannotBeSetUpLeavesThePresentGame) {
+  const TempDir folder;
+  folder.Write("bad.pgn", "[White \"them\"]\n[FEN \"8/8/8/8/8/8/8/8 w - - 0 1\"]\n\n1. e4 *\n");
+  folder.Write("good.pgn",
+               "[FEN \"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1\"]\n\n"
+               "1... e5 2. e4 *\n");
+  const std::string output = RunProgram(folder,
+                                        "xboard\nforce\nd4\nd5\npgn White me\nread bad.pgn\n"
+                                        "savegame kept.pgn\nNf3\nsavegame played.pgn\n"
+                                        "read good.pgn\nsavegame replaced.pgn\nquit\n");
+  EXPECT_THAT(output, HasSubstr("game skipped"));
+  const std::string kept = folder.Read("kept.pgn");
+  EXPECT_THAT(kept, HasSubstr("\n1. d4 d5 *\n"));
+  EXPECT_THAT(kept, HasSubstr("[White \"me \"]"));
+  EXPECT_THAT(kept, Not(HasSubstr("[FEN")));
+  EXPECT_THAT(folder.Read("played.pgn"), HasSubstr("\n1. d4 d5 2. Nf3 *\n"));
+  EXPECT_THAT(folder.Read("replaced.pgn"), HasSubstr("\n1... e5 2. e4 *\n"));
+}
+
+}  // namespace
