@@ -32,4 +32,22 @@ TEST(ReadGameFile, AGameThatCannotBeSetUpLeavesThePresentGame) {
   EXPECT_THAT(folder.Read("replaced.pgn"), HasSubstr("\n1... e5 2. e4 *\n"));
 }
 
+// "savepos *" in the middle of a game makes the present position the start of the game: the
+// saved record begins there, and taking moves back stops there, with no move replayed on a board
+// it does not belong to.
+TEST(SavePosition, AStoredStartInTheMiddleOfAGameBeginsTheRecordThere) {
+  const TempDir folder;
+  const std::string output = RunProgram(folder,
+                                        "xboard\nforce\ne4\ne5\nsavepos *\nNf3\n"
+                                        "savegame played.pgn\nundo\nundo\nsavepos now.fen\n"
+                                        "savegame undone.pgn\nquit\n");
+  EXPECT_THAT(output, Not(HasSubstr("illegal")));
+  const std::string start = "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq -";
+  const std::string played = folder.Read("played.pgn");
+  EXPECT_THAT(played, HasSubstr("[FEN \"" + start + " 0 1\"]"));
+  EXPECT_THAT(played, HasSubstr("\n1. Nf3 *\n"));
+  EXPECT_EQ(folder.Read("now.fen"), "setboard " + start + "\nexit\n");
+  EXPECT_THAT(folder.Read("undone.pgn"), HasSubstr("\n\n*\n"));
+}
+
 }  // namespace
