@@ -50,4 +50,16 @@ TEST(SavePosition, AStoredStartInTheMiddleOfAGameBeginsTheRecordThere) {
   EXPECT_THAT(folder.Read("undone.pgn"), HasSubstr("\n\n*\n"));
 }
 
+// A new pair of files goes on with the whole record of the game, the moves taken back included:
+// a reset forward plays them again as it did before the pair was replaced.
+TEST(LogOn, KeepsTheMovesTakenBackForAResetForward) {
+  const TempDir folder;
+  const std::string output = RunProgram(folder,
+                                        "xboard\nforce\ne4\ne5\nNf3\nundo\nundo\nlog on\n"
+                                        "reset 2\nsavegame g.pgn\nquit\n");
+  EXPECT_THAT(output, Not(HasSubstr("illegal")));
+  EXPECT_THAT(folder.Read("g.pgn"), HasSubstr("\n1. e4 e5 2. Nf3 *\n"));
+  EXPECT_EQ(folder.Read("game.002"), "       e4\n       e5\n      Nf3\n");
+}
+
 }  // namespace
