@@ -114,6 +114,8 @@ CommandResult ReadCommand(SmpBlock&) {
   }
   ForgetPreviousSearch();
   if (arg_words[0] != "reada") {
+    // The game read replaces the one there was: no reset forward may reach that game's moves.
+    BeginHistory();
     ResetToStartPosition();
     moves_to_control = {control_moves, control_moves};
   }

@@ -32,6 +32,18 @@ TEST(ReadGameFile, AGameThatCannotBeSetUpLeavesThePresentGame) {
   EXPECT_THAT(folder.Read("replaced.pgn"), HasSubstr("\n1... e5 2. e4 *\n"));
 }
 
+// The game read replaces the game there was, whose records the file may still hold past the
+// read game's end: a reset forward stops at the end of the game read, from a file or typed.
+TEST(ReadGameFile, AResetForwardStaysInTheGameRead) {
+  const TempDir folder;
+  folder.Write("short.pgn", "1. d4 d5 *\n");
+  for (const std::string read : {"read short.pgn\n", "read\nd4 d5\nexit\n"}) {
+    const std::string output = RunProgram(
+        folder, "xboard\nforce\ne4\ne5\nNf3\nNc6\n" + read + "reset 3\nsavegame g.pgn\nquit\n");
+    EXPECT_THAT(folder.Read("g.pgn"), HasSubstr("\n1. d4 d5 *\n")) << read;
+  }
+}
+
 // "savepos *" in the middle of a game makes the present position the start of the game: the
 // saved record begins there, and taking moves back stops there, with no move replayed on a board
 // it does not belong to.
