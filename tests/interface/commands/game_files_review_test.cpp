@@ -74,4 +74,25 @@ TEST(LogOn, KeepsTheMovesTakenBackForAResetForward) {
   EXPECT_EQ(folder.Read("game.002"), "       e4\n       e5\n      Nf3\n");
 }
 
+// A reset forward plays again the moves taken back, but only while they are still the game's line:
+// another move in the place of one of them leaves the rest to the line given up.
+TEST(Reset, PlaysForwardOnlyTheLineStillPlayed) {
+  struct Case {
+    const char* moves;
+    const char* record;
+  };
+  const Case cases[] = {
+      {"e4\ne5\nNf3\nundo\nundo\n", "\n1. e4 e5 2. Nf3 *\n"},
+      {"e4\ne5\nNf3\nundo\nundo\ne5\n", "\n1. e4 e5 2. Nf3 *\n"},
+      {"e4\ne5\nNf3\nundo\nundo\nc5\n", "\n1. e4 c5 *\n"},
+      {"e4\ne5\nNf3\nNc6\nundo\nundo\nundo\nNc6\n", "\n1. e4 Nc6 *\n"},
+  };
+  for (const Case& test : cases) {
+    const TempDir folder;
+    RunProgram(folder,
+               std::string("xboard\nforce\n") + test.moves + "reset 3\nsavegame g.pgn\nquit\n");
+    EXPECT_THAT(folder.Read("g.pgn"), HasSubstr(test.record)) << test.moves;
+  }
+}
+
 }  // namespace
