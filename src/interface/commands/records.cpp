@@ -60,8 +60,10 @@ void ReadGameFile(std::FILE* stream) {
 }
 
 // Whether the first game of the file can be set up: a FEN tag that holds no position skips the
-// game, and the game there is stays as it was. The file is read again from its start afterwards.
+// game, and the game there is stays as it was. The file is read again from its start afterwards;
+// one that cannot be read twice, such as a pipe, is read once, as it comes.
 bool FirstGameCanStart(std::FILE* stream) {
+  if (std::fseek(stream, 0, SEEK_SET) != 0) return true;
   const PgnTags tags = SaveTags();
   PgnReader reader(stream);
   bool can_start = true;
