@@ -161,6 +161,10 @@ int RecordedPlies() { return recorded_plies; }
 void WriteHistoryRecord(int index, std::string_view text) {
   if (!game_stream) return;
   const std::string record = Format("%9.9s\n", std::string(text).c_str());
+  // Another move where one was taken back leaves the records after it to a line no longer played.
+  if (index < recorded_plies && ReadHistoryRecord(index) != SplitArguments(record, " \n")[0]) {
+    recorded_plies = index;
+  }
   if (pwrite(fileno(game_stream.get()), record.data(), kRecordSize, off_t{index} * kRecordSize) !=
       kRecordSize) {
     EmitMessage(kShowAlways, "ERROR!  unable to write the game history file.\n");

@@ -46,7 +46,8 @@ int HistoryIndex();
 // written from now on is left from an earlier game, and no take-back or replay reaches it.
 void BeginHistory();
 
-// The number of records of this game, taken-back moves that are still in the file included.
+// The number of records of this game, taken-back moves that are still in the file included, as
+// long as no other move has taken the place of one of them.
 int RecordedPlies();
 
 // Without a game-history file nothing is written, and every record reads as empty.

@@ -1,5 +1,6 @@
 #include "interface/commands/display.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <deque>
@@ -360,9 +361,10 @@ CommandResult LogCommand(SmpBlock&) {
   // The search's messages go to the log while it runs.
   if ((word == "on" || word == "off") && SearchActive()) return CommandResult::kBusy;
   if (word == "on") {
-    // The new game-history file goes on with the moves of the game so far.
+    // The new game-history file goes on with the moves of the game so far, and with those taken
+    // back, which a reset can still play again.
     std::vector<std::string> records;
-    for (int record = 0; record < HistoryIndex(); ++record) {
+    for (int record = 0; record < std::max(HistoryIndex(), RecordedPlies()); ++record) {
       records.push_back(ReadHistoryRecord(record));
     }
     if (!ReplaceGameFiles()) return CommandResult::kDone;

@@ -136,7 +136,16 @@ CommandResult SavePositionCommand(SmpBlock&) {
   const std::string position = FenText(GameBoard());
   const std::string& name = arg_words[1];
   if (name == "*") {
-    start_position_text = position;
+    // The moves recorded so far lead to this position, not from it: a game that starts here is a
+    // game of its own, as after a set-up.
+    if (HistoryIndex() == 0) {
+      start_position_text = position;
+    } else if (SearchActive()) {
+      return CommandResult::kBusy;
+    } else {
+      StartGameFrom(GameBoard());
+      result_text = "*";
+    }
     return CommandResult::kDone;
   }
   const std::string text = "setboard " + position + "\n" + (name.empty() ? "" : "exit\n");

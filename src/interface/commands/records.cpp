@@ -59,6 +59,26 @@ void ReadGameFile(std::FILE* stream) {
   Print("\n");
 }
 
+// Whether the first game of the file can be set up: a FEN tag that holds no position skips the
+// game, and the game there is stays as it was. The file is read again from its start afterwards;
+// one that cannot be read twice, such as a pipe, is read once, as it comes.
+bool FirstGameCanStart(std::FILE* stream) {
+  if (std::fseek(stream, 0, SEEK_SET) != 0) return true;
+  const PgnTags tags = SaveTags();
+  PgnReader reader(stream);
+  bool can_start = true;
+  for (PgnItem item = ReadPgnItem(reader); item.kind == PgnItemKind::kTag && item.game == 1;
+       item = ReadPgnItem(reader)) {
+    if (item.text == "FEN") {
+      can_start = GameStartBoard(reader).has_value();
+      break;
+    }
+  }
+  RestoreTags(tags);
+  std::rewind(stream);
+  return can_start;
+}
+
 // Typed moves, a line at a time, until "exit" or the end of input.
 void ReadTypedMoves() {
   Print("type \"exit\" to terminate.\n");
@@ -92,9 +112,12 @@ CommandResult ReadCommand(SmpBlock&) {
       Print("file %s does not exist.\n", arg_words[1].c_str());
       return CommandResult::kDone;
     }
+    if (!FirstGameCanStart(file.get())) return CommandResult::kDone;
   }
   ForgetPreviousSearch();
   if (arg_words[0] != "reada") {
+    // The game read replaces the one there was: no reset forward may reach that game's moves.
+    BeginHistory();
     ResetToStartPosition();
     moves_to_control = {control_moves, control_moves};
   }
