@@ -98,4 +98,51 @@ TEST(PonderScenarios, APonderHitKeepsTheTimeAlreadyPondered) {
   }
 }
 
+// The number of times the text occurs.
+int Occurrences(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// A line that arrives while the engine ponders on its guess after 1. Nf3 (or whatever it plays)
+// is carried out at once, refused, or ends the ponder search; the game goes on from what it did.
+TEST(PonderScenarios, LinesThatArriveWhileTheEnginePonders) {
+  struct Case {
+    const char* name;
+    const char* line;    // "@other" is a legal move that is not the guess
+    int engine_moves;    // before the answer to a ping sent after the line
+    const char* shown;   // in the output before that answer
+    const char* record;  // the game afterwards, as "history" lists it
+  };
+  const Case cases[] = {
+      {"move now, which waits for the engine's own search", "?", 0, "", "...\n"},
+      {"a text that is no move", "xyzzy", 0, "Illegal move: xyzzy\n", "...\n"},
+      {"the hint", "hint", 0, "Hint: ", "...\n"},
+      {"another move", "@other", 1, "", "2  "},
+      {"force mode", "force", 0, "", "...\n"},
+      {"a new game", "new", 0, "tellicsnoalias set 1", "    white       black\n"},
+  };
+  for (const Case& test : cases) {
+    const TempDir folder;
+    Session engine(folder);
+    engine.Send("new\nst 1\npost\ngo");
+    const std::string guess = engine.Guess();
+    std::string line = test.line;
+    if (line == "@other") line = guess == "a6" ? "h6" : "a6";
+    engine.Send(line + "\nping 1");
+    const std::string before = engine.WaitFor("pong 1\n");
+    EXPECT_EQ(Occurrences(before, "move "), test.engine_moves) << test.name << "\n" << before;
+    EXPECT_THAT(before, testing::HasSubstr(test.shown)) << test.name;
+    engine.Send("force\nhistory\nping 2");
+    const std::string record = engine.WaitFor("pong 2\n");
+    EXPECT_THAT(record, testing::HasSubstr(test.record)) << test.name << "\n" << record;
+    engine.Send("quit");
+    engine.program().Finish();
+    EXPECT_EQ(engine.program().ExitStatus(), 0) << test.name;
+  }
+}
+
 }  // namespace
