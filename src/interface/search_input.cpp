@@ -47,8 +47,9 @@ Outcome OpponentMoved(MoveWord move) {
   pending_input_state = PendingInput::kPredictedMove;
   ponder_search_active = false;
   own_search_active = true;
-  // The engine's time for its move starts now.
-  opponent_end_time = move_clock_start = search_clock_start = ClockCentiseconds();
+  // The opponent's clock stops and the engine's starts now; the search keeps its own start, so
+  // that the time already pondered counts against the plan and the move may come at once.
+  opponent_end_time = move_clock_start = ClockCentiseconds();
   EmitMessage(kShowGeneral, "predicted move made.\n");
   return Outcome::kGoOn;
 }
