@@ -298,3 +298,24 @@ TEST(ClockScenarios, ASearchBegunAgainKeepsTheTimeOfTheMove) {
 }
 
 }  // namespace
+
+namespace {
+
+// An interface turns pondering off whenever its user asks, also while the engine thinks; the
+// engine must not ponder after that move. Its guess is named as the ponder search begins, before
+// the ping after the move is read.
+TEST(ClockScenarios, PonderingTurnedOffWhileTheEngineThinksStaysOff) {
+  for (const bool easy : {false, true}) {
+    TempDir folder;
+    Xboard xboard(folder);
+    xboard.Send("new\nhard\npost\nst 1\ngo\n.");
+    xboard.WaitFor("stat01: ");  // the search has begun
+    if (easy) xboard.Send("easy");
+    xboard.UpToMove();
+    const std::string after_move = xboard.Sync();
+    EXPECT_EQ(after_move.find("Hint: ") != std::string::npos, !easy) << easy << ":\n" << after_move;
+    xboard.Quit();
+  }
+}
+
+}  // namespace

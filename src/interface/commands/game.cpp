@@ -317,7 +317,10 @@ CommandResult HardCommand(SmpBlock&) {
   return CommandResult::kDone;
 }
 
+// An interface sends it whenever its user turns pondering off. A ponder search gives way to it;
+// the engine's own search goes on, and only the next ponder search is not begun.
 CommandResult EasyCommand(SmpBlock&) {
+  if (ponder_search_active) return CommandResult::kBusy;
   ponder_enabled = false;
   EmitMessage(kShowGeneral, "pondering disabled.\n");
   return CommandResult::kDone;

@@ -92,7 +92,7 @@ constexpr Command kCommands[] = {
     {"display",     kPrefix,            kRuns,     DisplayCommand},
     {"depth",       kExact,             kRuns,     SearchDepthCommand},
     {"draw",        kPrefix,            kRuns,     DrawCommand},
-    {"easy",        kPrefix,            kRefused,  EasyCommand},
+    {"easy",        kPrefix,            kHandler,  EasyCommand},
     {"echo",        kPrefix,            kRuns,     IgnoredCommand},
     {"title",       kPrefix,            kRuns,     IgnoredCommand},
     {"edit",        Match::kNotEd,      kRefused,  EditCommand},
