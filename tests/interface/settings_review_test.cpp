@@ -1,0 +1,71 @@
+// What the settings and the measurements leave to the game and to the next one, through the real
+// program.
+#include <gmock/gmock.h>
+
+#include <regex>
+#include <sstream>
+
+#include "support/program.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+
+// Check extension, null-move reduction, the two late-move reductions and the skill, as the last
+// personality listing of the output shows them.
+std::vector<std::string> SkillTerms(const std::string& output) {
+  static const std::regex kRow(
+      R"( +(?:1|2|4|5|23)  (?:check extension|null-move reduction|LMR min reduction|LMR max reduction|skill level setting) +(\d+))");
+  std::vector<std::string> values;
+  std::istringstream lines(output);
+  std::smatch row;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("search options") != std::string::npos) values.clear();
+    if (std::regex_match(line, row, kRow)) values.push_back(row[1]);
+  }
+  return values;
+}
+
+// "skill" changes the game in which it is given; a personality, and what start-up was given, stay
+// for every game.
+TEST(SettingsReview, ANewGameGivesBackOnlyWhatTheSkillChangedForOneGame) {
+  const struct {
+    const char* name;
+    std::string personality;  // the default personality file, if any
+    std::vector<std::string> arguments;
+    const char* lines;
+    std::vector<std::string> expected;  // check, null move, LMR min, LMR max, skill
+  } kCases[] = {
+      {"a skill of the default personality",
+       "personality 23 50\n",
+       {},
+       "new",
+       {"1", "3", "1", "2", "50"}},
+      {"a skill set as a personality term",
+       "",
+       {},
+       "personality 23 60\nnew",
+       {"1", "3", "1", "2", "60"}},
+      {"a reduction set after the skill",
+       "",
+       {},
+       "skill 50\npersonality 2 2\nnew",
+       {"1", "2", "1", "2", "100"}},
+      {"a skill changed as a term after the skill",
+       "",
+       {},
+       "skill 50\npersonality 23 70\nnew",
+       {"1", "3", "1", "2", "70"}},
+      {"a skill given at start-up", "", {"skill=50"}, "new\nnew", {"0", "1", "0", "1", "50"}},
+      {"a skill for one game", "", {}, "skill 50\nnew", {"1", "3", "1", "2", "100"}},
+  };
+  for (const auto& [name, personality, arguments, lines, expected] : kCases) {
+    const TempDir folder;
+    if (!personality.empty()) folder.Write("veskar.vmt", personality);
+    const std::string output = RunProgram(folder, std::string(lines) + "\npersonality list\nquit\n",
+                                          {.arguments = arguments});
+    EXPECT_EQ(SkillTerms(output), expected) << name << "\n" << output;
+  }
+}
+
+}  // namespace
