@@ -212,7 +212,9 @@ void RunNativeTestSuite(SmpBlock& block, std::FILE* file) {
 }  // namespace
 
 void RunBenchmark(int depth_change) {
+  // The game's limits wait until the benchmark is done.
   const Override search_time(fixed_search_time, kBenchmarkTime);
+  const Override node_limit(fixed_search_nodes, 0);
   const Override depth(fixed_search_depth, 0);
   const Override mask(display_mask, int(kShowTime));
   if (depth_change) {

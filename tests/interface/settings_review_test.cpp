@@ -68,4 +68,24 @@ TEST(SettingsReview, ANewGameGivesBackOnlyWhatTheSkillChangedForOneGame) {
   }
 }
 
+// The benchmark searches to its depths whatever limit the game has, and leaves the limit to the
+// game.
+TEST(SettingsReview, TheBenchmarkCountsItsNodesUnderANodeLimitAndLeavesTheLimit) {
+  const TempDir folder;
+  Program engine(folder);
+  engine.Send("sn 1000");
+  engine.Send("bench-3");
+  EXPECT_THAT(engine.WaitFor("Total elapsed time"), HasSubstr("Total nodes: 52209752\n"));
+  engine.Send("e4");
+  const std::string search = engine.WaitFor("Black(1): ");
+  const std::smatch nodes = [&] {
+    std::smatch match;
+    std::regex_search(search, match, std::regex(R"( n=(\d+) )"));
+    return match;
+  }();
+  ASSERT_FALSE(nodes.empty()) << search;
+  EXPECT_LT(std::stoll(nodes[1]), 5000) << search;
+  engine.Finish();
+}
+
 }  // namespace
