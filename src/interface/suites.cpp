@@ -77,11 +77,11 @@ void ShowBanner(const std::vector<std::string>& words) {
   EmitMessage(kShowAlways, "%s\n%s%s\n", rule.c_str(), text.c_str(), rule.c_str());
 }
 
-// Reads the expected moves of the game's position; a mark '?' after a word makes the test one of
-// moves to avoid, '!' one of moves to find.
-void ReadSolution(const std::vector<std::string>& words, bool marks) {
+// Reads the expected moves of the game's position, to be avoided or found; with marks, a '?' after
+// a word makes the test one of moves to avoid from there on, '!' one of moves to find.
+void ReadSolution(const std::vector<std::string>& words, bool marks, bool avoid) {
   solution_moves.clear();
-  solution_is_avoid = false;
+  solution_is_avoid = avoid;
   EmitMessage(kShowAlways, "solution ");
   const Board board = GameBoard();
   for (std::string word : words) {
@@ -181,8 +181,7 @@ void RunEpdTestSuite(std::FILE* file) {
     if (!LoadPositionText(fields)) continue;
     const Words moves = SplitArguments(operation, " ");
     std::vector<std::string> words(moves.list.begin() + 1, moves.list.end());
-    ReadSolution(words, false);
-    solution_is_avoid = moves[0] == "am";
+    ReadSolution(words, false, moves[0] == "am");
     TestPosition(totals);
   }
   ShowSummary(totals);
@@ -199,7 +198,7 @@ void RunNativeTestSuite(SmpBlock& block, std::FILE* file) {
     if (words[0] == "title") {
       ShowBanner(rest);
     } else if (words[0] == "solution") {
-      ReadSolution(rest, true);
+      ReadSolution(rest, true, false);
       TestPosition(totals);
     } else if (!words.empty() && !words[0].starts_with('#')) {
       command_line = line;

@@ -88,4 +88,21 @@ TEST(SettingsReview, TheBenchmarkCountsItsNodesUnderANodeLimitAndLeavesTheLimit)
   engine.Finish();
 }
 
+// An EPD test of moves to avoid lists them with the mark of such moves, as the native form does.
+TEST(SettingsReview, AnEpdTestListsTheMovesToAvoidAsSuch) {
+  const TempDir folder;
+  folder.Write("t.epd",
+               "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - am Rd8#; id \"avoid\";\n"
+               "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - bm Rd8#; id \"find\";\n");
+  folder.Write("t.tst",
+               "title avoid\nsetboard 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1\nsolution Rd8#?\n"
+               "title find\nsolution Rd8#\nend\n");
+  for (const char* file : {"t.epd", "t.tst"}) {
+    const std::string output = RunProgram(folder, std::string("sd 3\ntest ") + file + "\nquit\n");
+    EXPECT_THAT(output, HasSubstr("solution 1. Rd8#? \n")) << file << "\n" << output;
+    EXPECT_THAT(output, HasSubstr("solution 1. Rd8#  \n")) << file << "\n" << output;
+    EXPECT_THAT(output, HasSubstr("number right......................           1")) << file;
+  }
+}
+
 }  // namespace
