@@ -2,6 +2,8 @@
 // program.
 #include <gmock/gmock.h>
 
+#include <unistd.h>
+
 #include <regex>
 #include <sstream>
 
@@ -102,6 +104,21 @@ TEST(SettingsReview, AnEpdTestListsTheMovesToAvoidAsSuch) {
     EXPECT_THAT(output, HasSubstr("solution 1. Rd8#? \n")) << file << "\n" << output;
     EXPECT_THAT(output, HasSubstr("solution 1. Rd8#  \n")) << file << "\n" << output;
     EXPECT_THAT(output, HasSubstr("number right......................           1")) << file;
+  }
+}
+
+// A personality file that is a link to the game's own log or history file is not written: the
+// game's record would be lost.
+TEST(SettingsReview, APersonalityIsNotSavedOverTheGamesOwnFiles) {
+  for (const char* file : {"log.001", "game.001"}) {
+    const TempDir folder;
+    ASSERT_EQ(symlink(file, folder.Path("p.vmt").c_str()), 0);
+    const std::string output = RunProgram(
+        folder, "xboard\nforce\ne4\ne5\npersonality save p\nsavegame x.pgn\nundo\nhistory\nquit\n");
+    EXPECT_THAT(output, HasSubstr("ERROR.  p.vmt is this game's log or game history file.\n"))
+        << file;
+    EXPECT_THAT(folder.Read("x.pgn"), HasSubstr("\n1. e4 e5 *\n")) << file;
+    EXPECT_THAT(output, HasSubstr("  1  e4          ...\n")) << file << "\n" << output;
   }
 }
 
