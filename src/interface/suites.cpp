@@ -225,8 +225,10 @@ void RunBenchmark(int depth_change) {
   std::fflush(stdout);
   std::uint64_t nodes = 0;
   Centiseconds time = 0;
+  // Its positions are no game, and the game's record is left as it was; the new game that follows
+  // begins a record of its own.
   for (const BenchmarkPosition& position : kBenchmark) {
-    LoadPositionText(SplitArguments(position.fen, " "));
+    SetGamePosition(*ParseFen(SplitArguments(position.fen, " "), Report::kErrors));
     fixed_search_depth = position.depth + depth_change;
     SearchGamePosition();
     nodes += root_block.node_count;
@@ -240,7 +242,6 @@ void RunBenchmark(int depth_change) {
               static_cast<long long>(double(nodes) / seconds));
   EmitMessage(kShowAlways, "Total elapsed time: %.2f\n", double(time) / kSecond);
   test_exit_count = kDefaultTestExitCount;
-  // The positions of the benchmark are no game: a new one starts.
   BeginNewGame();
 }
 

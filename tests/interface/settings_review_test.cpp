@@ -71,23 +71,23 @@ TEST(SettingsReview, ANewGameGivesBackOnlyWhatTheSkillChangedForOneGame) {
 }
 
 // The benchmark searches to its depths whatever limit the game has, and leaves the limit to the
-// game.
-TEST(SettingsReview, TheBenchmarkCountsItsNodesUnderANodeLimitAndLeavesTheLimit) {
+// game; the game before it keeps its record, and the next one has files of its own.
+TEST(SettingsReview, TheBenchmarkLeavesTheGameItsLimitAndItsRecord) {
   const TempDir folder;
   Program engine(folder);
   engine.Send("sn 1000");
+  engine.Send("e4");
+  engine.WaitFor("White(2): ");
   engine.Send("bench-3");
   EXPECT_THAT(engine.WaitFor("Total elapsed time"), HasSubstr("Total nodes: 52209752\n"));
   engine.Send("e4");
   const std::string search = engine.WaitFor("Black(1): ");
-  const std::smatch nodes = [&] {
-    std::smatch match;
-    std::regex_search(search, match, std::regex(R"( n=(\d+) )"));
-    return match;
-  }();
-  ASSERT_FALSE(nodes.empty()) << search;
+  std::smatch nodes;
+  ASSERT_TRUE(std::regex_search(search, nodes, std::regex(R"( n=(\d+) )"))) << search;
   EXPECT_LT(std::stoll(nodes[1]), 5000) << search;
   engine.Finish();
+  EXPECT_THAT(folder.Read("game.001"), ::testing::StartsWith("       e4\n"));
+  EXPECT_THAT(folder.Read("game.002"), ::testing::StartsWith("       e4\n"));
 }
 
 // An EPD test of moves to avoid lists them with the mark of such moves, as the native form does.
