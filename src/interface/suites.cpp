@@ -64,12 +64,13 @@ void SearchGamePosition() {
   own_search_active = false;
 }
 
-void ShowBanner(const std::vector<std::string>& words) {
+// The words that fit the frame; a position's name is shown whole, however long it is.
+void ShowBanner(const std::vector<std::string>& words, bool whole = false) {
   const std::string rule(kBannerWidth + 3, '=');
   std::string text = "! ";
   int width = 0;
   for (const std::string& word : words) {
-    if (width + int(word.size()) + 1 > kBannerTextWidth) break;
+    if (!whole && width + int(word.size()) + 1 > kBannerTextWidth) break;
     text += word + " ";
     width += int(word.size()) + 1;
   }
@@ -174,7 +175,7 @@ void RunEpdTestSuite(std::FILE* file) {
     const std::string operation = line.substr(found + 1, line.find(';', found) - found - 1);
     if (const std::size_t id = line.find(" id "); id != std::string::npos) {
       const std::size_t open = line.find('"', id), close = line.find('"', open + 1);
-      if (close != std::string::npos) ShowBanner({line.substr(open + 1, close - open - 1)});
+      if (close != std::string::npos) ShowBanner({line.substr(open + 1, close - open - 1)}, true);
     }
     Words fields = SplitArguments(line.substr(0, found), " \t");
     fields.list.resize(std::min(fields.size(), kEpdFields));

@@ -122,4 +122,12 @@ TEST(SettingsReview, APersonalityIsNotSavedOverTheGamesOwnFiles) {
   }
 }
 
+// A position's name longer than the frame is shown whole rather than not at all.
+TEST(SettingsReview, AnEpdTestShowsALongNameWhole) {
+  const TempDir folder;
+  const std::string name(70, 'n');
+  folder.Write("t.epd", "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - bm Rd8#; id \"" + name + "\";\n");
+  EXPECT_THAT(RunProgram(folder, "sd 3\ntest t.epd\nquit\n"), HasSubstr("\n! " + name + " !\n"));
+}
+
 }  // namespace
