@@ -23,8 +23,7 @@
 
 namespace {
 
-// What an opponent may change for one game: the player lists, "computer", and "skill" typed
-// during a game.
+// What an opponent may change for one game: the player lists and "computer".
 struct NewGameSettings {
   int book_choice_width;
   int commentary_level;
@@ -34,12 +33,11 @@ struct NewGameSettings {
   int draw_offer_moves;
   bool learn_enabled;
   bool accept_draws;
-  int skill_level;
 };
 
 NewGameSettings CurrentSettings() {
-  return {book_choice_width, commentary_level, channel_number, resign_threshold, resign_moves,
-          draw_offer_moves,  learn_enabled,    accept_draws,   skill_level};
+  return {book_choice_width, commentary_level, channel_number, resign_threshold,
+          resign_moves,      draw_offer_moves, learn_enabled,  accept_draws};
 }
 
 void RestoreSettings(const NewGameSettings& saved) {
@@ -51,7 +49,7 @@ void RestoreSettings(const NewGameSettings& saved) {
   draw_offer_moves = saved.draw_offer_moves;
   learn_enabled = saved.learn_enabled;
   accept_draws = saved.accept_draws;
-  RestoreSkill(saved.skill_level);
+  EndOneGameSkill();
 }
 
 NewGameSettings saved_settings = CurrentSettings();
@@ -165,6 +163,7 @@ void Resign() {
 void SaveNewGameDefaults() {
   new_game_pending = false;
   saved_settings = CurrentSettings();
+  KeepSkillForEveryGame();
 }
 
 void BeginNewGame() {

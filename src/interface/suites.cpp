@@ -64,12 +64,13 @@ void SearchGamePosition() {
   own_search_active = false;
 }
 
-void ShowBanner(const std::vector<std::string>& words) {
+// The words that fit the frame; a position's name is shown whole, however long it is.
+void ShowBanner(const std::vector<std::string>& words, bool whole = false) {
   const std::string rule(kBannerWidth + 3, '=');
   std::string text = "! ";
   int width = 0;
   for (const std::string& word : words) {
-    if (width + int(word.size()) + 1 > kBannerTextWidth) break;
+    if (!whole && width + int(word.size()) + 1 > kBannerTextWidth) break;
     text += word + " ";
     width += int(word.size()) + 1;
   }
@@ -77,11 +78,11 @@ void ShowBanner(const std::vector<std::string>& words) {
   EmitMessage(kShowAlways, "%s\n%s%s\n", rule.c_str(), text.c_str(), rule.c_str());
 }
 
-// Reads the expected moves of the game's position; a mark '?' after a word makes the test one of
-// moves to avoid, '!' one of moves to find.
-void ReadSolution(const std::vector<std::string>& words, bool marks) {
+// Reads the expected moves of the game's position, to be avoided or found; with marks, a '?' after
+// a word makes the test one of moves to avoid from there on, '!' one of moves to find.
+void ReadSolution(const std::vector<std::string>& words, bool marks, bool avoid) {
   solution_moves.clear();
-  solution_is_avoid = false;
+  solution_is_avoid = avoid;
   EmitMessage(kShowAlways, "solution ");
   const Board board = GameBoard();
   for (std::string word : words) {
@@ -174,15 +175,14 @@ void RunEpdTestSuite(std::FILE* file) {
     const std::string operation = line.substr(found + 1, line.find(';', found) - found - 1);
     if (const std::size_t id = line.find(" id "); id != std::string::npos) {
       const std::size_t open = line.find('"', id), close = line.find('"', open + 1);
-      if (close != std::string::npos) ShowBanner({line.substr(open + 1, close - open - 1)});
+      if (close != std::string::npos) ShowBanner({line.substr(open + 1, close - open - 1)}, true);
     }
     Words fields = SplitArguments(line.substr(0, found), " \t");
     fields.list.resize(std::min(fields.size(), kEpdFields));
     if (!LoadPositionText(fields)) continue;
     const Words moves = SplitArguments(operation, " ");
     std::vector<std::string> words(moves.list.begin() + 1, moves.list.end());
-    ReadSolution(words, false);
-    solution_is_avoid = moves[0] == "am";
+    ReadSolution(words, false, moves[0] == "am");
     TestPosition(totals);
   }
   ShowSummary(totals);
@@ -199,7 +199,7 @@ void RunNativeTestSuite(SmpBlock& block, std::FILE* file) {
     if (words[0] == "title") {
       ShowBanner(rest);
     } else if (words[0] == "solution") {
-      ReadSolution(rest, true);
+      ReadSolution(rest, true, false);
       TestPosition(totals);
     } else if (!words.empty() && !words[0].starts_with('#')) {
       command_line = line;
@@ -212,7 +212,9 @@ void RunNativeTestSuite(SmpBlock& block, std::FILE* file) {
 }  // namespace
 
 void RunBenchmark(int depth_change) {
+  // The game's limits wait until the benchmark is done.
   const Override search_time(fixed_search_time, kBenchmarkTime);
+  const Override node_limit(fixed_search_nodes, 0);
   const Override depth(fixed_search_depth, 0);
   const Override mask(display_mask, int(kShowTime));
   if (depth_change) {
@@ -224,8 +226,10 @@ void RunBenchmark(int depth_change) {
   std::fflush(stdout);
   std::uint64_t nodes = 0;
   Centiseconds time = 0;
+  // Its positions are no game, and the game's record is left as it was; the new game that follows
+  // begins a record of its own.
   for (const BenchmarkPosition& position : kBenchmark) {
-    LoadPositionText(SplitArguments(position.fen, " "));
+    SetGamePosition(*ParseFen(SplitArguments(position.fen, " "), Report::kErrors));
     fixed_search_depth = position.depth + depth_change;
     SearchGamePosition();
     nodes += root_block.node_count;
@@ -239,7 +243,6 @@ void RunBenchmark(int depth_change) {
               static_cast<long long>(double(nodes) / seconds));
   EmitMessage(kShowAlways, "Total elapsed time: %.2f\n", double(time) / kSecond);
   test_exit_count = kDefaultTestExitCount;
-  // The positions of the benchmark are no game: a new one starts.
   BeginNewGame();
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/file.h"
+#include "common/history.h"
 #include "common/output.h"
 #include "common/text.h"
 #include "common/words.h"
@@ -85,6 +86,10 @@ void LoadTerms(SmpBlock& block) {
 
 void SaveTerms() {
   const std::string name = WithExtension(arg_words[2], kExtension);
+  if (IsGameFile(name)) {
+    Print("ERROR.  %s is this game's log or game history file.\n", name.c_str());
+    return;
+  }
   File file = OpenFile(name, "w");
   if (!file) {
     Print("ERROR.  Unable to open %s for writing\n", arg_words[2].c_str());

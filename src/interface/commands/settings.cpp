@@ -235,27 +235,32 @@ CommandResult NoiseCommand(SmpBlock&) {
 
 namespace {
 
-// The search settings that a skill below full scales down, as they were before it did, so that
-// a new game that gives the skill back gives them back too instead of scaling them again.
-struct UnskilledSearch {
-  int null_reduction;
-  int check_extension_plies;
-  int early_reduction;
-  int late_reduction;
+// What "skill" changed in the game in which it was given: the level it replaced and each search
+// setting that it scaled, with the value it gave. A value changed again since then, by a
+// personality say, is no longer the skill's to give back.
+struct ScaledSetting {
+  Shared<int>* setting;
+  int before;
+  int scaled;
 };
-std::optional<UnskilledSearch> unskilled_search;
+struct OneGameSkill {
+  int level_before;
+  int level;
+  std::array<ScaledSetting, 4> settings;
+};
+std::optional<OneGameSkill> one_game_skill;
 
 }  // namespace
 
-void RestoreSkill(int level) {
-  if (level == skill_level) return;
-  skill_level = level;
-  if (!unskilled_search || level != kFullSkill) return;
-  null_reduction = unskilled_search->null_reduction;
-  check_extension_plies = unskilled_search->check_extension_plies;
-  early_reduction = unskilled_search->early_reduction;
-  late_reduction = unskilled_search->late_reduction;
-  unskilled_search.reset();
+void KeepSkillForEveryGame() { one_game_skill.reset(); }
+
+void EndOneGameSkill() {
+  if (!one_game_skill) return;
+  if (skill_level == one_game_skill->level) skill_level = one_game_skill->level_before;
+  for (const auto& [setting, before, scaled] : one_game_skill->settings) {
+    if (*setting == scaled) *setting = before;
+  }
+  one_game_skill.reset();
 }
 
 CommandResult SkillCommand(SmpBlock&) {
@@ -272,13 +277,17 @@ CommandResult SkillCommand(SmpBlock&) {
     Print("ERROR: skill range is 1-100 only\n");
     skill = kFullSkill;
   }
+  OneGameSkill changed{.level_before = skill_level, .level = int(skill), .settings = {}};
   skill_level = int(skill);
   EmitMessage(kShowGeneral, "skill level set to %d%%\n", skill_level.Load());
-  unskilled_search = {null_reduction, check_extension_plies, early_reduction, late_reduction};
+  int index = 0;
   for (Shared<int>* setting :
        {&null_reduction, &check_extension_plies, &early_reduction, &late_reduction}) {
-    *setting = *setting * skill_level / kFullSkill;
+    const int before = *setting;
+    *setting = before * skill_level / kFullSkill;
+    changed.settings[index++] = {setting, before, *setting};
   }
+  one_game_skill = changed;
   return CommandResult::kDone;
 }
 

@@ -25,6 +25,8 @@ CommandResult BenchCommand(SmpBlock& block);           // "bench" and its number
 CommandResult EvaluationTestCommand(SmpBlock& block);  // "evtest"
 CommandResult TestCommand(SmpBlock& block);            // "test"
 
-// Gives the skill the level again; back at full skill, the search settings that "skill" scaled
-// down are as they were before.
-void RestoreSkill(int level);
+// A new game gives back what "skill" changed in the game before: the level, and each search
+// setting that it scaled down and that nothing has changed since. A skill given at start-up holds
+// for every game. A skill set as a personality term is no change of this kind, and stays.
+void EndOneGameSkill();
+void KeepSkillForEveryGame();
