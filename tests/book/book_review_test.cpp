@@ -2,7 +2,9 @@
 #include <gmock/gmock.h>
 
 #include <string>
+#include <vector>
 
+#include "support/book_bytes.h"
 #include "support/files.h"
 #include "support/program.h"
 
@@ -40,6 +42,33 @@ TEST(BookReview, MakingABookLeavesTheGameItsOwnTags) {
     EXPECT_THAT(saved, HasSubstr("\n1. d4 d5 0-1\n")) << name;
     EXPECT_THAT(saved, Not(HasSubstr("Ka"))) << name;
   }
+}
+
+// A game whose value is known at the engine's eleventh move out of book, and which then ends
+// without a result, teaches what that value says, scaled by the depth of its searches and the
+// players' ratings: here a queen up at depth 16 against a much stronger opponent, 6.00 pawns (the
+// most a score counts for) times 1.5, all to the one choice of the book, the first move.
+TEST(BookReview, AGameTeachesItsOpeningWhatItsFirstMovesOutOfBookSay) {
+  const TempDir folder;
+  folder.Write("games.pgn", "[Site \"x\"]\n1. e4 e5 *\n[Site \"x\"]\n1. d4 d5 *\n");
+  RunProgram(folder, "book.bin create games.pgn 20\nquit\n");
+  {
+    Program engine(folder);
+    engine.Send("xboard\nprotover 2\nnew\neasy\nrating 1500 2600\nsd 16\ngo");
+    engine.WaitFor("move ");
+    // Out of book from here on; the engine plays both sides.
+    engine.Send("setboard 3rk3/8/8/8/8/8/8/R2QK3 b - -");
+    for (int move = 1; move <= 11; ++move) {
+      engine.Send("go");
+      engine.WaitFor("move ");
+    }
+    engine.Send("result *\nquit");
+    engine.Finish();
+  }
+  std::vector<float> learned;
+  for (const auto& [key, record] : ReadRawBook(folder.Read("book.bin")).records)
+    if (record.learn != 0.0f) learned.push_back(record.learn);
+  EXPECT_THAT(learned, testing::ElementsAre(9.0f));
 }
 
 }  // namespace
