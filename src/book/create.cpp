@@ -260,7 +260,11 @@ bool CreateCommand(const Words& words) {
   request.limits.min_played = Number(words, 4);
   request.limits.win_lose_ratio = std::strtod(words[5].c_str(), nullptr) * 0.01;
   request.limits.counts_played = ContainsText(request.book_name, "book.bin");
-  return CreateBook(request);
+  // The reader takes each game's tags as the game's own; the game being played keeps its own.
+  const PgnTags tags = SaveTags();
+  const bool created = CreateBook(request);
+  RestoreTags(tags);
+  return created;
 }
 
 bool MaskCommand(const Words& words) {

@@ -41,9 +41,12 @@ int DepthFactor(int depth) {
 }
 
 // A learned value that is no number, as a damaged book may hold, is taken as none; one beyond the
-// largest score, as an older program may have written, is taken as that score.
+// largest that a game can teach, as an older program may have written, is taken as that value.
 float NewLearnValue(float old_value, float share) {
-  constexpr float kLargestLearn = kLargestScore / 100.0f;
+  constexpr float kLargestFactor =
+      std::max(*std::ranges::max_element(kLossFactors), *std::ranges::max_element(kGainFactors));
+  constexpr float kLargestLearn =
+      kLargestScore * float(kDeepDepth - kShallowDepth) * kLargestFactor / 100.0f;
   if (!std::isfinite(old_value) || std::abs(old_value) < kNegligibleLearn) return share;
   return (std::clamp(old_value, -kLargestLearn, kLargestLearn) + share) / 2;
 }
@@ -106,6 +109,8 @@ int LearnValueFormula(int score, int depth, int rating_difference, bool negative
   return int(std::clamp(score, -kLargestScore, kLargestScore) * double(factor));
 }
 
+int LearnValueOfScore(int score) { return std::clamp(score, -kLargestScore, kLargestScore); }
+
 void LearnBook(int depth) {
   EmitMessage(kShowGeneral, "LearnBook() executed\n");
   const int m = std::min(moves_since_book, kEarlyMoves);
@@ -129,10 +134,7 @@ void StoreBookLearning() {
   const auto line = std::span(book_line).first(book_line_length);
   const int choice_points =
       int(std::ranges::count_if(line, [](const BookLineEntry& e) { return e.choices >= 2; }));
-  // The game's end may give the last search's score, a mate among them; it teaches no more than
-  // the largest score LearnBook lets through.
-  const int value = std::clamp(game_learn_value, -kLargestScore, kLargestScore);
-  const float step = float(value * 0.01f) / float(std::max(choice_points, 1));
+  const float step = float(game_learn_value * 0.01f) / float(std::max(choice_points, 1));
   int choices_so_far = 0;
   for (const BookLineEntry& entry : line) {
     if (entry.choices >= 2) ++choices_so_far;

@@ -42,6 +42,10 @@ void ForgetBookMovesFrom(int ply);
 // `negative` chooses the factors for a score below 0.
 int LearnValueFormula(int score, int depth, int rating_difference, bool negative);
 
+// What the score of the engine's last search teaches when a game ends with it, as the new-game
+// reset and quitting take it: no more than the largest score that LearnBook lets count.
+int LearnValueOfScore(int score);
+
 // Sets game_learn_value from the scores noted so far; NoteEarlyScore calls it at the eleventh move.
 void LearnBook(int depth);
 

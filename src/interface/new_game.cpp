@@ -169,7 +169,7 @@ void SaveNewGameDefaults() {
 void BeginNewGame() {
   new_game_pending = false;
   if (learn_enabled && moves_since_book) {
-    game_learn_value = last_search_score;
+    game_learn_value = LearnValueOfScore(last_search_score);
     StoreBookLearning();
   }
   if (xboard_mode) {

@@ -27,7 +27,7 @@ TEST(ReadScenarios, PlaysTheFilesFirstGameFromWhereTheCommandFindsIt) {
        "read games.pgn\nsavepos", "setboard " + mated},
       {"comments, variations, glyphs and escapes",
        "\xEF\xBB\xBF[Event \"A \\\"quoted\\\" name\"]\r\n\r\n% an escaped line e4\r\n"
-       "1.e4{d4}e5 $1 2.Qh5 (2.Nf3 Nc6 {deep (comment}) 3.Bb5) Nc6; Nf6\r\n3.Bc4 *\r\n",
+       "1.e4{d4}e5 $1 2.Qh5 (2.Nf3 Nc6 {deep (comment} 3.Bb5) Nc6; Nf6\r\n3.Bc4 *\r\n",
        "read games.pgn\nsavepos",
        "setboard r1bqkbnr/pppp1ppp/2n5/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR b KQkq -"},
       {"a game set up for Black",

@@ -406,7 +406,7 @@ CommandResult VariantCommand(SmpBlock&) {
 CommandResult EndCommand(SmpBlock&) {
   search_abort = true;
   quit_requested = true;
-  if (moves_since_book) StoreLearningWith(last_search_score);
+  if (moves_since_book) StoreLearningWith(LearnValueOfScore(last_search_score));
   if (SearchIsRunning()) return CommandResult::kDone;
   StopThreadsAndExit(0);
 }

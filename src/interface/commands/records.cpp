@@ -1,6 +1,7 @@
 #include "interface/commands/records.h"
 
 #include <cstdio>
+#include <regex>
 
 #include "board/game.h"
 #include "board/move_text.h"
@@ -18,9 +19,20 @@ namespace {
 
 enum class Reading { kGoOn, kStop };
 
-// Plays one item of the game being read. Moves that are not legal are passed over; the end is
-// "exit", or a FEN tag that holds no position.
-Reading ReadItem(PgnReader& reader, const PgnItem& item, bool echo) {
+// Whether the word is written as a move is, in SAN or in coordinates, with or without its number
+// and marks. Other words of a movetext, such as "e.p." or an evaluation written as "+-", are none.
+bool IsWrittenAsMove(std::string_view word) {
+  static const std::regex kMoveShape(
+      "[0-9.]*([KQRBN][a-h]?[1-8]?[-x:]?[a-h][1-8]|[a-h]([x:][a-h])?[1-8](=?[QRBNqrbn])?|"
+      "[a-h][1-8][-x]?[a-h][1-8][QRBNqrbn]?|[O0]-[O0](-[O0])?)[+#!?]*");
+  return std::regex_match(word.begin(), word.end(), kMoveShape);
+}
+
+// Plays one item of the game being read. The end is "exit", or a FEN tag that holds no position.
+// Words that are no moves are passed over, and so is a typed move that is not legal, to be typed
+// again; but a move of a file that cannot be played ends the game there, since the moves after it
+// would be played for the other side, into a game that never was.
+Reading ReadItem(PgnReader& reader, const PgnItem& item, bool from_file) {
   if (item.kind == PgnItemKind::kTag) {
     if (item.text != "FEN") return Reading::kGoOn;
     const std::optional<Board> start = GameStartBoard(reader);
@@ -31,8 +43,14 @@ Reading ReadItem(PgnReader& reader, const PgnItem& item, bool echo) {
   if (item.text == "exit") return Reading::kStop;
   const Board board = GameBoard();
   const MoveWord move = ParseMoveToken(board, item.text);
-  if (!move) return Reading::kGoOn;
-  if (echo) {
+  if (!move) {
+    if (!from_file || !IsWrittenAsMove(item.text)) return Reading::kGoOn;
+    EmitMessage(kShowAlways,
+                "\nERROR.  move %d: %s is illegal (line %d), the game is read up to it.\n",
+                full_move_number.Load(), std::string(item.text).c_str(), item.line);
+    return Reading::kStop;
+  }
+  if (from_file) {
     Print("%s ", MoveToText(board, move).c_str());
     if (wtm == kBlack && full_move_number % 8 == 0) Print("\n");
   }

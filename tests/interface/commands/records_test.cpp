@@ -32,9 +32,12 @@ TEST(ReadCommand, ReplaysTheFirstGameOfAFile) {
     int move_number;
     const char* printed;
   } kCases[] = {
-      {"moves with comments, a bad move and a second game",
-       "[Event \"x\"]\n1. e4 {best}e5 2. Qxf7 Nf3 3. Nf3\n[Event \"y\"]\n1. d4 *\n",
+      {"moves with comments and a second game",
+       "[Event \"x\"]\n1. e4 {best}e5 2. Nf3\n[Event \"y\"]\n1. d4 *\n",
        "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq -", 2, "e4 e5 Nf3 \n"},
+      {"a move that cannot be played ends the game", "[Event \"x\"]\n1. e4 e5 2. Qxf7 Nf3 3. Nf3\n",
+       "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq -", 2,
+       "e4 e5 \nERROR.  move 2: Qxf7 is illegal (line 2)"},
       {"a game from its FEN tag", "[FEN \"4k3/8/8/8/8/8/8/R3K3 b Q - 0 1\"]\n1... Kd7 2. O-O-O+",
        "8/3k4/8/8/8/8/8/2KR4 b - -", 2, "Kd7 O-O-O+ \n"},
       {"a FEN tag that is no position", "[FEN \"8/8/8 w\"]\n1. e4 e5\n", kStartFen, 1,
