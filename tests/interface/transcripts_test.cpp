@@ -145,17 +145,18 @@ std::string Normalise(std::string text, const TempDir& folder,
   for (const std::string& day : days) replace("[Date \"" + day + "\"]", "[Date \"<today>\"]");
   const std::string time = R"([0-9]+(?:\.[0-9]{2}|:[0-9]{2}))";  // as the program writes times
   const std::pair<std::regex, std::string> kMasks[] = {
-      // the console's search report: the clocks, the time column of the lines, the statistics
+      // the console's search report: the clocks, the time column of the lines, the statistics;
+      // a time takes its padding with it, as it is wider or narrower
       {std::regex("time used: +" + time), "time used: <t>"},
       {std::regex("time surplus +" + time), "time surplus <t>"},
       {std::regex("time limit " + time + R"( \(\+)" + time + R"(\) \()" + time + R"(\))"),
        "time limit <t> (+<t>) (<t>)"},
-      {std::regex("(\n {15}[ 0-9][0-9](?:->|  ) +)" + time), "$1<t>"},
+      {std::regex("(\n {15}[ 0-9][0-9](?:->|  )) +" + time), "$1 <t>"},
       {std::regex("time=" + time), "time=<t>"},
       {std::regex("nps=[0-9]+(?:\\.[0-9]M|K)?"), "nps=<r>"},
       {std::regex("elap=" + time), "elap=<t>"},
       // an interface's thinking lines: depth, score, centiseconds, nodes, line
-      {std::regex("(\n\t[ 0-9][0-9]  +-?[0-9]+ +)[0-9]+( )"), "$1<t>$2"},
+      {std::regex("(\n\t[ 0-9][0-9]  +-?[0-9]+) +[0-9]+ "), "$1 <t> "},
       // a test suite's totals
       {std::regex(R"((nodes per second\.+) *[0-9]+)"), "$1 <r>"},
       {std::regex(R"((total time\.+) *)" + time), "$1 <t>"},
