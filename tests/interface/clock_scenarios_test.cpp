@@ -304,18 +304,27 @@ namespace {
 // An interface turns pondering off whenever its user asks, also while the engine thinks; the
 // engine must not ponder after that move. Its guess is named as the ponder search begins, before
 // the ping after the move is read.
+bool PondersAfterItsMove(bool easy) {
+  TempDir folder;
+  Xboard xboard(folder);
+  xboard.Send("new\nhard\npost\nst 1\ngo\n.");
+  xboard.WaitFor("stat01: ");  // the search has begun
+  if (easy) xboard.Send("easy");
+  xboard.UpToMove();
+  const bool pondered = xboard.Sync().find("Hint: ") != std::string::npos;
+  xboard.Quit();
+  return pondered;
+}
+
 TEST(ClockScenarios, PonderingTurnedOffWhileTheEngineThinksStaysOff) {
-  for (const bool easy : {false, true}) {
-    TempDir folder;
-    Xboard xboard(folder);
-    xboard.Send("new\nhard\npost\nst 1\ngo\n.");
-    xboard.WaitFor("stat01: ");  // the search has begun
-    if (easy) xboard.Send("easy");
-    xboard.UpToMove();
-    const std::string after_move = xboard.Sync();
-    EXPECT_EQ(after_move.find("Hint: ") != std::string::npos, !easy) << easy << ":\n" << after_move;
-    xboard.Quit();
+  // Without a guess the engine does not ponder anyway: a short search on a busy machine may end
+  // with a line too short to give one. So the case without "easy" shows first that it would.
+  bool would_ponder = false;
+  for (int attempt = 0; attempt < 3 && !would_ponder; ++attempt) {
+    would_ponder = PondersAfterItsMove(false);
   }
+  ASSERT_TRUE(would_ponder) << "the engine never pondered after its move";
+  EXPECT_FALSE(PondersAfterItsMove(true));
 }
 
 }  // namespace
