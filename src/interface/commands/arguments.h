@@ -29,3 +29,7 @@ std::optional<int> IntInRange(const std::string& word, int least, int most, std:
 
 // A size in bytes (ParseSizeArgument); one that no table can use is reported and gives nothing.
 std::optional<std::int64_t> SizeArgument(const std::string& word);
+
+// The largest power of two not above `value`, and 1 for a value below 1: the tables hold a power
+// of two of entries, and a size given in bytes is rounded down to one.
+std::int64_t PowerOfTwoAtMost(std::int64_t value);

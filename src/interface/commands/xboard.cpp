@@ -150,10 +150,6 @@ void TailorPlayToOpponent(SmpBlock& block, const std::string& name) {
   }
 }
 
-std::int64_t LargestPowerOfTwoUpTo(std::int64_t bytes) {
-  return bytes < 1 ? 1 : std::int64_t{1} << (63 - std::countl_zero(std::uint64_t(bytes)));
-}
-
 }  // namespace
 
 CommandResult XboardCommand(SmpBlock&) {
@@ -364,8 +360,8 @@ CommandResult MemoryCommand(SmpBlock& block) {
     return CommandResult::kDone;
   }
   const std::int64_t total = megabytes * kMegabyte;
-  const std::int64_t hash = LargestPowerOfTwoUpTo(total);
-  const std::int64_t pawn_hash = LargestPowerOfTwoUpTo(total - hash);
+  const std::int64_t hash = PowerOfTwoAtMost(total);
+  const std::int64_t pawn_hash = PowerOfTwoAtMost(total - hash);
   RunCommandLine(block, Format("hash %lld\n", static_cast<long long>(hash)));
   if (pawn_hash >= kMegabyte) {
     RunCommandLine(block, Format("hashp %lld\n", static_cast<long long>(pawn_hash)));
