@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <deque>
 #include <filesystem>
 #include <vector>
@@ -118,13 +117,6 @@ void ShowHelpText(std::FILE* file) {
       WaitForReturnKey();
     }
   }
-}
-
-std::string TodayText() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return Format("%4d.%02d.%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
 void ShowScoreLine(const char* label, const BySide<Phased>& term, int phase) {
