@@ -6,7 +6,10 @@
 #include "common/output.h"
 #include "common/text.h"
 
-void PrintUsage(std::string_view form) { Print("usage:  %.*s\n", int(form.size()), form.data()); }
+CommandResult PrintUsage(std::string_view form) {
+  Print("usage:  %.*s\n", int(form.size()), form.data());
+  return CommandResult::kDone;
+}
 
 std::optional<std::int64_t> NumberInRange(const std::string& word, std::int64_t least,
                                           std::int64_t most, std::string_view what) {

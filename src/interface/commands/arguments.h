@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/command.h"
 #include "common/game_state.h"
 
 // The commands that would disturb a search are refused while one runs, the engine's own or a
@@ -17,8 +18,9 @@ constexpr bool MatchesWord(std::string_view command_word, std::string_view typed
   return command_word.starts_with(typed);
 }
 
-// "usage:  " and the form of the command, on a line of its own.
-void PrintUsage(std::string_view form);
+// "usage:  " and the form of the command, on a line of its own; the handler that prints it is
+// done.
+CommandResult PrintUsage(std::string_view form);
 
 // The word's number when it lies from `least` to `most`; otherwise says so and gives nothing.
 std::optional<std::int64_t> NumberInRange(const std::string& word, std::int64_t least,
