@@ -15,7 +15,7 @@ using testing::Not;
 
 // The games a book is made from have tags of their own; the game being played keeps its players,
 // its event and its result, whether the book could be made or not.
-TEST(BookReview, MakingABookLeavesTheGameItsOwnTags) {
+TEST(BookAndGame, MakingABookLeavesTheGameItsOwnTags) {
   constexpr const char* kGames =
       "[Event \"Candidates\"]\n[Site \"Moscow\"]\n[White \"Kasparov\"]\n[Black \"Karpov\"]\n"
       "[Result \"1-0\"]\n\n1. e4 e5 1-0\n";
@@ -48,7 +48,7 @@ TEST(BookReview, MakingABookLeavesTheGameItsOwnTags) {
 // without a result, teaches what that value says, scaled by the depth of its searches and the
 // players' ratings: here a queen up at depth 16 against a much stronger opponent, 6.00 pawns (the
 // most a score counts for) times 1.5, all to the one choice of the book, the first move.
-TEST(BookReview, AGameTeachesItsOpeningWhatItsFirstMovesOutOfBookSay) {
+TEST(BookAndGame, AGameTeachesItsOpeningWhatItsFirstMovesOutOfBookSay) {
   const TempDir folder;
   folder.Write("games.pgn", "[Site \"x\"]\n1. e4 e5 *\n[Site \"x\"]\n1. d4 d5 *\n");
   RunProgram(folder, "book.bin create games.pgn 20\nquit\n");

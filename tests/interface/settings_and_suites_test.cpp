@@ -30,7 +30,7 @@ std::vector<std::string> SkillTerms(const std::string& output) {
 
 // "skill" changes the game in which it is given; a personality, and what start-up was given, stay
 // for every game.
-TEST(SettingsReview, ANewGameGivesBackOnlyWhatTheSkillChangedForOneGame) {
+TEST(SettingsAndSuites, ANewGameGivesBackOnlyWhatTheSkillChangedForOneGame) {
   const struct {
     const char* name;
     std::string personality;  // the default personality file, if any
@@ -72,7 +72,7 @@ TEST(SettingsReview, ANewGameGivesBackOnlyWhatTheSkillChangedForOneGame) {
 
 // The benchmark searches to its depths whatever limit the game has, and leaves the limit to the
 // game; the game before it keeps its record, and the next one has files of its own.
-TEST(SettingsReview, TheBenchmarkLeavesTheGameItsLimitAndItsRecord) {
+TEST(SettingsAndSuites, TheBenchmarkLeavesTheGameItsLimitAndItsRecord) {
   const TempDir folder;
   Program engine(folder);
   engine.Send("sn 1000");
@@ -91,7 +91,7 @@ TEST(SettingsReview, TheBenchmarkLeavesTheGameItsLimitAndItsRecord) {
 }
 
 // An EPD test of moves to avoid lists them with the mark of such moves, as the native form does.
-TEST(SettingsReview, AnEpdTestListsTheMovesToAvoidAsSuch) {
+TEST(SettingsAndSuites, AnEpdTestListsTheMovesToAvoidAsSuch) {
   const TempDir folder;
   folder.Write("t.epd",
                "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - am Rd8#; id \"avoid\";\n"
@@ -109,7 +109,7 @@ TEST(SettingsReview, AnEpdTestListsTheMovesToAvoidAsSuch) {
 
 // A personality file that is a link to the game's own log or history file is not written: the
 // game's record would be lost.
-TEST(SettingsReview, APersonalityIsNotSavedOverTheGamesOwnFiles) {
+TEST(SettingsAndSuites, APersonalityIsNotSavedOverTheGamesOwnFiles) {
   for (const char* file : {"log.001", "game.001"}) {
     const TempDir folder;
     ASSERT_EQ(symlink(file, folder.Path("p.vmt").c_str()), 0);
@@ -123,7 +123,7 @@ TEST(SettingsReview, APersonalityIsNotSavedOverTheGamesOwnFiles) {
 }
 
 // A position's name longer than the frame is shown whole rather than not at all.
-TEST(SettingsReview, AnEpdTestShowsALongNameWhole) {
+TEST(SettingsAndSuites, AnEpdTestShowsALongNameWhole) {
   const TempDir folder;
   const std::string name(70, 'n');
   folder.Write("t.epd", "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - bm Rd8#; id \"" + name + "\";\n");

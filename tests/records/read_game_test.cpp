@@ -15,7 +15,7 @@ using testing::Not;
 // A move of the file that cannot be played ends the reading there: the moves after it would be
 // played for the other side, into a game that never was. Typed moves are still passed over, to be
 // typed again.
-TEST(RecordsReview, ReadingAGameStopsAtAMoveThatCannotBePlayed) {
+TEST(ReadGame, ReadingAGameStopsAtAMoveThatCannotBePlayed) {
   const struct {
     const char* name;
     const char* pgn;
