@@ -1,10 +1,10 @@
-// Whole sessions through the real program, each compared line for line with the transcript
-// recorded for it, so that a change meant to leave the behaviour alone shows whatever it changes.
+// Scripted runs of the real program, each compared line for line with the transcript recorded
+// for it, so that a change meant to leave the behaviour alone shows whatever it changes.
 // The searches go to fixed depths on one thread and count the same nodes on every run; what the
 // clock decides (times, node rates, today's date, the scratch folder's name) is masked before the
 // comparison, and nothing else.
 //
-// A session is tests/transcripts/<name>.script. Its lines go to the program as they stand, except
+// A script is tests/transcripts/<name>.script. Its lines go to the program as they stand, except
 //   # ...        a note, not sent;
 //   @wait TEXT   wait until the program has written TEXT ("\n" and "\t" stand for themselves),
 //                so that what follows cannot arrive while it is still thinking;
@@ -12,9 +12,9 @@
 //                status request "." answers "stat01: 0 0 0 0 0" only then, and the answers to it
 //                are left out of the transcript;
 //   @hint        send the move that the engine last said it expected ("Hint: ").
-// It starts in a folder of its own that holds the files of tests/transcripts/files and, under
+// Each runs in a folder of its own that holds the files of tests/transcripts/files and, under
 // tables/, the endgame tables of tests/data/tables/plain. Its transcript, <name>.transcript, is all
-// that the program wrote, then each file that the table below names as written by the session,
+// that the program wrote, then each file that the table below names as written by the script,
 // then the program's exit status.
 //
 // To record them again, when the behaviour is meant to change, and to review what changed:
@@ -35,15 +35,15 @@
 
 namespace {
 
-struct Session {
+struct Script {
   const char* name;
   std::vector<std::string> arguments;
   std::vector<std::string> written;  // files it leaves in its folder, compared too
 };
 
-void PrintTo(const Session& session, std::ostream* out) { *out << session.name; }
+void PrintTo(const Script& script, std::ostream* out) { *out << script.name; }
 
-const Session kSessions[] = {
+const Script kScripts[] = {
     {"console", {}, {"game.001", "saved.pgn", "saved.fen"}},
     {"information", {}, {}},
     {"xboard", {"xboard"}, {"game.001", "game.002", "game.003"}},
@@ -56,8 +56,8 @@ const Session kSessions[] = {
     {"suites", {}, {}},
 };
 
-std::string TranscriptPath(const Session& session, const char* kind) {
-  return SourcePath("tests/transcripts/") + session.name + kind;
+std::string TranscriptPath(const Script& script, const char* kind) {
+  return SourcePath("tests/transcripts/") + script.name + kind;
 }
 
 // The date as the program writes it in the tags of a game that it records.
@@ -95,19 +95,19 @@ std::string AwaitIdle(Program& program) {
   throw std::runtime_error("the engine never became idle; it wrote:\n" + output);
 }
 
-std::string RunSession(const Session& session, const TempDir& folder) {
+std::string RunScript(const Script& script, const TempDir& folder) {
   namespace fs = std::filesystem;
   fs::copy(SourcePath("tests/transcripts/files"), folder.Path());
   fs::copy(DataPath("tables/plain"), folder.Path("tables"));
 
-  Program program(folder, {.arguments = session.arguments});
+  Program program(folder, {.arguments = script.arguments});
   std::string output, unsent;
   const auto send = [&] {
     program.SendRaw(unsent);
     unsent.clear();
   };
-  std::istringstream script(ReadFile(TranscriptPath(session, ".script")));
-  for (std::string line; std::getline(script, line);) {
+  std::istringstream lines(ReadFile(TranscriptPath(script, ".script")));
+  for (std::string line; std::getline(lines, line);) {
     if (line.starts_with('#')) continue;
     if (line.starts_with("@wait ")) {
       send();
@@ -125,7 +125,7 @@ std::string RunSession(const Session& session, const TempDir& folder) {
   }
   send();
   output += program.Finish();
-  for (const std::string& name : session.written) {
+  for (const std::string& name : script.written) {
     output +=
         "=== " + name + (folder.Has(name) ? " ===\n" + folder.Read(name) : " (missing) ===\n");
   }
@@ -133,7 +133,7 @@ std::string RunSession(const Session& session, const TempDir& folder) {
 }
 
 // What differs from run to run, whatever the program does: the clock's readings and what follows
-// from them, the days on which the session ran, and where.
+// from them, the days on which the script ran, and where.
 std::string Normalise(std::string text, const TempDir& folder,
                       const std::vector<std::string>& days) {
   const auto replace = [&](const std::string& part, const std::string& mask) {
@@ -176,15 +176,15 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-class Transcript : public testing::TestWithParam<Session> {};
+class Transcript : public testing::TestWithParam<Script> {};
 
 TEST_P(Transcript, MatchesTheRecording) {
-  const Session& session = GetParam();
+  const Script& script = GetParam();
   const TempDir folder;
   const std::string first_day = Today();
-  const std::string output = RunSession(session, folder);
+  const std::string output = RunScript(script, folder);
   const std::string transcript = Normalise(output, folder, {first_day, Today()});
-  const std::string path = TranscriptPath(session, ".transcript");
+  const std::string path = TranscriptPath(script, ".transcript");
   const char* record = std::getenv("VESKAR_RECORD_TRANSCRIPTS");
   if (record && *record && std::string(record) != "0") {
     std::ofstream(path, std::ios::binary) << transcript;
@@ -198,8 +198,8 @@ TEST_P(Transcript, MatchesTheRecording) {
                 << "If the change is meant, record it with VESKAR_RECORD_TRANSCRIPTS=1.";
 }
 
-INSTANTIATE_TEST_SUITE_P(Sessions, Transcript, testing::ValuesIn(kSessions),
-                         [](const testing::TestParamInfo<Session>& test) {
+INSTANTIATE_TEST_SUITE_P(Scripts, Transcript, testing::ValuesIn(kScripts),
+                         [](const testing::TestParamInfo<Script>& test) {
                            return std::string(test.param.name);
                          });
 
