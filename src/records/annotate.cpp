@@ -461,6 +461,9 @@ void AnnotateGames(const Words& words) {
     const Override no_swindle(swindle_mode, false);
     const Override depth(fixed_search_depth, fixed_search_depth);
     const Override time(fixed_search_time, fixed_search_time.Load());
+    // Off for good, not for the run alone: the run leaves the file's last position on the board,
+    // and pondering there would think on the time of an opponent who is not playing. Whoever plays
+    // a game next turns it on again.
     ponder_enabled = false;
     PgnReader reader(input.get());
     PgnItem item = ReadPgnItem(reader);

@@ -69,12 +69,18 @@ void AnnounceIncrement() {
     EmitMessage(kShowGeneral, "increment %d seconds.\n", time_increment / kSecond);
 }
 
+// The transposition table is given two bytes for every node that a move will search, one 16-byte
+// entry for eight nodes: the quiescence nodes, many of them, are never stored. The nodes are
+// counted in whole groups of sixteen, two entries to a group.
+constexpr std::int64_t kNodesPerGroup = 16;
+constexpr std::int64_t kBytesPerGroup = 32;
+
 // Sizes the tables for the time that a move of this control will take: the transposition table
 // for the nodes that the adaptive rate gives, within its bounds, and the pawn table in proportion.
 void SizeTablesForControl(SmpBlock& block) {
   PlanMoveTime(SearchPurpose::kMove);
   const std::int64_t seconds = target_time / kSecond;
-  std::int64_t hash = seconds * adaptive_nps / 16 * 32;
+  std::int64_t hash = seconds * adaptive_nps / kNodesPerGroup * kBytesPerGroup;
   EmitMessage(kShowGeneral, "optimal=%lld\n", static_cast<long long>(hash));
   hash = std::max<std::int64_t>(hash, adaptive_hash_min);
   hash = std::min<std::int64_t>(hash, adaptive_hash_max);
@@ -93,6 +99,11 @@ void SizeTablesForControl(SmpBlock& block) {
   ExecuteCommand(block);
 }
 
+// The log takes the clocks that an interface reports only while a move is planned a second or
+// more, as it takes the board after a move only for a search of over three seconds: in a fast game
+// the log would be mostly clock lines.
+constexpr Centiseconds kShortestLoggedTarget = kSecond;
+
 // A clock as the interface reports it, in hundredths of a second: kept for this turn, and logged.
 std::optional<int> ReportedClock(const char* usage, std::optional<int>& report, const char* owner,
                                  Side side) {
@@ -103,7 +114,7 @@ std::optional<int> ReportedClock(const char* usage, std::optional<int>& report, 
   const auto time = IntInRange(arg_words[1], -kLongestCentiseconds, kLongestCentiseconds, "time");
   if (!time) return std::nullopt;
   ReportClock(report, *time);
-  if (target_time > 99) LogClock(owner, clock_remaining[side]);
+  if (target_time >= kShortestLoggedTarget) LogClock(owner, clock_remaining[side]);
   return time;
 }
 
