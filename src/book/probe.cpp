@@ -15,6 +15,7 @@
 #include "common/clock.h"
 #include "common/game_state.h"
 #include "common/output.h"
+#include "common/override.h"
 #include "common/random.h"
 #include "common/settings.h"
 #include "common/text.h"
@@ -305,13 +306,18 @@ bool PlayDirectly(const Candidate& c) {
   return true;
 }
 
+// The book's own search among the root entries set out for it: it asks the book nothing, and it
+// takes a tenth of a move's time.
+int BookSearch(Side side, SearchPurpose purpose) {
+  const Override book_search(book_search_active, true);
+  return IterativeSearch(side, purpose, RootList::kReady);
+}
+
 bool SearchAmong(Side side, const Candidates& considered) {
   root_entries.clear();
   for (const Candidate& c : considered) root_entries.push_back({.move = c.move});
   previous_variation.found_depth = 0;
-  book_search_active = true;
-  const int score = IterativeSearch(side, SearchPurpose::kMove, RootList::kReady);
-  book_search_active = false;
+  const int score = BookSearch(side, SearchPurpose::kMove);
   search_abort = false;
   if (score < kBookSearchFloor) {
     previous_variation.found_depth = 0;
@@ -331,9 +337,7 @@ bool SearchOutsideBook(Side side, const Candidates& considered) {
   EmitMessage(kShowGeneral, "               moves considered {only non-book moves}\n");
   if (root_entries.size() <= 1) return PlayDirectly(considered.front());
   previous_variation.found_depth = 0;
-  book_search_active = true;
-  IterativeSearch(side, SearchPurpose::kPonderMove, RootList::kReady);
-  book_search_active = false;
+  BookSearch(side, SearchPurpose::kPonderMove);
   root_block.ply_variation[1] = root_block.ply_variation[0];
   return true;
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cinttypes>
 #include <cstdlib>
+#include <ctime>
 
 #include "common/output.h"
 #include "common/score.h"
@@ -108,6 +109,13 @@ std::string TagLine(std::string_view name, std::string_view value) {
     line += character;
   }
   return line + "\"]\n";
+}
+
+std::string TodayText() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return Format("%4d.%02d.%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
 std::int64_t ParseInteger(const std::string& text) {

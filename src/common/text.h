@@ -39,6 +39,9 @@ std::string DrawBoard(const Position& position);
 // A PGN tag line with its newline, quotes and backslashes in the value escaped.
 std::string TagLine(std::string_view name, std::string_view value);
 
+// Today's local date as a PGN Date tag holds it: "year.month.day".
+std::string TodayText();
+
 constexpr bool ContainsText(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }

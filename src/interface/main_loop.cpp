@@ -12,6 +12,7 @@
 #include "common/game_state.h"
 #include "common/input.h"
 #include "common/output.h"
+#include "common/override.h"
 #include "common/text.h"
 #include "common/threads.h"
 #include "interface/commands/table.h"
@@ -198,9 +199,11 @@ std::optional<int> SearchForMove() {
     }
     EmptyVariation(previous_variation);
     const Board searched = GameBoard();
-    own_search_active = true;
-    const int score = IterativeSearch(wtm);
-    own_search_active = false;
+    int score;
+    {
+      const Override own_search(own_search_active, true);
+      score = IterativeSearch(wtm);
+    }
     if (move_withdrawn) return std::nullopt;
     if (pending_input_state != PendingInput::kLine) return score;
     if (!CarryOutPendingLine(searched)) return std::nullopt;

@@ -59,9 +59,8 @@ void SearchGamePosition() {
   ForgetPreviousSearch();
   own_side = wtm;
   root_block.ply_state[1] = root_block.ply_state[0];
-  own_search_active = true;
+  const Override own_search(own_search_active, true);
   IterativeSearch(wtm);
-  own_search_active = false;
 }
 
 // The words that fit the frame; a position's name is shown whole, however long it is.

@@ -314,12 +314,6 @@ void StartHelperThreads() {
   }
 }
 
-int SetThreadLimit(int count) {
-  thread_limit = std::clamp(count, 0, kMaxThreads);
-  StopHelperThreads(thread_limit);
-  return thread_limit;
-}
-
 bool TrySplit(SmpBlock& block, Node& node, Side side) {
   SplitPoint& split = block.split;
   {

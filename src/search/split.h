@@ -24,11 +24,6 @@ inline SplitStatistics split_statistics;  // under SplitLock
 // alone.
 void StartHelperThreads();
 
-// The thread setting, cut to 0 .. kMaxThreads (0 and 1 both mean the main thread alone). Helpers
-// beyond the new count end at once; missing ones are started by the next search. Not while a
-// search runs. Returns the setting now in force.
-int SetThreadLimit(int count);
-
 // `starting_count` is the block's node count when the node was entered.
 inline bool WorthSplitting(const SmpBlock& block, std::uint64_t starting_count) {
   return helpers_idle > 0 && std::int64_t(block.node_count - starting_count) > split_min_nodes;

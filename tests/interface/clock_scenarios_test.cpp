@@ -2,8 +2,10 @@
 // each command does to the search in progress, to the next move and to the next game.
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/program.h"
@@ -302,16 +304,23 @@ TEST(ClockScenarios, ASearchBegunAgainKeepsTheTimeOfTheMove) {
 namespace {
 
 // An interface turns pondering off whenever its user asks, also while the engine thinks; the
-// engine must not ponder after that move. Its guess is named as the ponder search begins, before
-// the ping after the move is read.
+// engine must not ponder after that move. Whether it ponders, its status line tells: an idle
+// engine answers "." with zeros. A line waiting to be read when the move is made puts the ponder
+// search off until it is read, so the status is asked for a few times.
 bool PondersAfterItsMove(bool easy) {
   TempDir folder;
   Xboard xboard(folder);
-  xboard.Send("new\nhard\npost\nst 1\ngo\n.");
+  xboard.Send("new\nhard\nst 1\ngo\n.");
   xboard.WaitFor("stat01: ");  // the search has begun
   if (easy) xboard.Send("easy");
   xboard.UpToMove();
-  const bool pondered = xboard.Sync().find("Hint: ") != std::string::npos;
+  bool pondered = false;
+  for (int probe = 0; probe < 10 && !pondered; ++probe) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    xboard.Send(".");
+    xboard.WaitFor("stat01: ");
+    pondered = xboard.WaitFor("\n") != "0 0 0 0 0\n";
+  }
   xboard.Quit();
   return pondered;
 }

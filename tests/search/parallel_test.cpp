@@ -8,13 +8,16 @@
 #include <chrono>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "board/draw.h"
 #include "board/make_move.h"
 #include "common/threads.h"
+#include "interface/commands/settings.h"
 #include "search/split.h"
+#include "support/commands.h"
 #include "support/searching.h"
 
 namespace {
@@ -167,37 +170,37 @@ TEST(ParallelSearch, TakesNewSettingsWhileItRuns) {
 // The thread setting changes between searches in any order, with the helpers of the last search
 // still alive or already ended, as "mt", "smpnice" and "new" would change it.
 TEST(HelperThreads, FollowTheSettingFromOneSearchToTheNext) {
-  constexpr int kKeep = -100;
   struct Step {
     const char* change;
-    int threads;       // the new setting, or kKeep
-    bool end_helpers;  // after each search, or as a new game does now
+    const char* command;  // the "mt" that changes the setting, or null to keep it
+    bool end_helpers;     // after each search, or as a new game does now
     int setting, helpers_before, helpers_after;
   };
   const Step kSteps[] = {
-      {"two threads, kept alive", 2, false, 2, 0, 1},
-      {"raised to 4", 4, false, 4, 1, 3},
-      {"raised to 16", 16, false, 16, 3, 15},
-      {"lowered to 3", 3, false, 3, 2, 2},
-      {"one thread", 1, false, 1, 0, 0},
-      {"more than there can be", 40, false, 16, 0, 15},
-      {"ended after the search", 5, true, 5, 4, 0},
-      {"again", kKeep, true, 5, 0, 0},
-      {"below nothing", -2, false, 0, 0, 0},
+      {"two threads, kept alive", "mt 2", false, 2, 0, 1},
+      {"raised to 4", "mt 4", false, 4, 1, 3},
+      {"raised to 16", "mt 16", false, 16, 3, 15},
+      {"lowered to 3", "mt 3", false, 3, 2, 2},
+      {"one thread", "mt 1", false, 1, 0, 0},
+      {"more than there can be", "mt 40", false, 16, 0, 15},
+      {"ended after the search", "mt 5", true, 5, 4, 0},
+      {"again", nullptr, true, 5, 0, 0},
+      {"below nothing, refused", "mt -2", false, 5, 0, 4},
+      {"none", "mt 0", false, 0, 0, 0},
   };
   ponder_enabled = false;
   const Board board = BoardOf(kKiwipete);
-  for (const auto& [change, threads, end_helpers, setting, helpers_before, helpers_after] :
+  for (const auto& [change, command, end_helpers, setting, helpers_before, helpers_after] :
        kSteps) {
     stop_idle_helpers = end_helpers;
-    if (threads != kKeep) SetThreadLimit(threads);
+    if (command) RunCommand(ThreadsCommand, command);
     EXPECT_EQ(thread_limit, setting) << change;
     EXPECT_EQ(helpers_alive, helpers_before) << change;
     SearchAfresh(board, 6);
     EXPECT_EQ(helpers_alive, helpers_after) << change;
     EXPECT_NE(FirstMove(BestLine()), kNoMove) << change;
   }
-  SetThreadLimit(8);
+  RunCommand(ThreadsCommand, "mt 8");
   SearchAfresh(board, 6);
   StopHelperThreads();  // as a new game does
   EXPECT_EQ(helpers_alive, 0);
@@ -216,7 +219,7 @@ TEST(HelperThreads, ManyOnTwoProcessorsStillStopOnTime) {
   CPU_SET(1, &two);
   ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);  // the helpers inherit it
   stop_idle_helpers = false;
-  SetThreadLimit(kMaxThreads);
+  RunCommand(ThreadsCommand, "mt " + std::to_string(kMaxThreads));
   fixed_search_time = kSecond;
   std::vector<double> times;
   while (times.size() < 3 && (times.empty() || times.back() >= 1.5)) {
@@ -253,12 +256,12 @@ TEST(HelperThreads, ThoseThatCannotBeHadAreReportedAndTheSearchGoesOn) {
   GTEST_SKIP() << "a sanitizer needs more address space than the test would leave";
 #endif
   stop_idle_helpers = false;
-  SetThreadLimit(3);
+  RunCommand(ThreadsCommand, "mt 3");
   const Board board = BoardOf(kKiwipete);
   SearchAfresh(board, 6);
   ASSERT_EQ(helpers_alive, 2);
 
-  SetThreadLimit(8);
+  RunCommand(ThreadsCommand, "mt 8");
   testing::internal::CaptureStdout();
   {
     const TightAddressSpace tight;

@@ -1,9 +1,15 @@
 #include "interface/commands/arguments.h"
 
+#include <algorithm>
+#include <bit>
+
 #include "common/output.h"
 #include "common/text.h"
 
-void PrintUsage(std::string_view form) { Print("usage:  %.*s\n", int(form.size()), form.data()); }
+CommandResult PrintUsage(std::string_view form) {
+  Print("usage:  %.*s\n", int(form.size()), form.data());
+  return CommandResult::kDone;
+}
 
 std::optional<std::int64_t> NumberInRange(const std::string& word, std::int64_t least,
                                           std::int64_t most, std::string_view what) {
@@ -24,4 +30,8 @@ std::optional<std::int64_t> SizeArgument(const std::string& word) {
   if (!size)
     EmitMessage(kShowAlways, "ERROR.  %s is no size that this engine can use.\n", word.c_str());
   return size;
+}
+
+std::int64_t PowerOfTwoAtMost(std::int64_t value) {
+  return std::int64_t(std::bit_floor(static_cast<std::uint64_t>(std::max<std::int64_t>(value, 1))));
 }

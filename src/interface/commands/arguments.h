@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/command.h"
 #include "common/game_state.h"
 
 // The commands that would disturb a search are refused while one runs, the engine's own or a
@@ -17,8 +18,9 @@ constexpr bool MatchesWord(std::string_view command_word, std::string_view typed
   return command_word.starts_with(typed);
 }
 
-// "usage:  " and the form of the command, on a line of its own.
-void PrintUsage(std::string_view form);
+// "usage:  " and the form of the command, on a line of its own; the handler that prints it is
+// done.
+CommandResult PrintUsage(std::string_view form);
 
 // The word's number when it lies from `least` to `most`; otherwise says so and gives nothing.
 std::optional<std::int64_t> NumberInRange(const std::string& word, std::int64_t least,
@@ -29,3 +31,7 @@ std::optional<int> IntInRange(const std::string& word, int least, int most, std:
 
 // A size in bytes (ParseSizeArgument); one that no table can use is reported and gives nothing.
 std::optional<std::int64_t> SizeArgument(const std::string& word);
+
+// The largest power of two not above `value`, and 1 for a value below 1: the tables hold a power
+// of two of entries, and a size given in bytes is rounded down to one.
+std::int64_t PowerOfTwoAtMost(std::int64_t value);

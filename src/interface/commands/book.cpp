@@ -8,6 +8,7 @@
 #include "common/output.h"
 #include "common/settings.h"
 #include "common/text.h"
+#include "interface/commands/arguments.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ CommandResult ModeCommand(SmpBlock&) {
       tournament_mode = false;
       SetWeights(0.2f, 0.1f, 1.0f);
     } else {
-      if (mode != "normal") Print("usage:  mode normal|tournament|match\n");
+      if (mode != "normal") PrintUsage("mode normal|tournament|match");
       tournament_mode = false;
       SetWeights(1.0f, 0.5f, 1.0f);
     }

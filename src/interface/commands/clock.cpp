@@ -64,11 +64,6 @@ void StartBothClocks() {
   moves_to_control = {control_moves, control_moves};
 }
 
-void AnnounceIncrement() {
-  if (time_increment)
-    EmitMessage(kShowGeneral, "increment %d seconds.\n", time_increment / kSecond);
-}
-
 // The transposition table is given two bytes for every node that a move will search, one 16-byte
 // entry for eight nodes: the quiescence nodes, many of them, are never stored. The nodes are
 // counted in whole groups of sixteen, two entries to a group.
@@ -173,24 +168,16 @@ std::optional<ConsoleControls> ReadConsoleControls() {
   return controls;
 }
 
-void AnnounceControls() {
-  switch (sudden_death_state) {
-    case SuddenDeath::kNever:
-      EmitMessage(kShowGeneral, "%d moves/%d minutes primary time control\n", control_moves,
-                  control_time / kMinute);
-      EmitMessage(kShowGeneral, "%d moves/%d minutes secondary time control\n", later_control_moves,
-                  later_control_time / kMinute);
-      break;
-    case SuddenDeath::kNow:
-      EmitMessage(kShowGeneral, " game/%d minutes primary time control\n", control_time / kMinute);
-      break;
-    case SuddenDeath::kAfterControl:
-      EmitMessage(kShowGeneral, "%d moves/%d minutes primary time control\n", control_moves,
-                  control_time / kMinute);
-      EmitMessage(kShowGeneral, "game/%d minutes secondary time control\n",
-                  later_control_time / kMinute);
-      break;
+std::string ControlTimeText(int time, ControlUnits units) {
+  switch (units) {
+    case ControlUnits::kMinutes:
+      return Format("%d minutes", time / kMinute);
+    case ControlUnits::kSeconds:
+      return Format("%d seconds", time / kSecond);
+    case ControlUnits::kMinutesAndSeconds:
+      return Format("%d minutes %d seconds", time / kMinute, time % kMinute / kSecond);
   }
+  return {};
 }
 
 // Everything is read before anything changes, so that a wrong word changes nothing.
@@ -206,8 +193,7 @@ CommandResult ConsoleTime() {
   sudden_death_state = controls->state;
   StartBothClocks();
   surplus_time = control_time / 6;
-  AnnounceControls();
-  AnnounceIncrement();
+  AnnounceTimeControl(ControlUnits::kMinutes);
   return CommandResult::kDone;
 }
 
@@ -221,6 +207,33 @@ void ShowSideClock(Side side) {
 }
 
 }  // namespace
+
+void AnnounceTimeControl(ControlUnits units) {
+  // The display shows the seconds of a control by moves alone; one that ends in sudden death it
+  // shows in whole minutes.
+  const ControlUnits whole =
+      units == ControlUnits::kMinutesAndSeconds ? ControlUnits::kMinutes : units;
+  switch (sudden_death_state) {
+    case SuddenDeath::kNever:
+      EmitMessage(kShowGeneral, "%d moves/%s primary time control\n", control_moves,
+                  ControlTimeText(control_time, units).c_str());
+      EmitMessage(kShowGeneral, "%d moves/%s secondary time control\n", later_control_moves,
+                  ControlTimeText(later_control_time, units).c_str());
+      break;
+    case SuddenDeath::kNow:
+      EmitMessage(kShowGeneral, " game/%s primary time control\n",
+                  ControlTimeText(control_time, whole).c_str());
+      break;
+    case SuddenDeath::kAfterControl:
+      EmitMessage(kShowGeneral, "%d moves/%s primary time control\n", control_moves,
+                  ControlTimeText(control_time, whole).c_str());
+      EmitMessage(kShowGeneral, "game/%s secondary time control\n",
+                  ControlTimeText(later_control_time, whole).c_str());
+      break;
+  }
+  if (time_increment)
+    EmitMessage(kShowGeneral, "increment %d seconds.\n", time_increment / kSecond);
+}
 
 void PlaceReportedClocks() {
   if (reported_turn != HistoryIndex()) return;
@@ -251,15 +264,7 @@ CommandResult LevelCommand(SmpBlock& block) {
   // other. At the console a fixed time stays until it is changed.
   if (xboard_mode) fixed_search_time = 0;
 
-  if (sudden_death_state == SuddenDeath::kNow) {
-    EmitMessage(kShowGeneral, " game/%d seconds primary time control\n", control_time / kSecond);
-  } else {
-    EmitMessage(kShowGeneral, "%d moves/%d seconds primary time control\n", control_moves,
-                control_time / kSecond);
-    EmitMessage(kShowGeneral, "%d moves/%d seconds secondary time control\n", later_control_moves,
-                later_control_time / kSecond);
-  }
-  AnnounceIncrement();
+  AnnounceTimeControl(ControlUnits::kSeconds);
   if (adaptive_nps) SizeTablesForControl(block);
   return CommandResult::kDone;
 }

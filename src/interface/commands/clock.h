@@ -24,6 +24,13 @@ CommandResult TimebookCommand(SmpBlock& block);  // "timebook"
 CommandResult UsageCommand(SmpBlock& block);     // "usage"
 CommandResult TimeTestCommand(SmpBlock& block);  // "tt"
 
+// The units in which the time control is announced: "time" sets it in minutes and says so, "level"
+// says it in seconds, and "info" adds the seconds to a control by moves.
+enum class ControlUnits { kMinutes, kSeconds, kMinutesAndSeconds };
+
+// The time control and its increment, as "time", "level" and "info" describe it.
+void AnnounceTimeControl(ControlUnits units);
+
 // An interface gives the engine's clock and the opponent's before it says which colour the engine
 // plays, so the two are kept by owner and given to the colours whenever own_side is settled.
 void PlaceReportedClocks();

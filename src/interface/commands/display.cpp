@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <deque>
 #include <filesystem>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "evaluate/breakdown.h"
 #include "evaluate/pawn_table.h"
 #include "interface/commands/arguments.h"
+#include "interface/commands/clock.h"
 #include "search/hash_tables.h"
 
 namespace {
@@ -80,30 +80,6 @@ void ListDisplayClasses() {
   }
 }
 
-void ShowTimeControl() {
-  const auto minutes = [](int time) { return time / kMinute; };
-  const auto seconds = [](int time) { return time % kMinute / kSecond; };
-  switch (sudden_death_state) {
-    case SuddenDeath::kNever:
-      EmitMessage(kShowGeneral, "%d moves/%d minutes %d seconds primary time control\n",
-                  control_moves, minutes(control_time), seconds(control_time));
-      EmitMessage(kShowGeneral, "%d moves/%d minutes %d seconds secondary time control\n",
-                  later_control_moves, minutes(later_control_time), seconds(later_control_time));
-      break;
-    case SuddenDeath::kNow:
-      EmitMessage(kShowGeneral, " game/%d minutes primary time control\n", minutes(control_time));
-      break;
-    case SuddenDeath::kAfterControl:
-      EmitMessage(kShowGeneral, "%d moves/%d minutes primary time control\n", control_moves,
-                  minutes(control_time));
-      EmitMessage(kShowGeneral, "game/%d minutes secondary time control\n",
-                  minutes(later_control_time));
-      break;
-  }
-  if (time_increment)
-    EmitMessage(kShowGeneral, "increment %d seconds.\n", time_increment / kSecond);
-}
-
 // Prints the lines that follow up to "<end>", a page at a time. During a search the text comes
 // in one piece: the main thread that would wait for the key is the one that searches, and a
 // search that cannot read its input can neither stop nor move.
@@ -118,13 +94,6 @@ void ShowHelpText(std::FILE* file) {
       WaitForReturnKey();
     }
   }
-}
-
-std::string TodayText() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return Format("%4d.%02d.%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
 void ShowScoreLine(const char* label, const BySide<Phased>& term, int phase) {
@@ -207,7 +176,7 @@ CommandResult InfoCommand(SmpBlock&) {
               SizeText(std::int64_t(pawn_table_entries * kPawnEntryBytes)).c_str());
   EmitMessage(kShowGeneral, "EGTB cache memory =      %5s\n",
               SizeText(tablebase_cache_bytes).c_str());
-  ShowTimeControl();
+  AnnounceTimeControl(ControlUnits::kMinutesAndSeconds);
   EmitMessage(kShowGeneral, "book frequency (freq)..............%4.2f\n", bookw_frequency);
   EmitMessage(kShowGeneral, "book static evaluation (eval)......%4.2f\n", bookw_evaluation);
   EmitMessage(kShowGeneral, "book learning (learn)..............%4.2f\n", bookw_learned);

@@ -1,6 +1,5 @@
 #include "interface/commands/files.h"
 
-#include <ctime>
 #include <utility>
 #include <vector>
 
@@ -25,13 +24,6 @@ constexpr std::size_t kMaxTitleLength = 63;
 // the innermost to stop.
 std::vector<std::FILE*> running_files;
 bool exit_requested = false;
-
-std::string TodayText() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return Format("%4d.%02d.%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-}
 
 // A start position as a whole FEN, with the move counters that a game record needs.
 std::string FenTagValue(const std::string& position) {

@@ -16,6 +16,7 @@
 #include "common/text.h"
 #include "common/threads.h"
 #include "interface/analysis.h"
+#include "interface/commands/arguments.h"
 #include "interface/commands/clock.h"
 #include "interface/commands/table.h"
 #include "interface/game_flow.h"
@@ -27,11 +28,6 @@ namespace {
 
 constexpr std::string_view kEngineName = "Veskar";
 constexpr int kLongestMoveWord = 15;
-
-CommandResult Usage(const char* text) {
-  Print("usage:  %s\n", text);
-  return CommandResult::kDone;
-}
 
 // A move number from the command's second word, or nothing, with a message, if it makes no sense.
 std::optional<int> MoveNumberArgument(int least) {
@@ -167,7 +163,7 @@ CommandResult ForceCommand(SmpBlock& block) {
     force_flag = true;
     return CommandResult::kRestart;
   }
-  if (arg_words.size() < 2) return Usage("force <move>");
+  if (arg_words.size() < 2) return PrintUsage("force <move>");
   if (arg_words[1].size() > kLongestMoveWord) {
     Print("illegal move.\n");
     return CommandResult::kDone;
@@ -225,7 +221,7 @@ CommandResult EditCommand(SmpBlock&) {
 
 CommandResult SetBoardCommand(SmpBlock&) {
   arg_words = SplitArguments(command_line, " \t;=");
-  if (arg_words.size() < 3) return Usage("setboard <fen>");
+  if (arg_words.size() < 3) return PrintUsage("setboard <fen>");
   return SetUp(arg_words.From(1));
 }
 
@@ -235,7 +231,7 @@ CommandResult FenLineCommand(SmpBlock&) {
 }
 
 CommandResult WildCommand(SmpBlock& block) {
-  if (arg_words.size() < 2) return Usage("wild <value>");
+  if (arg_words.size() < 2) return PrintUsage("wild <value>");
   if (ParseInteger(arg_words[1]) == 7) {
     RunCommandLine(block, "setboard 4k/5ppp/////PPP/3K/ w");
   } else {
@@ -272,7 +268,7 @@ CommandResult RemoveCommand(SmpBlock& block) {
 CommandResult ResetCommand(SmpBlock&) {
   if (!game_stream) return CommandResult::kDone;
   if (SearchInProgress()) return CommandResult::kBusy;
-  if (arg_words.size() < 2) return Usage("reset <movenumber>");
+  if (arg_words.size() < 2) return PrintUsage("reset <movenumber>");
   if (const std::optional<int> number = MoveNumberArgument(0)) {
     if (*number > 0 && PliesTo(*number) < HistoryIndex()) ReopenGame();
     ReplayGameTo(*number);
@@ -281,7 +277,7 @@ CommandResult ResetCommand(SmpBlock&) {
 }
 
 CommandResult MoveNumberCommand(SmpBlock&) {
-  if (arg_words.size() < 2) return Usage("mn <number>");
+  if (arg_words.size() < 2) return PrintUsage("mn <number>");
   if (const std::optional<int> number = MoveNumberArgument(1)) {
     RenumberMoves(*number);
     EmitMessage(kShowGeneral, "move number set to %d\n", *number);
@@ -290,7 +286,7 @@ CommandResult MoveNumberCommand(SmpBlock&) {
 }
 
 CommandResult SearchMoveCommand(SmpBlock&) {
-  if (arg_words.size() < 2) return Usage("search <move>");
+  if (arg_words.size() < 2) return PrintUsage("search <move>");
   const Board board = GameBoard();
   MoveWord move = ParseMoveText(board, arg_words[1], Report::kSilent);
   if (!move) move = ParseMoveText(AfterPass(board), arg_words[1], Report::kSilent);
@@ -300,7 +296,7 @@ CommandResult SearchMoveCommand(SmpBlock&) {
 }
 
 CommandResult PonderCommand(SmpBlock&) {
-  if (arg_words.size() < 2) return Usage("ponder off|on|<move>");
+  if (arg_words.size() < 2) return PrintUsage("ponder off|on|<move>");
   if (arg_words[1] == "on" || arg_words[1] == "off") {
     ponder_enabled = arg_words[1] == "on";
     EmitMessage(kShowGeneral, ponder_enabled ? "pondering enabled.\n" : "pondering disabled.\n");

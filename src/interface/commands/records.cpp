@@ -1,7 +1,8 @@
 #include "interface/commands/records.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <regex>
+#include <string_view>
 
 #include "board/game.h"
 #include "board/move_text.h"
@@ -19,13 +20,78 @@ namespace {
 
 enum class Reading { kGoOn, kStop };
 
+// A reader of a word's shape, one character class at a time.
+class Shape {
+ public:
+  explicit Shape(std::string_view text) : text_(text) {}
+  // Takes the next character if it is one of `set`.
+  bool Take(std::string_view set) {
+    if (at_ == text_.size() || set.find(text_[at_]) == std::string_view::npos) return false;
+    ++at_;
+    return true;
+  }
+  bool Square() { return Take(kFiles) && Take(kRanks); }
+  bool AtEnd() const { return at_ == text_.size(); }
+
+  static constexpr std::string_view kFiles = "abcdefgh", kRanks = "12345678";
+
+ private:
+  std::string_view text_;
+  std::size_t at_ = 0;
+};
+
+bool IsPieceMove(std::string_view core) {
+  // The piece, then what tells it apart from another (a file, a rank, or both), a capture or a
+  // dash, and the square it goes to.
+  if (core.size() < 3) return false;
+  Shape shape(core.substr(0, core.size() - 2));
+  if (!shape.Take("KQRBN")) return false;
+  shape.Take(Shape::kFiles);
+  shape.Take(Shape::kRanks);
+  shape.Take("-x:");
+  return shape.AtEnd() && Shape(core.substr(core.size() - 2)).Square();
+}
+
+bool IsPawnMove(std::string_view core) {
+  Shape shape(core);
+  if (!shape.Take(Shape::kFiles)) return false;
+  if (shape.Take("x:") && !shape.Take(Shape::kFiles)) return false;
+  if (!shape.Take(Shape::kRanks)) return false;
+  if (shape.Take("=")) return shape.Take("QRBNqrbn") && shape.AtEnd();
+  shape.Take("QRBNqrbn");
+  return shape.AtEnd();
+}
+
+bool IsCoordinateMove(std::string_view core) {
+  Shape shape(core);
+  if (!shape.Square()) return false;
+  shape.Take("-x");
+  if (!shape.Square()) return false;
+  shape.Take("QRBNqrbn");
+  return shape.AtEnd();
+}
+
+bool IsCastling(std::string_view core) {
+  Shape shape(core);
+  if (!shape.Take("O0") || !shape.Take("-") || !shape.Take("O0")) return false;
+  if (shape.Take("-") && !shape.Take("O0")) return false;
+  return shape.AtEnd();
+}
+
 // Whether the word is written as a move is, in SAN or in coordinates, with or without its number
 // and marks. Other words of a movetext, such as "e.p." or an evaluation written as "+-", are none.
 bool IsWrittenAsMove(std::string_view word) {
-  static const std::regex kMoveShape(
-      "[0-9.]*([KQRBN][a-h]?[1-8]?[-x:]?[a-h][1-8]|[a-h]([x:][a-h])?[1-8](=?[QRBNqrbn])?|"
-      "[a-h][1-8][-x]?[a-h][1-8][QRBNqrbn]?|[O0]-[O0](-[O0])?)[+#!?]*");
-  return std::regex_match(word.begin(), word.end(), kMoveShape);
+  word = word.substr(0, word.find_last_not_of("+#!?") + 1);
+  // The number may run into the move, and "0-0" castles: any part of the leading digits and dots
+  // may be the number.
+  const std::size_t number = std::min(word.find_first_not_of("0123456789."), word.size());
+  for (std::size_t start = 0; start <= number; ++start) {
+    const std::string_view core = word.substr(start);
+    if (IsPieceMove(core) || IsPawnMove(core) || IsCoordinateMove(core) || IsCastling(core)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // Plays one item of the game being read. The end is "exit", or a FEN tag that holds no position.

@@ -1,6 +1,5 @@
 #include "interface/commands/settings.h"
 
-#include <bit>
 #include <cstdio>
 #include <limits>
 #include <optional>
@@ -16,10 +15,6 @@
 namespace {
 
 constexpr std::int64_t kKilobyte = 1024;
-
-std::size_t PowerOfTwoAtMost(std::int64_t value) {
-  return std::bit_floor(static_cast<std::uint64_t>(std::max<std::int64_t>(value, 1)));
-}
 
 void ShowTable(const char* name, std::size_t entries, std::size_t entry_bytes) {
   EmitMessage(kShowGeneral, "%s memory = %s bytes", name,

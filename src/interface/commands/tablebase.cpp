@@ -93,8 +93,7 @@ CommandResult PathCommand(SmpBlock&) {
   if (arg_words.empty()) return CommandResult::kDone;  // the splitting has said what is wrong
   std::string path = arg_words[1];
   if (path.empty()) {
-    Print("usage:  bookpath|perspath|logpath|tbpath <path>\n");
-    return CommandResult::kDone;
+    return PrintUsage("bookpath|perspath|logpath|tbpath <path>");
   }
   if (const std::size_t open = path.find('('); open != std::string::npos) {
     const std::size_t close = path.find(')', open);

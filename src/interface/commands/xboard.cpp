@@ -18,11 +18,6 @@ namespace {
 
 constexpr int kXboardDisplayBits = 0xf40;  // move numbers, nodes, ply-1 moves and the high bits
 
-CommandResult Usage(const char* text) {
-  Print("usage:  %s\n", text);
-  return CommandResult::kDone;
-}
-
 int CpuCount() { return SearchThreadCount(); }
 
 void GreetServer() {
@@ -150,10 +145,6 @@ void TailorPlayToOpponent(SmpBlock& block, const std::string& name) {
   }
 }
 
-std::int64_t LargestPowerOfTwoUpTo(std::int64_t bytes) {
-  return bytes < 1 ? 1 : std::int64_t{1} << (63 - std::countl_zero(std::uint64_t(bytes)));
-}
-
 }  // namespace
 
 CommandResult XboardCommand(SmpBlock&) {
@@ -238,7 +229,7 @@ CommandResult BookHintCommand(SmpBlock&) {
 }
 
 CommandResult NameCommand(SmpBlock& block) {
-  if (arg_words.size() < 2) return Usage("name <name>");
+  if (arg_words.size() < 2) return PrintUsage("name <name>");
   const std::string name = arg_words[1].substr(0, kMaxTagLength);
   const std::string engine = std::string("Veskar ") + version_text;
   (wtm == kWhite ? pgn_white : pgn_black) = name;
@@ -253,7 +244,7 @@ CommandResult NameCommand(SmpBlock& block) {
 
 CommandResult ListCommand(SmpBlock&) {
   PlayerList* const list = FindList(arg_words[1]);
-  if (!list) return Usage("list AK|B|C|GM|IM|P|SP +name1 -name2 etc");
+  if (!list) return PrintUsage("list AK|B|C|GM|IM|P|SP +name1 -name2 etc");
   if (arg_words.size() == 2) {
     ShowList(*list);
     return CommandResult::kDone;
@@ -301,20 +292,20 @@ CommandResult ComputerCommand(SmpBlock&) {
 }
 
 CommandResult KibitzCommand(SmpBlock&) {
-  if (arg_words.size() < 2) return Usage("kibitz <level>");
+  if (arg_words.size() < 2) return PrintUsage("kibitz <level>");
   commentary_level = int(ParseInteger(arg_words[1]) & 0xff);
   return CommandResult::kDone;
 }
 
 CommandResult WhisperCommand(SmpBlock&) {
-  if (arg_words.size() < 2) return Usage("whisper <level>");
+  if (arg_words.size() < 2) return PrintUsage("whisper <level>");
   commentary_level = int(ParseInteger(arg_words[1]) & 0xf) + kCommentaryWhisper;
   return CommandResult::kDone;
 }
 
 CommandResult ChannelCommand(SmpBlock&) {
   arg_words = SplitArguments(command_line, " \t;");
-  if (arg_words.size() < 2) return Usage("channel <n> [title]");
+  if (arg_words.size() < 2) return PrintUsage("channel <n> [title]");
   const std::int64_t channel = ParseInteger(arg_words[1]);
   if (channel < 0 || channel > 65535) {
     Print("ERROR.  channel must be from 0 to 65535.\n");
@@ -330,7 +321,7 @@ CommandResult ChannelCommand(SmpBlock&) {
 
 CommandResult RatingCommand(SmpBlock&) {
   constexpr int kMostPoints = 10;
-  if (arg_words.size() < 3) return Usage("rating <Veskar> <opponent>");
+  if (arg_words.size() < 3) return PrintUsage("rating <Veskar> <opponent>");
   constexpr std::int64_t kHighestRating = 10'000;
   const std::int64_t own = ParseInteger(arg_words[1]), opponent = ParseInteger(arg_words[2]);
   if (own < 0 || opponent < 0 || own > kHighestRating || opponent > kHighestRating) {
@@ -353,7 +344,7 @@ CommandResult RatingCommand(SmpBlock&) {
 CommandResult MemoryCommand(SmpBlock& block) {
   constexpr std::int64_t kMegabyte = 1 << 20;
   constexpr std::int64_t kMostMegabytes = std::int64_t{1} << 30;
-  if (arg_words.size() < 2) return Usage("memory <size>");
+  if (arg_words.size() < 2) return PrintUsage("memory <size>");
   // The tables cannot be resized under a search. Refused as a whole, the limit is not lost: a
   // ponder search ends and the line is carried out after it.
   if (SearchActive()) return CommandResult::kBusy;
@@ -364,8 +355,8 @@ CommandResult MemoryCommand(SmpBlock& block) {
     return CommandResult::kDone;
   }
   const std::int64_t total = megabytes * kMegabyte;
-  const std::int64_t hash = LargestPowerOfTwoUpTo(total);
-  const std::int64_t pawn_hash = LargestPowerOfTwoUpTo(total - hash);
+  const std::int64_t hash = PowerOfTwoAtMost(total);
+  const std::int64_t pawn_hash = PowerOfTwoAtMost(total - hash);
   RunCommandLine(block, Format("hash %lld\n", static_cast<long long>(hash)));
   if (pawn_hash >= kMegabyte) {
     RunCommandLine(block, Format("hashp %lld\n", static_cast<long long>(pawn_hash)));

@@ -82,9 +82,8 @@ std::optional<EPDRecord> Respond(const EPDRecord& record, bool& success) {
   {
     // The referee is the only one to talk to while the link runs.
     const Override quiet_console(batch_mode, true);
-    own_search_active = true;
+    const Override own_search(own_search_active, true);
     score = IterativeSearch(wtm, SearchPurpose::kMove, RootList::kBuild);
-    own_search_active = false;
   }
   previous_variation = BestLine();
   previous_score = score;

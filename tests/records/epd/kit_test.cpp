@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "board/fen.h"
 #include "board/game.h"
 #include "records/epd/kit/current.h"
 #include "records/epd/kit/files.h"
@@ -52,6 +53,37 @@ TEST(EPDRecord, RefusesWhatIsNoRecord) {
       "4k3/8/8/8/8/8/8/4K3 w - - 0 1",                          // FEN clocks
   };
   for (const char* text : kTexts) EXPECT_FALSE(EPDDecodeText(text)) << text;
+}
+
+// The board's FEN reader and the kit's record reader read the same four fields by different rules:
+// the board's sets up a game, so it reads past what it can use and refuses a position that cannot
+// stand; the kit's keeps the fields as written, so it refuses any text out of form and takes any
+// position. One reader for both must keep each column as it is.
+TEST(EPDRecord, ReadsTheFourFieldsByOtherRulesThanTheBoard) {
+  const struct {
+    const char* fields;
+    bool board_takes, kit_takes;
+  } kCases[] = {
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", true, true},
+      {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3", true, true},
+      {"4k3/8/8/8/8/8/8/4K3 white - -", true, false},  // the side's first letter
+      {"4k3/8/8/8/8/8/8/4K w - -", true, false},       // a short rank
+      {"4k3/8/8/8/8/8/8/4K2* w - -", true, false},     // '*' for an empty square
+      {"4k3/8/8/8/8/8/8/4K3x w - -", true, false},     // stops at a letter of no piece
+      {"r3k3/8/8/8/8/8/8/4K2R w KKq -", true, false},  // a right twice
+      {"4k3/8/8/8/8/8/8/4K3 b - e3", false, true},     // no pawn passed over
+      {"4k3/8/8/8/8/8/8/4K3 w K -", false, true},      // a right without its rook
+      {"8/8/8/8/8/8/8/4K3 w - -", false, true},        // no black king
+      {"4k3/4R3/8/8/8/8/8/4K3 w - -", false, true},    // the side not to move in check
+      {"4k4/8/8/8/8/8/8/4K3 w - -", false, false},     // nine squares on a rank
+      {"4k3/8/8/8/8/8/8/4K3 W - -", false, false},     // no side
+      {"4k3/8/8/8/8/8/8/4K3 w x -", false, false},     // no castling
+      {"4k3/8/8/8/8/8/8/4K3 w - e4", false, false},    // no square passed over
+  };
+  for (const auto& [fields, board_takes, kit_takes] : kCases) {
+    EXPECT_EQ(ParseFen(fields, Report::kSilent).has_value(), board_takes) << fields;
+    EXPECT_EQ(EPDDecodeText(fields).has_value(), kit_takes) << fields;
+  }
 }
 
 TEST(EPDRecord, SurvivesAnyTextAndWritesWhatItReadsBack) {

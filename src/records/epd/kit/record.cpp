@@ -245,8 +245,6 @@ void EPDDropOperation(EPDRecord& record, std::string_view opcode) {
                 [&](const EPDOperation& operation) { return operation.opcode == opcode; });
 }
 
-void EPDClearOperations(EPDRecord& record) { record.operations.clear(); }
-
 void EPDSortOperations(EPDRecord& record) {
   std::ranges::stable_sort(record.operations, {}, &EPDOperation::opcode);
 }

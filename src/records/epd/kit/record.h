@@ -70,7 +70,6 @@ void EPDSetIntegerOperation(EPDRecord& record, std::string_view opcode, std::int
 void EPDSetTextOperation(EPDRecord& record, std::string_view opcode, std::string_view text);
 
 void EPDDropOperation(EPDRecord& record, std::string_view opcode);
-void EPDClearOperations(EPDRecord& record);
 
 // Operations in ASCII order of their opcodes.
 void EPDSortOperations(EPDRecord& record);
