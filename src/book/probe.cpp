@@ -12,6 +12,7 @@
 #include "board/make_move.h"
 #include "board/move_text.h"
 #include "book/files.h"
+#include "common/clock.h"
 #include "common/game_state.h"
 #include "common/output.h"
 #include "common/override.h"
@@ -143,7 +144,9 @@ void Screen(Probe& probe) {
   }
 }
 
-// Popularity, learning and evaluation, each scaled to 0..1000 across the sound candidates.
+// Popularity, learning and evaluation, each scaled to 0..1000 across the sound candidates. Each
+// term is worked in double precision and each partial sum rounded to single, so that a weight,
+// and with it the move chosen, is the same on every build.
 void Weigh(Probe& probe) {
   int l_min = 0, l_max = 0, s_min = 0, s_max = 0;
   bool first = true;
@@ -231,7 +234,7 @@ Candidates KeptByFilter(const Candidates& candidates) {
   Candidates kept;
   for (Candidate c : candidates) {
     if (selection ? c.selection_percent == 0 : Screened(c)) continue;
-    c.sort_value = std::trunc(c.sort_value);
+    c.sort_value = std::trunc(c.sort_value);  // whole weights, as the draw counts in whole numbers
     kept.push_back(c);
   }
   return kept;
@@ -275,7 +278,8 @@ int ConsideredCount(const Candidates& list) {
   return std::clamp(std::max(book_choice_width, good), 0, int(list.size()));
 }
 
-// Moves of the selection book get shares of the whole by their percentages.
+// Moves of the selection book get shares of the whole by their percentages. Their percentages count
+// to 99 at most, so that the other moves' part of the whole never comes to nothing.
 void ShareBySelection(Candidates& considered) {
   double total = 0;
   int percent = 0;
@@ -338,13 +342,22 @@ bool SearchOutsideBook(Side side, const Candidates& considered) {
   return true;
 }
 
+// The random numbers run the same sequence in every run, so a program started afresh would pick
+// the same book moves in game after game. The clock's seconds choose how many draws to pass over
+// first, one of kSkipCycle counts, and the choice varies from game to game.
+constexpr int kSkipCycle = 13;
+
 std::int64_t DrawRandom() {
   std::int64_t r = std::int32_t(DrawRandom32());
-  const int extra = int(std::uint32_t(ClockCentiseconds()) / 100 % 13);
+  const int extra = int(std::uint32_t(ClockCentiseconds()) / kSecond % kSkipCycle);
   for (int i = 0; i < extra; ++i) r = std::int32_t(DrawRandom32());
   return r;
 }
 
+// The weights are single-precision numbers, and the sum and what is left of the draw are cut to
+// whole numbers at every step: each rounding moves the borders between the moves' shares, so all
+// are written out, and the same draw picks the same move on every build. The clamps keep every
+// conversion to a whole number defined.
 const Candidate& ChooseByWeight(const Candidates& considered) {
   const bool squared = considered.front().selection_percent == 0;
   const auto weight = [&](const Candidate& c) {

@@ -28,7 +28,11 @@
 
 namespace {
 
-constexpr int kDecisiveScore = 31743;  // a claim after the engine's own move needs less than this
+// The scores above this one are mates in 512 moves or fewer, of the search or of a tablebase (a
+// mate in n moves scores kMate - 2n). After its own move the engine claims a 50-move draw only
+// when it sees no mate of its own to play for; the opponent's claim is not the engine's to hold
+// back.
+constexpr int kDecisiveScore = 31743;
 
 // The score that the turn works with: the search's, the ponder search's, or a claimed draw's.
 int working_score = 0;
@@ -297,6 +301,8 @@ void KeepPredictedLine() {
     ponder_move = line.moves[2];
     std::copy(line.moves.begin() + 3, line.moves.begin() + line.pathl, line.moves.begin() + 1);
     line.pathl -= 2;
+    // What is left of the line was searched two plies less deep. A depth below two wraps in its
+    // byte, and the line's length bounds it instead.
     line.found_depth = std::min(int(std::uint8_t(line.found_depth - 2)), line.pathl);
   } else {
     line.found_depth = line.pathl = 0;

@@ -38,9 +38,8 @@ constexpr const char* kIndent = "                ";
 enum class Annotated { kWhite, kBlack, kBoth };
 
 struct Run {
-  AnnotationForm form = AnnotationForm::kPlain;
-  const char* suffix = "";  // ends every line of the form
-  std::string colour;       // empty when a player is named
+  const AnnotationFormat* format = &FormatOf(AnnotationForm::kPlain);
+  std::string colour;  // empty when a player is named
   std::string player;
   int first_move = 1;
   int last_move = kLastMoveNumber;
@@ -73,13 +72,8 @@ int ScaledNumber(const std::string& text, double scale, int limit) {
 
 std::optional<Run> ReadArguments(const Words& words) {
   Run run;
-  if (words[0] == "annotateh") {
-    run.form = AnnotationForm::kHtml;
-    run.suffix = "<br>";
-  } else if (words[0] == "annotatet") {
-    run.form = AnnotationForm::kLatex;
-    run.suffix = "\\\\";
-  }
+  if (words[0] == "annotateh") run.format = &FormatOf(AnnotationForm::kHtml);
+  if (words[0] == "annotatet") run.format = &FormatOf(AnnotationForm::kLatex);
   if (words[2].size() <= 2) {
     run.colour = words[2];
     if (run.colour != "w" && run.colour != "b" && run.colour != "wb" && run.colour != "bw") {
@@ -106,7 +100,9 @@ std::optional<Run> ReadArguments(const Words& words) {
   return run;
 }
 
-std::string Escaped(const Run& run, const std::string& text) { return EscapedFor(run.form, text); }
+std::string Escaped(const Run& run, const std::string& text) {
+  return EscapedFor(run.format->form, text);
+}
 
 const char* ColourComment(const Run& run) {
   if (!run.player.empty()) return nullptr;
@@ -117,19 +113,19 @@ const char* ColourComment(const Run& run) {
 std::string MarginText(const Run& run) { return ScoreTextShort(run.margin, kWhite); }
 
 void WriteTag(const Run& run, const char* name, const std::string& value) {
-  std::fprintf(run.out, "[%s \"%s\"]%s\n", name, Escaped(run, value).c_str(), run.suffix);
+  std::fprintf(run.out, "[%s \"%s\"]%s\n", name, Escaped(run, value).c_str(), run.format->line_end);
 }
 
 void WriteGameHeader(const Run& run, const Board& start) {
   std::FILE* out = run.out;
-  if (run.form == AnnotationForm::kLatex) {
+  if (run.format->form == AnnotationForm::kLatex) {
     std::fprintf(out, "\\textbf{\\sc %s %s -- %s %s}%s\n", Escaped(run, pgn_white).c_str(),
                  Escaped(run, pgn_white_elo).c_str(), Escaped(run, pgn_black).c_str(),
-                 Escaped(run, pgn_black_elo).c_str(), run.suffix);
+                 Escaped(run, pgn_black_elo).c_str(), run.format->line_end);
     std::fprintf(out, "{\\em %s, %s}%s\n", Escaped(run, pgn_site).c_str(),
-                 Escaped(run, pgn_date).c_str(), run.suffix);
+                 Escaped(run, pgn_date).c_str(), run.format->line_end);
     std::fprintf(out, "{\\small %s, Round: %s}%s\n", Escaped(run, pgn_event).c_str(),
-                 Escaped(run, pgn_round).c_str(), run.suffix);
+                 Escaped(run, pgn_round).c_str(), run.format->line_end);
     std::fprintf(out, "\\begin{mainline}{%s}{Veskar v%s}\n", Escaped(run, result_text).c_str(),
                  version_text);
     return;
@@ -151,32 +147,34 @@ void WriteGameHeader(const Run& run, const Board& start) {
   WriteTag(run, "Annotator", std::string("Veskar v") + version_text);
   if (!run.player.empty()) {
     std::fprintf(out, "{annotating for player %s}%s\n", Escaped(run, run.player).c_str(),
-                 run.suffix);
+                 run.format->line_end);
   } else {
-    std::fprintf(out, "{%s}%s\n", ColourComment(run), run.suffix);
+    std::fprintf(out, "{%s}%s\n", ColourComment(run), run.format->line_end);
   }
   std::fprintf(out, "{using a scoring margin of %s pawns.}%s\n", MarginText(run).c_str(),
-               run.suffix);
+               run.format->line_end);
   std::fprintf(out, "{search time limit is %s}%s\n%s\n", FormatElapsedShort(run.time_limit).c_str(),
-               run.suffix, run.suffix);
+               run.format->line_end, run.format->line_end);
 }
 
 // `result` is the game's own: by now the reader may have read the first tag of the next game.
 void WriteGameEnd(const Run& run, const Board& final_board, const std::string& result) {
   std::FILE* out = run.out;
-  std::fprintf(out, "\n       %s %s\n", Escaped(run, result).c_str(), run.suffix);
-  if (run.form == AnnotationForm::kHtml) std::fprintf(out, "%s\n", run.suffix);
-  if (run.form != AnnotationForm::kLatex) return;
+  std::fprintf(out, "\n       %s %s\n", Escaped(run, result).c_str(), run.format->line_end);
+  if (run.format->form == AnnotationForm::kHtml) std::fprintf(out, "%s\n", run.format->line_end);
+  if (run.format->form != AnnotationForm::kLatex) return;
   WriteLatexBoard(out, final_board);
   std::fputs("\\end{mainline}\n\\begin{flushright}{\\small ", out);
   if (!run.player.empty()) {
-    std::fprintf(out, "annotating for player %s%s\n", Escaped(run, run.player).c_str(), run.suffix);
+    std::fprintf(out, "annotating for player %s%s\n", Escaped(run, run.player).c_str(),
+                 run.format->line_end);
   } else {
-    std::fprintf(out, "%s%s\n", ColourComment(run), run.suffix);
+    std::fprintf(out, "%s%s\n", ColourComment(run), run.format->line_end);
   }
-  std::fprintf(out, "using a scoring margin of %s pawns.%s\n", MarginText(run).c_str(), run.suffix);
+  std::fprintf(out, "using a scoring margin of %s pawns.%s\n", MarginText(run).c_str(),
+               run.format->line_end);
   std::fprintf(out, "search time limit is %s%s\n", FormatElapsedShort(run.time_limit).c_str(),
-               run.suffix);
+               run.format->line_end);
   std::fputs(" } \\end{flushright}\n", out);  // the next game begins on a line of its own
 }
 
@@ -259,13 +257,13 @@ void WriteLine(const Run& run, const Board& board, const Alternative& alternativ
   std::FILE* out = run.out;
   const std::string score = ScoreTextShort(alternative.value, side);
   const std::string moves = Escaped(run, PathToText(board, alternative.line, full_move_number));
-  const std::string symbol = ScoreSymbol(alternative.value, side, run.form);
-  if (run.form == AnnotationForm::kLatex) {
+  const std::string symbol = ScoreSymbol(alternative.value, side, run.format->form);
+  if (run.format->form == AnnotationForm::kLatex) {
     std::fprintf(out, "   \\begin{variation}\\{%d:%s\\}%s %s\n   \\end{variation}\n",
                  alternative.line.found_depth, score.c_str(), moves.c_str(), symbol.c_str());
   } else {
     std::fprintf(out, "%s({%d:%s}%s %s)%s\n", kIndent, alternative.line.found_depth, score.c_str(),
-                 moves.c_str(), symbol.c_str(), run.suffix);
+                 moves.c_str(), symbol.c_str(), run.format->line_end);
   }
 }
 
@@ -294,17 +292,16 @@ bool AnnotateMove(Run& run, GameText& game, MoveWord played) {
   }
 
   if (side == kWhite) {
-    std::fprintf(run.out, "%s\n", run.suffix);
+    std::fprintf(run.out, "%s\n", run.format->line_end);
     game.line_broken = true;
   }
-  if (run.form == AnnotationForm::kHtml) WriteHtmlBoard(run.out, board);
-  if (run.form == AnnotationForm::kLatex) WriteLatexBoard(run.out, board);
+  if (run.format->board) run.format->board(run.out, board);
   WriteLine(run, board, mine);
   for (int index = 0; index < best.printed; ++index) {
     const Alternative& alternative = best.searched[index];
     if (FirstMove(alternative.line) != played) WriteLine(run, board, alternative);
   }
-  if (run.form == AnnotationForm::kHtml) std::fputs("<br>\n", run.out);
+  if (run.format->form == AnnotationForm::kHtml) std::fputs("<br>\n", run.out);
   return true;
 }
 
@@ -321,7 +318,7 @@ void AnnotateSuggestion(const Run& run, GameText& game, std::string_view text) {
   if (line.found_depth <= 1 || line.pathl == 0) return;
 
   if (board.side == kWhite && !game.line_broken) {
-    std::fprintf(run.out, "%s\n", run.suffix);
+    std::fprintf(run.out, "%s\n", run.format->line_end);
     game.line_broken = true;
   }
   std::string moves;
@@ -332,7 +329,7 @@ void AnnotateSuggestion(const Run& run, GameText& game, std::string_view text) {
   }
   std::fprintf(run.out, "%s({suggested %d:%s}%s %s)%s\n", kIndent, line.found_depth,
                ScoreTextShort(value, board.side).c_str(), moves.c_str(),
-               ScoreSymbol(value, board.side, run.form).c_str(), run.suffix);
+               ScoreSymbol(value, board.side, run.format->form).c_str(), run.format->line_end);
 }
 
 void WriteMove(const Run& run, GameText& game, Side side, const std::string& move_text) {
@@ -378,8 +375,8 @@ bool AnnotateGameMove(Run& run, PgnReader& reader, PgnItem& item, GameText& game
        item = ReadPgnItem(reader, PgnSuggestions::kReturn)) {
     AnnotateSuggestion(run, game, item.text);
   }
-  if (game.line_broken && run.form != AnnotationForm::kLatex)
-    std::fprintf(run.out, "%s\n", run.suffix);
+  if (game.line_broken && run.format->form != AnnotationForm::kLatex)
+    std::fprintf(run.out, "%s\n", run.format->line_end);
   PlayGameMove(move);
   return !(written && run.until_first_annotation);
 }
@@ -424,11 +421,6 @@ bool NamesFileOf(const std::string& name, std::FILE* stream) {
          named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
-const char* ExtensionOf(AnnotationForm form) {
-  if (form == AnnotationForm::kHtml) return ".html";
-  return form == AnnotationForm::kLatex ? ".tex" : ".vrd";
-}
-
 }  // namespace
 
 void AnnotateGames(const Words& words) {
@@ -439,7 +431,7 @@ void AnnotateGames(const Words& words) {
   std::optional<Run> run = ReadArguments(words);
   if (!run) return;
   const std::string& input_name = words[1];
-  const std::string output_name = input_name + ExtensionOf(run->form);
+  const std::string output_name = input_name + run->format->extension;
   File input = OpenFile(input_name, "r");
   if (!input) {
     EmitMessage(kShowAlways, "unable to open %s for input\n", input_name.c_str());
@@ -462,14 +454,16 @@ void AnnotateGames(const Words& words) {
     return;
   }
   run->out = output.get();
-  if (run->form == AnnotationForm::kHtml) WriteHtmlHeader(run->out, output_name);
-  if (run->form == AnnotationForm::kLatex) WriteLatexHeader(run->out);
+  if (run->format->file_header) run->format->file_header(run->out, output_name);
 
   {
     const Override annotating(annotate_active, true);
     const Override no_swindle(swindle_mode, false);
     const Override depth(fixed_search_depth, fixed_search_depth);
     const Override time(fixed_search_time, fixed_search_time.Load());
+    // Off for good, not for the run alone: the run leaves the file's last position on the board,
+    // and pondering there would think on the time of an opponent who is not playing. Whoever plays
+    // a game next turns it on again.
     ponder_enabled = false;
     PgnReader reader(input.get());
     PgnItem item = ReadPgnItem(reader);
@@ -478,8 +472,7 @@ void AnnotateGames(const Words& words) {
     }
   }
 
-  if (run->form == AnnotationForm::kHtml) WriteHtmlFooter(run->out);
-  if (run->form == AnnotationForm::kLatex) WriteLatexFooter(run->out);
+  if (run->format->file_footer) run->format->file_footer(run->out);
   if (!CloseFile(std::move(output)))
     EmitMessage(kShowAlways, "ERROR.  unable to write all of %s\n", output_name.c_str());
 }

@@ -173,6 +173,29 @@ void WriteLatexBoard(std::FILE* out, const Board& board) {
                SideToMoveText(board));
 }
 
+namespace {
+
+// In the order of AnnotationForm.
+constexpr AnnotationFormat kFormats[] = {
+    {AnnotationForm::kPlain, ".vrd", "", nullptr, nullptr, nullptr},
+    {AnnotationForm::kHtml, ".html", "<br>", WriteHtmlHeader, WriteHtmlFooter, WriteHtmlBoard},
+    {AnnotationForm::kLatex, ".tex", "\\\\",
+     [](std::FILE* out, std::string_view) { WriteLatexHeader(out); }, WriteLatexFooter,
+     WriteLatexBoard},
+};
+
+constexpr bool InFormOrder() {
+  for (std::size_t index = 0; index < std::size(kFormats); ++index) {
+    if (static_cast<std::size_t>(kFormats[index].form) != index) return false;
+  }
+  return true;
+}
+static_assert(InFormOrder());
+
+}  // namespace
+
+const AnnotationFormat& FormatOf(AnnotationForm form) { return kFormats[static_cast<int>(form)]; }
+
 std::string ScoreSymbol(int score, Side side, AnnotationForm form) {
   const int white_view = side == kWhite ? score : -score;
   for (const SymbolBand& band : kSymbolBands) {

@@ -31,6 +31,20 @@ void WriteLatexFooter(std::FILE* out);
 // A diagram of the position, and the side to move under it.
 void WriteLatexBoard(std::FILE* out, const Board& board);
 
+// What makes the file of each form, beside the games: the extension added to the name of the file
+// annotated, the text that ends every line of a game, the file's opening and closing, and the
+// diagram above an annotated move. A null writer writes nothing in that form.
+struct AnnotationFormat {
+  AnnotationForm form;
+  const char* extension;
+  const char* line_end;
+  void (*file_header)(std::FILE* out, std::string_view title);
+  void (*file_footer)(std::FILE* out);
+  void (*board)(std::FILE* out, const Board& board);
+};
+
+const AnnotationFormat& FormatOf(AnnotationForm form);
+
 // The evaluation mark of a score for `side`, seen from White: "+-" in HTML, "$18" (a numeric
 // annotation glyph) in plain text, "\wdecisive" in LaTeX, and so on down to Black's win.
 std::string ScoreSymbol(int score, Side side, AnnotationForm form);

@@ -18,11 +18,6 @@
 
 namespace {
 
-// The longest time that a control, clock or limit may hold: a thousand hours, far beyond any game
-// and far from an overflow of the centiseconds.
-constexpr int kLongestMinutes = 60'000;
-constexpr int kLongestSeconds = kLongestMinutes * 60;
-constexpr int kLongestCentiseconds = kLongestSeconds * kSecond;
 constexpr int kMostMoves = kSuddenDeathMoves - 1;
 
 // What the interface said, for the turn at which it said it: a clock of an earlier turn, or of an
@@ -69,12 +64,18 @@ void StartBothClocks() {
   moves_to_control = {control_moves, control_moves};
 }
 
+// The transposition table is given two bytes for every node that a move will search, one 16-byte
+// entry for eight nodes: the quiescence nodes, many of them, are never stored. The nodes are
+// counted in whole groups of sixteen, two entries to a group.
+constexpr std::int64_t kNodesPerGroup = 16;
+constexpr std::int64_t kBytesPerGroup = 32;
+
 // Sizes the tables for the time that a move of this control will take: the transposition table
 // for the nodes that the adaptive rate gives, within its bounds, and the pawn table in proportion.
 void SizeTablesForControl(SmpBlock& block) {
   PlanMoveTime(SearchPurpose::kMove);
   const std::int64_t seconds = target_time / kSecond;
-  std::int64_t hash = seconds * adaptive_nps / 16 * 32;
+  std::int64_t hash = seconds * adaptive_nps / kNodesPerGroup * kBytesPerGroup;
   EmitMessage(kShowGeneral, "optimal=%lld\n", static_cast<long long>(hash));
   hash = std::max<std::int64_t>(hash, adaptive_hash_min);
   hash = std::min<std::int64_t>(hash, adaptive_hash_max);
@@ -93,6 +94,11 @@ void SizeTablesForControl(SmpBlock& block) {
   ExecuteCommand(block);
 }
 
+// The log takes the clocks that an interface reports only while a move is planned a second or
+// more, as it takes the board after a move only for a search of over three seconds: in a fast game
+// the log would be mostly clock lines.
+constexpr Centiseconds kShortestLoggedTarget = kSecond;
+
 // A clock as the interface reports it, in hundredths of a second: kept for this turn, and logged.
 std::optional<int> ReportedClock(const char* usage, std::optional<int>& report, const char* owner,
                                  Side side) {
@@ -103,7 +109,7 @@ std::optional<int> ReportedClock(const char* usage, std::optional<int>& report, 
   const auto time = IntInRange(arg_words[1], -kLongestCentiseconds, kLongestCentiseconds, "time");
   if (!time) return std::nullopt;
   ReportClock(report, *time);
-  if (target_time > 99) LogClock(owner, clock_remaining[side]);
+  if (target_time >= kShortestLoggedTarget) LogClock(owner, clock_remaining[side]);
   return time;
 }
 
@@ -404,54 +410,6 @@ CommandResult UsageCommand(SmpBlock&) {
       int(std::clamp<std::int64_t>(ParseInteger(arg_words[1]), -kMostChange, kMostChange));
   EmitMessage(kShowGeneral, "time usage up front set to %d percent increase/(-)decrease.\n",
               time_usage_percent);
-  return CommandResult::kDone;
-}
-
-CommandResult SearchTimeCommand(SmpBlock&) {
-  if (arg_words.size() < 2) {
-    PrintUsage("st <time>");
-    return CommandResult::kDone;
-  }
-  const char* const text = arg_words[1].c_str();
-  char* end = nullptr;
-  const double seconds = std::strtod(text, &end);
-  // The comparison is also false for "nan"; a word that is no number at all reads nothing.
-  if (end == text || !(seconds >= 0 && seconds <= kLongestSeconds)) {
-    EmitMessage(kShowAlways, "ERROR.  the search time must be from 0 to %d seconds.\n",
-                kLongestSeconds);
-    return CommandResult::kDone;
-  }
-  // Cut to whole centiseconds, a time too short to count would be no fixed time at all.
-  fixed_search_time = seconds > 0 ? std::max(int(seconds * kSecond), 1) : 0;
-  EmitMessage(kShowGeneral, "search time set to %.2f.\n", fixed_search_time / double(kSecond));
-  return CommandResult::kDone;
-}
-
-CommandResult SearchDepthCommand(SmpBlock&) {
-  const bool sd = arg_words[0] != "depth";
-  if (arg_words.size() < 2) {
-    PrintUsage(sd ? "sd <depth>" : "depth <n>");
-    return CommandResult::kDone;
-  }
-  const auto depth = IntInRange(arg_words[1], 0, kMaxPly, "the search depth");
-  if (!depth) return CommandResult::kDone;
-  fixed_search_depth = *depth;
-  EmitMessage(kShowGeneral, "search depth set to %d.\n", fixed_search_depth);
-  return CommandResult::kDone;
-}
-
-CommandResult SearchNodesCommand(SmpBlock&) {
-  if (arg_words.size() < 2) {
-    PrintUsage("sn <nodes>");
-    return CommandResult::kDone;
-  }
-  const auto nodes = NumberInRange(arg_words[1], 0, std::numeric_limits<std::int64_t>::max() - 1,
-                                   "the node count");
-  if (!nodes) return CommandResult::kDone;
-  fixed_search_nodes = *nodes;
-  EmitMessage(kShowGeneral, "search nodes set to %lld.\n",
-              static_cast<long long>(fixed_search_nodes));
-  ponder_enabled = false;
   return CommandResult::kDone;
 }
 

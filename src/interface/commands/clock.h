@@ -1,24 +1,28 @@
-// The clocks, the time control, and the limits that replace the clock for a search.
+// The clocks and the time control.
 #pragma once
 
 #include "common/block.h"
+#include "common/clock.h"
 #include "common/command.h"
 
-CommandResult LevelCommand(SmpBlock& block);        // "level"
-CommandResult TimeCommand(SmpBlock& block);         // "time": a clock for xboard, else the control
-CommandResult OtimeCommand(SmpBlock& block);        // "otime"
-CommandResult TimeleftCommand(SmpBlock& block);     // "timeleft"
-CommandResult SettcCommand(SmpBlock& block);        // "settc"
-CommandResult ClockCommand(SmpBlock& block);        // "clock"
-CommandResult FlagCommand(SmpBlock& block);         // "flag"
-CommandResult OperatorCommand(SmpBlock& block);     // "operator"
-CommandResult SurplusCommand(SmpBlock& block);      // "surplus"
-CommandResult TimebookCommand(SmpBlock& block);     // "timebook"
-CommandResult UsageCommand(SmpBlock& block);        // "usage"
-CommandResult SearchTimeCommand(SmpBlock& block);   // "st"
-CommandResult SearchDepthCommand(SmpBlock& block);  // "sd", "depth"
-CommandResult SearchNodesCommand(SmpBlock& block);  // "sn"
-CommandResult TimeTestCommand(SmpBlock& block);     // "tt"
+// The longest time that a control, clock or search limit may hold: a thousand hours, far beyond any
+// game and far from an overflow of the centiseconds.
+constexpr int kLongestMinutes = 60'000;
+constexpr int kLongestSeconds = kLongestMinutes * 60;
+constexpr int kLongestCentiseconds = kLongestSeconds * kSecond;
+
+CommandResult LevelCommand(SmpBlock& block);     // "level"
+CommandResult TimeCommand(SmpBlock& block);      // "time": a clock for xboard, else the control
+CommandResult OtimeCommand(SmpBlock& block);     // "otime"
+CommandResult TimeleftCommand(SmpBlock& block);  // "timeleft"
+CommandResult SettcCommand(SmpBlock& block);     // "settc"
+CommandResult ClockCommand(SmpBlock& block);     // "clock"
+CommandResult FlagCommand(SmpBlock& block);      // "flag"
+CommandResult OperatorCommand(SmpBlock& block);  // "operator"
+CommandResult SurplusCommand(SmpBlock& block);   // "surplus"
+CommandResult TimebookCommand(SmpBlock& block);  // "timebook"
+CommandResult UsageCommand(SmpBlock& block);     // "usage"
+CommandResult TimeTestCommand(SmpBlock& block);  // "tt"
 
 // The units in which the time control is announced: "time" sets it in minutes and says so, "level"
 // says it in seconds, and "info" adds the seconds to a control by moves.

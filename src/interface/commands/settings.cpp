@@ -1,20 +1,15 @@
 #include "interface/commands/settings.h"
 
 #include <cstdio>
-#include <ctime>
 #include <limits>
 #include <optional>
 
-#include "board/game.h"
-#include "board/legality.h"
-#include "board/make_move.h"
 #include "common/output.h"
 #include "common/settings.h"
 #include "common/text.h"
 #include "common/threads.h"
 #include "evaluate/pawn_table.h"
 #include "interface/commands/arguments.h"
-#include "interface/suites.h"
 #include "search/hash_tables.h"
 
 namespace {
@@ -62,19 +57,6 @@ std::optional<int> SettingNumber(const char* usage, int least, int most, const c
     return std::nullopt;
   }
   return IntInRange(arg_words[1], least, most, what);
-}
-
-// Processor time, from the tick on which it is first seen to change.
-std::clock_t FirstTick() {
-  const std::clock_t start = std::clock();
-  std::clock_t now;
-  while ((now = std::clock()) == start) {
-  }
-  return now;
-}
-
-double SecondsSince(std::clock_t start) {
-  return std::max(double(std::clock() - start) / CLOCKS_PER_SEC, 1e-6);
 }
 
 }  // namespace
@@ -312,93 +294,5 @@ CommandResult BatchCommand(SmpBlock&) {
   } else {
     PrintUsage("batch on|off");
   }
-  return CommandResult::kDone;
-}
-
-CommandResult PerfCommand(SmpBlock& block) {
-  if (SearchActive()) return CommandResult::kBusy;
-  constexpr int kRounds = 4'000'000;
-  const Board board = GameBoard();
-  std::clock_t start = FirstTick();
-  int generated = 0;
-  for (int round = 0; round < kRounds; ++round) generated = PseudoLegalMoves(board).size;
-  double seconds = SecondsSince(start);
-  const double total = double(generated) * kRounds;
-  Print("generated %.0f moves, time=%.2f seconds\n", total, seconds);
-  Print("generated %.0f moves per second\n", total / seconds);
-
-  start = FirstTick();
-  for (int round = 0; round < kRounds; ++round) {
-    for (const MoveWord move : PseudoLegalMoves(board)) {
-      ApplyMove(block, 0, move, board.side);
-      RevertMove(block, 0);
-    }
-  }
-  seconds = SecondsSince(start);
-  Print("generated/made/unmade %.0f moves, time=%.2f seconds\n", total, seconds);
-  Print("generated/made/unmade %.0f moves per second\n", total / seconds);
-  return CommandResult::kDone;
-}
-
-CommandResult PerftCommand(SmpBlock&) {
-  if (SearchActive()) return CommandResult::kBusy;
-  const std::clock_t start = FirstTick();
-  if (arg_words.size() < 2) {
-    PrintUsage("perftest <depth>");
-    return CommandResult::kDone;
-  }
-  const std::int64_t depth = ParseInteger(arg_words[1]);
-  if (depth <= 0) {
-    EmitMessage(kShowGeneral, "usage:  perft <maxply>\n");
-    return CommandResult::kDone;
-  }
-  if (depth > kMaxPly) {
-    EmitMessage(kShowAlways, "ERROR.  perft can count to a depth of %d at most.\n", kMaxPly);
-    return CommandResult::kDone;
-  }
-  const std::uint64_t leaves = CountLeafMoves(GameBoard(), int(depth));
-  Print("total moves=%llu  time=%.2f\n", static_cast<unsigned long long>(leaves),
-        SecondsSince(start));
-  return CommandResult::kDone;
-}
-
-CommandResult BenchCommand(SmpBlock&) {
-  // The benchmark takes the root block and the tables for its own searches.
-  if (SearchActive()) return CommandResult::kBusy;
-  const std::string& word = arg_words[0];
-  const std::size_t digit = word.find_first_of("123");
-  const bool signed_form = ContainsText(word, "+") || ContainsText(word, "-");
-  // "bench-" and "bench+" are leading parts of "bench-1" and "bench+1".
-  const int depth = digit != std::string::npos ? word[digit] - '0' : signed_form ? 1 : 0;
-  RunBenchmark(ContainsText(word, "+") ? depth : -depth);
-  return CommandResult::kDone;
-}
-
-CommandResult EvaluationTestCommand(SmpBlock&) {
-  if (SearchActive()) return CommandResult::kBusy;
-  if (arg_words.size() < 2) {
-    PrintUsage("evtest <filename>");
-    return CommandResult::kDone;
-  }
-  EvalSymmetryTest(arg_words[1]);
-  ForgetPreviousSearch();
-  return CommandResult::kDone;
-}
-
-CommandResult TestCommand(SmpBlock&) {
-  if (SearchActive()) return CommandResult::kBusy;
-  arg_words = SplitArguments(command_line, "\t ;=");
-  if (arg_words.size() < 2) {
-    PrintUsage("test <filename> [exitcnt]");
-    return CommandResult::kDone;
-  }
-  if (arg_words.size() >= 3) {
-    constexpr int kMostIterations = 10'000;
-    const auto count = IntInRange(arg_words[2], 1, kMostIterations, "the exit count");
-    if (!count) return CommandResult::kDone;
-    test_exit_count = *count;
-  }
-  RunTestSuite(arg_words[1]);
-  ForgetPreviousSearch();
   return CommandResult::kDone;
 }

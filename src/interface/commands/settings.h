@@ -1,29 +1,24 @@
-// The hash tables, the threads, the search and play settings, and the measurements.
+// The hash tables, the threads, and the search and play settings.
 #pragma once
 
 #include "common/block.h"
 #include "common/command.h"
 
-CommandResult HashCommand(SmpBlock& block);            // "hash"
-CommandResult PathHashCommand(SmpBlock& block);        // "phash"
-CommandResult PawnHashCommand(SmpBlock& block);        // "hashp"
-CommandResult AdaptiveCommand(SmpBlock& block);        // "adaptive"
-CommandResult ThreadsCommand(SmpBlock& block);         // "smpmt", "mt", "cores"
-CommandResult SmpGroupCommand(SmpBlock& block);        // "smpgroup"
-CommandResult SmpNiceCommand(SmpBlock& block);         // "smpnice"
-CommandResult SmpRootCommand(SmpBlock& block);         // "smproot"
-CommandResult SmpSplitNodesCommand(SmpBlock& block);   // "smpsn"
-CommandResult NoiseCommand(SmpBlock& block);           // "noise"
-CommandResult SkillCommand(SmpBlock& block);           // "skill"
-CommandResult SwindleCommand(SmpBlock& block);         // "swindle"
-CommandResult ScaleCommand(SmpBlock& block);           // "scale"
-CommandResult TraceCommand(SmpBlock& block);           // "trace"
-CommandResult BatchCommand(SmpBlock& block);           // "batch"
-CommandResult PerfCommand(SmpBlock& block);            // "perf"
-CommandResult PerftCommand(SmpBlock& block);           // "perft"
-CommandResult BenchCommand(SmpBlock& block);           // "bench" and its numbered forms
-CommandResult EvaluationTestCommand(SmpBlock& block);  // "evtest"
-CommandResult TestCommand(SmpBlock& block);            // "test"
+CommandResult HashCommand(SmpBlock& block);           // "hash"
+CommandResult PathHashCommand(SmpBlock& block);       // "phash"
+CommandResult PawnHashCommand(SmpBlock& block);       // "hashp"
+CommandResult AdaptiveCommand(SmpBlock& block);       // "adaptive"
+CommandResult ThreadsCommand(SmpBlock& block);        // "smpmt", "mt", "cores"
+CommandResult SmpGroupCommand(SmpBlock& block);       // "smpgroup"
+CommandResult SmpNiceCommand(SmpBlock& block);        // "smpnice"
+CommandResult SmpRootCommand(SmpBlock& block);        // "smproot"
+CommandResult SmpSplitNodesCommand(SmpBlock& block);  // "smpsn"
+CommandResult NoiseCommand(SmpBlock& block);          // "noise"
+CommandResult SkillCommand(SmpBlock& block);          // "skill"
+CommandResult SwindleCommand(SmpBlock& block);        // "swindle"
+CommandResult ScaleCommand(SmpBlock& block);          // "scale"
+CommandResult TraceCommand(SmpBlock& block);          // "trace"
+CommandResult BatchCommand(SmpBlock& block);          // "batch"
 
 // A new game gives back what "skill" changed in the game before: the level, and each search
 // setting that it scaled down and that nothing has changed since. A skill given at start-up holds

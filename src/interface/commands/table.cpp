@@ -11,6 +11,8 @@
 #include "interface/commands/display.h"
 #include "interface/commands/files.h"
 #include "interface/commands/game.h"
+#include "interface/commands/limits.h"
+#include "interface/commands/measure.h"
 #include "interface/commands/personality.h"
 #include "interface/commands/records.h"
 #include "interface/commands/settings.h"

@@ -4,6 +4,7 @@
 
 #include "common/game_state.h"
 #include "common/settings.h"
+#include "interface/commands/limits.h"
 #include "support/commands.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include "common/game_state.h"
 #include "common/settings.h"
 #include "evaluate/pawn_table.h"
+#include "interface/commands/measure.h"
 #include "search/hash_tables.h"
 #include "support/commands.h"
 

@@ -1,0 +1,60 @@
+#include "interface/commands/limits.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+
+#include "common/game_state.h"
+#include "common/output.h"
+#include "common/settings.h"
+#include "common/text.h"
+#include "interface/commands/arguments.h"
+#include "interface/commands/clock.h"
+
+CommandResult SearchTimeCommand(SmpBlock&) {
+  if (arg_words.size() < 2) {
+    PrintUsage("st <time>");
+    return CommandResult::kDone;
+  }
+  const char* const text = arg_words[1].c_str();
+  char* end = nullptr;
+  const double seconds = std::strtod(text, &end);
+  // The comparison is also false for "nan"; a word that is no number at all reads nothing.
+  if (end == text || !(seconds >= 0 && seconds <= kLongestSeconds)) {
+    EmitMessage(kShowAlways, "ERROR.  the search time must be from 0 to %d seconds.\n",
+                kLongestSeconds);
+    return CommandResult::kDone;
+  }
+  // Cut to whole centiseconds, a time too short to count would be no fixed time at all.
+  fixed_search_time = seconds > 0 ? std::max(int(seconds * kSecond), 1) : 0;
+  EmitMessage(kShowGeneral, "search time set to %.2f.\n", fixed_search_time / double(kSecond));
+  return CommandResult::kDone;
+}
+
+CommandResult SearchDepthCommand(SmpBlock&) {
+  const bool sd = arg_words[0] != "depth";
+  if (arg_words.size() < 2) {
+    PrintUsage(sd ? "sd <depth>" : "depth <n>");
+    return CommandResult::kDone;
+  }
+  const auto depth = IntInRange(arg_words[1], 0, kMaxPly, "the search depth");
+  if (!depth) return CommandResult::kDone;
+  fixed_search_depth = *depth;
+  EmitMessage(kShowGeneral, "search depth set to %d.\n", fixed_search_depth);
+  return CommandResult::kDone;
+}
+
+CommandResult SearchNodesCommand(SmpBlock&) {
+  if (arg_words.size() < 2) {
+    PrintUsage("sn <nodes>");
+    return CommandResult::kDone;
+  }
+  const auto nodes = NumberInRange(arg_words[1], 0, std::numeric_limits<std::int64_t>::max() - 1,
+                                   "the node count");
+  if (!nodes) return CommandResult::kDone;
+  fixed_search_nodes = *nodes;
+  EmitMessage(kShowGeneral, "search nodes set to %lld.\n",
+              static_cast<long long>(fixed_search_nodes));
+  ponder_enabled = false;
+  return CommandResult::kDone;
+}
