@@ -9,60 +9,12 @@
 #include <vector>
 
 #include "support/program.h"
+#include "support/xboard.h"
 
 namespace {
 
 using testing::HasSubstr;
 using testing::Not;
-
-int Occurrences(const std::string& text, const std::string& part) {
-  int count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-    ++count;
-  }
-  return count;
-}
-
-// An interface's session: it waits for each answer as an interface would.
-class Xboard {
- public:
-  explicit Xboard(const TempDir& folder) : program_(folder) {
-    program_.Send("xboard\nprotover 2");
-    program_.WaitFor("feature done=1");
-  }
-
-  void Send(const std::string& lines) { program_.Send(lines); }
-  std::string WaitFor(const std::string& text) { return program_.WaitFor(text); }
-
-  // All that came up to the engine's next move, and the move.
-  std::string UpToMove() {
-    std::string text = program_.WaitFor("move ");
-    return text + program_.WaitFor("\n");
-  }
-
-  // After the engine's move, waits until it ponders on its guess; with "post" it names the guess.
-  void AwaitPondering() {
-    UpToMove();
-    program_.WaitFor("Hint: ");
-    program_.WaitFor("\n");
-  }
-
-  // Waits until every line sent so far has been read, and returns what came before the answer.
-  std::string Sync() {
-    const std::string number = std::to_string(++pings_);
-    program_.Send("ping " + number);
-    return program_.WaitFor("pong " + number + "\n");
-  }
-
-  std::string Quit() {
-    program_.Send("quit");
-    return program_.Finish();
-  }
-
- private:
-  Program program_;
-  int pings_ = 0;
-};
 
 // Every log the program wrote in the folder, in order: the messages an interface does not see.
 std::string Logs(const TempDir& folder) {

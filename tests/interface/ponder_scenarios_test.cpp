@@ -98,15 +98,6 @@ TEST(PonderScenarios, APonderHitKeepsTheTimeAlreadyPondered) {
   }
 }
 
-// The number of times the text occurs.
-int Occurrences(const std::string& text, const std::string& part) {
-  int count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-    ++count;
-  }
-  return count;
-}
-
 // A line that arrives while the engine ponders on its guess after 1. Nf3 (or whatever it plays)
 // is carried out at once, refused, or ends the ponder search; the game goes on from what it did.
 TEST(PonderScenarios, LinesThatArriveWhileTheEnginePonders) {

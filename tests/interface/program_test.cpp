@@ -8,51 +8,12 @@
 #include <regex>
 
 #include "support/program.h"
+#include "support/xboard.h"
 
 namespace {
 
 using testing::HasSubstr;
 using testing::Not;
-
-// The number of times the text occurs.
-int Occurrences(const std::string& text, const std::string& part) {
-  int count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-    ++count;
-  }
-  return count;
-}
-
-// An interface's session: it waits for each answer as an interface would.
-class Xboard {
- public:
-  explicit Xboard(const TempDir& folder) : program_(folder) {
-    program_.Send("xboard\nprotover 2");
-    program_.WaitFor("feature done=1");
-  }
-
-  void Send(const std::string& lines) { program_.Send(lines); }
-  std::string WaitFor(const std::string& text) { return program_.WaitFor(text); }
-
-  // The engine's next move.
-  std::string Move() {
-    program_.WaitFor("move ");
-    return program_.WaitFor("\n");
-  }
-
-  // Waits until every line sent so far has been read, and returns what came before the answer.
-  std::string Sync() {
-    const std::string number = std::to_string(++pings_);
-    program_.Send("ping " + number);
-    return program_.WaitFor("pong " + number + "\n");
-  }
-
-  Program& program() { return program_; }
-
- private:
-  Program program_;
-  int pings_ = 100;
-};
 
 struct PipedCase {
   const char* name;

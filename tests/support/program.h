@@ -54,3 +54,12 @@ class Program {
 // All the output for this piped input. Throws unless the program exits with status 0.
 std::string RunProgram(const TempDir& folder, const std::string& input, const Launch& launch = {});
 std::string RunProgram(const std::string& input, const Launch& launch = {});
+
+// The number of times the part occurs in the text.
+inline int Occurrences(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}

@@ -24,14 +24,6 @@ std::string Records(std::initializer_list<const char*> moves) {
   return text;
 }
 
-int Occurrences(const std::string& text, const std::string& part) {
-  int count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-    ++count;
-  }
-  return count;
-}
-
 // Runs one after another in one folder, and the files they leave: a file and its content, an
 // empty text for a file that must be there whatever it holds, or kNoFile for one that must not.
 struct RunsCase {
