@@ -146,6 +146,12 @@ bool IsGameFile(const std::string& path) {
   return false;
 }
 
+bool RefuseGameFile(const std::string& path) {
+  if (!IsGameFile(path)) return false;
+  Print("ERROR.  %s is this game's log or game history file.\n", path.c_str());
+  return true;
+}
+
 int HistoryIndex() { return 2 * (full_move_number - first_move_number) + 1 - wtm; }
 
 namespace {

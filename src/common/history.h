@@ -35,6 +35,9 @@ bool HistoryIsEmpty();
 // saved game or position there would destroy the record of this game.
 bool IsGameFile(const std::string& path);
 
+// The same, and when it does, says that it is no file to write and gives true.
+bool RefuseGameFile(const std::string& path);
+
 // The move number of the game's start position. The records are counted from it, so that
 // renumbering the moves ("mn") leaves every record where it was.
 inline int first_move_number = 1;

@@ -127,10 +127,7 @@ void ShowLogTail(std::int64_t count, const std::string& target) {
     Print("%s", text.c_str());
     return;
   }
-  if (IsGameFile(target)) {
-    Print("ERROR.  %s is this game's log or game history file.\n", target.c_str());
-    return;
-  }
+  if (RefuseGameFile(target)) return;
   File file = OpenFile(target, "w");
   const bool written = file && std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
   if (!file || !CloseFile(std::move(file)) || !written) {

@@ -71,10 +71,7 @@ bool WriteText(const std::string& name, const std::string& text) {
     Print("%s", text.c_str());
     return std::fflush(stdout) == 0;
   }
-  if (IsGameFile(name)) {
-    Print("ERROR.  %s is this game's log or game history file.\n", name.c_str());
-    return false;
-  }
+  if (RefuseGameFile(name)) return false;
   File file = OpenFile(name, "w");
   if (!file) {
     Print("unable to open %s for write.\n", name.c_str());

@@ -86,10 +86,7 @@ void LoadTerms(SmpBlock& block) {
 
 void SaveTerms() {
   const std::string name = WithExtension(arg_words[2], kExtension);
-  if (IsGameFile(name)) {
-    Print("ERROR.  %s is this game's log or game history file.\n", name.c_str());
-    return;
-  }
+  if (RefuseGameFile(name)) return;
   File file = OpenFile(name, "w");
   if (!file) {
     Print("ERROR.  Unable to open %s for writing\n", arg_words[2].c_str());

@@ -1,6 +1,7 @@
 // The words that show or load a position, and those of the game record and its PGN.
 #include <algorithm>
 
+#include "common/history.h"
 #include "common/input.h"
 #include "common/output.h"
 #include "common/text.h"
@@ -26,7 +27,7 @@ std::optional<int> RosterTag(const std::string& name) {
 // A file that cannot be opened has only the fault line to say so.
 bool WritePGN(const std::string& path, const char* mode) {
   const std::optional<std::string> text = EGHostGamePGN();
-  if (!text || EPDIsOwnFile(path)) return false;
+  if (!text || RefuseGameFile(path)) return false;
   File output = OpenFile(path, mode);
   if (!output) return false;
   const bool written = std::fputs(text->c_str(), output.get()) >= 0;

@@ -90,18 +90,12 @@ File EPDOpenInput(const std::string& path) {
   return file;
 }
 
-bool EPDIsOwnFile(const std::string& path) {
-  if (!IsGameFile(path)) return false;
-  Print("ERROR.  %s is this game's log or game history file.\n", path.c_str());
-  return true;
-}
-
 File EPDOpenOutput(const std::string& path, const char* mode, std::FILE* input) {
   if (WritesOverInput(path, input)) {
     Print("Can't write %s: it is the file being read\n", path.c_str());
     return nullptr;
   }
-  if (EPDIsOwnFile(path)) return nullptr;
+  if (RefuseGameFile(path)) return nullptr;
   File file = OpenFile(path, mode);
   if (!file) Print("Can't open %s for writing\n", path.c_str());
   return file;

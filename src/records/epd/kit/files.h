@@ -52,10 +52,6 @@ bool EPDFileEnumerate(int depth, const std::string& input, const std::string& ou
 // Opens a file to read records from.
 File EPDOpenInput(const std::string& path);
 
-// Whether the file is this game's log or game-history file, which no word may write over: the
-// record of the game would be lost. Says so when it is.
-bool EPDIsOwnFile(const std::string& path);
-
 // Opens a file to write to ("w") or append to ("a"); it must not be the input file, nor one of the
 // program's own.
 File EPDOpenOutput(const std::string& path, const char* mode, std::FILE* input = nullptr);
