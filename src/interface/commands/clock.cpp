@@ -242,10 +242,7 @@ void PlaceReportedClocks() {
 }
 
 CommandResult LevelCommand(SmpBlock& block) {
-  if (arg_words.size() < 4) {
-    PrintUsage("level <nmoves> <stime> <inc>");
-    return CommandResult::kDone;
-  }
+  if (arg_words.size() < 4) return PrintUsage("level <nmoves> <stime> <inc>");
   const auto moves = IntInRange(arg_words[1], 0, kMostMoves, "the number of moves");
   if (!moves) return CommandResult::kDone;
   const auto time = ParseMinutesAndSeconds(arg_words[2]);
@@ -288,10 +285,7 @@ CommandResult OtimeCommand(SmpBlock&) {
 }
 
 CommandResult TimeleftCommand(SmpBlock&) {
-  if (arg_words.size() < 3) {
-    PrintUsage("timeleft <wtime> <btime>");
-    return CommandResult::kDone;
-  }
+  if (arg_words.size() < 3) return PrintUsage("timeleft <wtime> <btime>");
   const auto white = IntInRange(arg_words[1], -kLongestSeconds, kLongestSeconds, "wtime");
   const auto black = IntInRange(arg_words[2], -kLongestSeconds, kLongestSeconds, "btime");
   if (!white || !black) return CommandResult::kDone;
@@ -304,10 +298,7 @@ CommandResult TimeleftCommand(SmpBlock&) {
 
 CommandResult SettcCommand(SmpBlock&) {
   if (SearchActive()) return CommandResult::kBusy;
-  if (arg_words.size() < 5) {
-    PrintUsage("settc <wmoves> <wtime> <bmoves> <btime>");
-    return CommandResult::kDone;
-  }
+  if (arg_words.size() < 5) return PrintUsage("settc <wmoves> <wtime> <bmoves> <btime>");
   const auto white_moves = IntInRange(arg_words[1], 1, kSuddenDeathMoves, "wmoves");
   const auto black_moves = IntInRange(arg_words[3], 1, kSuddenDeathMoves, "bmoves");
   if (!white_moves || !black_moves) return CommandResult::kDone;
@@ -343,10 +334,7 @@ CommandResult ClockCommand(SmpBlock&) {
 }
 
 CommandResult FlagCommand(SmpBlock&) {
-  if (arg_words.size() < 2) {
-    PrintUsage("flag on|off");
-    return CommandResult::kDone;
-  }
+  if (arg_words.size() < 2) return PrintUsage("flag on|off");
   if (arg_words[1] == "on") flag_enabled = true;
   if (arg_words[1] == "off") flag_enabled = false;
   EmitMessage(kShowGeneral,
@@ -355,10 +343,7 @@ CommandResult FlagCommand(SmpBlock&) {
 }
 
 CommandResult OperatorCommand(SmpBlock&) {
-  if (arg_words.size() < 2) {
-    PrintUsage("operator <seconds>");
-    return CommandResult::kDone;
-  }
+  if (arg_words.size() < 2) return PrintUsage("operator <seconds>");
   const int seconds = ParseClockText(arg_words[1]);
   if (seconds > kLongestSeconds) {
     EmitMessage(kShowAlways, "ERROR.  at most %d seconds may be reserved.\n", kLongestSeconds);
@@ -381,10 +366,7 @@ CommandResult SurplusCommand(SmpBlock&) {
 
 CommandResult TimebookCommand(SmpBlock&) {
   constexpr int kMostFactor = 500, kMostSpan = 30;
-  if (arg_words.size() < 3) {
-    PrintUsage("timebook <percentage> <move span>");
-    return CommandResult::kDone;
-  }
+  if (arg_words.size() < 3) return PrintUsage("timebook <percentage> <move span>");
   const std::int64_t factor = ParseInteger(arg_words[1]);
   const std::int64_t span = ParseInteger(arg_words[2]);
   timebook_factor = int(factor);
@@ -402,10 +384,7 @@ CommandResult TimebookCommand(SmpBlock&) {
 
 CommandResult UsageCommand(SmpBlock&) {
   constexpr int kMostChange = 50;
-  if (arg_words.size() < 2) {
-    PrintUsage("usage <percentage>");
-    return CommandResult::kDone;
-  }
+  if (arg_words.size() < 2) return PrintUsage("usage <percentage>");
   time_usage_percent =
       int(std::clamp<std::int64_t>(ParseInteger(arg_words[1]), -kMostChange, kMostChange));
   EmitMessage(kShowGeneral, "time usage up front set to %d percent increase/(-)decrease.\n",

@@ -245,10 +245,7 @@ CommandResult OutputCommand(SmpBlock&) {
 
 CommandResult LineLengthCommand(SmpBlock&) {
   constexpr int kShortest = 20, kLongest = 4096;  // a variation's longest item must fit a line
-  if (arg_words.size() > 2) {
-    PrintUsage("linelength <n>");
-    return CommandResult::kDone;
-  }
+  if (arg_words.size() > 2) return PrintUsage("linelength <n>");
   if (arg_words.size() == 2) {
     const auto length = IntInRange(arg_words[1], kShortest, kLongest, "the line length");
     if (!length) return CommandResult::kDone;
@@ -259,10 +256,7 @@ CommandResult LineLengthCommand(SmpBlock&) {
 }
 
 CommandResult ShowCommand(SmpBlock&) {
-  if (arg_words.size() < 2) {
-    PrintUsage("show book");
-    return CommandResult::kDone;
-  }
+  if (arg_words.size() < 2) return PrintUsage("show book");
   if (MatchesWord("book", arg_words[1])) {
     show_book_stats = !show_book_stats;
     EmitMessage(kShowGeneral,
@@ -272,10 +266,7 @@ CommandResult ShowCommand(SmpBlock&) {
 }
 
 CommandResult SpeechCommand(SmpBlock&) {
-  if (arg_words.size() < 2) {
-    PrintUsage("speech on|off");
-    return CommandResult::kDone;
-  }
+  if (arg_words.size() < 2) return PrintUsage("speech on|off");
   if (arg_words[1] == "on") speech_enabled = true;
   if (arg_words[1] == "off") speech_enabled = false;
   EmitMessage(kShowAlways, speech_enabled ? "Audio output enabled\n" : "Audio output disabled\n");
@@ -320,10 +311,7 @@ CommandResult HistoryCommand(SmpBlock&) {
 CommandResult LogCommand(SmpBlock&) {
   arg_words = SplitArguments(command_line, " \t=");
   const std::string& word = arg_words[1];
-  if (word.empty()) {
-    PrintUsage("log on|off|n [filename]");
-    return CommandResult::kDone;
-  }
+  if (word.empty()) return PrintUsage("log on|off|n [filename]");
   // The search's messages go to the log while it runs.
   if ((word == "on" || word == "off") && SearchActive()) return CommandResult::kBusy;
   if (word == "on") {

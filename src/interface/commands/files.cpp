@@ -145,10 +145,7 @@ CommandResult SavePositionCommand(SmpBlock&) {
 CommandResult InputCommand(SmpBlock&) {
   if (SearchActive()) return CommandResult::kBusy;
   arg_words = SplitArguments(command_line, kFileSeparators);
-  if (arg_words.size() < 2) {
-    PrintUsage("input <filename>");
-    return CommandResult::kDone;
-  }
+  if (arg_words.size() < 2) return PrintUsage("input <filename>");
   if (OpenCommandFile(arg_words[1]) == OpenResult::kUnreadable) Print("file does not exist.\n");
   return CommandResult::kDone;
 }
@@ -167,10 +164,7 @@ CommandResult ExitCommand(SmpBlock&) {
 CommandResult LoadCommand(SmpBlock& block) {
   if (SearchActive()) return CommandResult::kBusy;
   arg_words = SplitArguments(command_line, kFileSeparators);
-  if (arg_words.size() < 3) {
-    PrintUsage("input <filename> title");
-    return CommandResult::kDone;
-  }
+  if (arg_words.size() < 3) return PrintUsage("input <filename> title");
   const File file = OpenFile(arg_words[1], "r");
   if (!file) {
     Print("file does not exist.\n");
@@ -192,10 +186,7 @@ CommandResult LoadCommand(SmpBlock& block) {
 }
 
 CommandResult PgnCommand(SmpBlock&) {
-  if (arg_words.size() < 3) {
-    PrintUsage("pgn <tag> <value>");
-    return CommandResult::kDone;
-  }
+  if (arg_words.size() < 3) return PrintUsage("pgn <tag> <value>");
   const std::string& tag = arg_words[1];
   std::string words;
   for (const std::string& word : arg_words.From(2).list) words += word + " ";

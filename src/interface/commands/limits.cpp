@@ -12,10 +12,7 @@
 #include "interface/commands/clock.h"
 
 CommandResult SearchTimeCommand(SmpBlock&) {
-  if (arg_words.size() < 2) {
-    PrintUsage("st <time>");
-    return CommandResult::kDone;
-  }
+  if (arg_words.size() < 2) return PrintUsage("st <time>");
   const char* const text = arg_words[1].c_str();
   char* end = nullptr;
   const double seconds = std::strtod(text, &end);
@@ -33,10 +30,7 @@ CommandResult SearchTimeCommand(SmpBlock&) {
 
 CommandResult SearchDepthCommand(SmpBlock&) {
   const bool sd = arg_words[0] != "depth";
-  if (arg_words.size() < 2) {
-    PrintUsage(sd ? "sd <depth>" : "depth <n>");
-    return CommandResult::kDone;
-  }
+  if (arg_words.size() < 2) return PrintUsage(sd ? "sd <depth>" : "depth <n>");
   const auto depth = IntInRange(arg_words[1], 0, kMaxPly, "the search depth");
   if (!depth) return CommandResult::kDone;
   fixed_search_depth = *depth;
@@ -45,10 +39,7 @@ CommandResult SearchDepthCommand(SmpBlock&) {
 }
 
 CommandResult SearchNodesCommand(SmpBlock&) {
-  if (arg_words.size() < 2) {
-    PrintUsage("sn <nodes>");
-    return CommandResult::kDone;
-  }
+  if (arg_words.size() < 2) return PrintUsage("sn <nodes>");
   const auto nodes = NumberInRange(arg_words[1], 0, std::numeric_limits<std::int64_t>::max() - 1,
                                    "the node count");
   if (!nodes) return CommandResult::kDone;

@@ -59,10 +59,7 @@ CommandResult PerfCommand(SmpBlock& block) {
 CommandResult PerftCommand(SmpBlock&) {
   if (SearchActive()) return CommandResult::kBusy;
   const std::clock_t start = FirstTick();
-  if (arg_words.size() < 2) {
-    PrintUsage("perftest <depth>");
-    return CommandResult::kDone;
-  }
+  if (arg_words.size() < 2) return PrintUsage("perftest <depth>");
   const std::int64_t depth = ParseInteger(arg_words[1]);
   if (depth <= 0) {
     EmitMessage(kShowGeneral, "usage:  perft <maxply>\n");
@@ -92,10 +89,7 @@ CommandResult BenchCommand(SmpBlock&) {
 
 CommandResult EvaluationTestCommand(SmpBlock&) {
   if (SearchActive()) return CommandResult::kBusy;
-  if (arg_words.size() < 2) {
-    PrintUsage("evtest <filename>");
-    return CommandResult::kDone;
-  }
+  if (arg_words.size() < 2) return PrintUsage("evtest <filename>");
   EvalSymmetryTest(arg_words[1]);
   ForgetPreviousSearch();
   return CommandResult::kDone;
@@ -104,10 +98,7 @@ CommandResult EvaluationTestCommand(SmpBlock&) {
 CommandResult TestCommand(SmpBlock&) {
   if (SearchActive()) return CommandResult::kBusy;
   arg_words = SplitArguments(command_line, "\t ;=");
-  if (arg_words.size() < 2) {
-    PrintUsage("test <filename> [exitcnt]");
-    return CommandResult::kDone;
-  }
+  if (arg_words.size() < 2) return PrintUsage("test <filename> [exitcnt]");
   if (arg_words.size() >= 3) {
     constexpr int kMostIterations = 10'000;
     const auto count = IntInRange(arg_words[2], 1, kMostIterations, "the exit count");

@@ -104,10 +104,7 @@ CommandResult PawnHashCommand(SmpBlock&) {
 }
 
 CommandResult AdaptiveCommand(SmpBlock&) {
-  if (arg_words.size() != 6) {
-    PrintUsage("adaptive NPS min max");
-    return CommandResult::kDone;
-  }
+  if (arg_words.size() != 6) return PrintUsage("adaptive NPS min max");
   std::array<std::int64_t, 5> sizes{};
   for (int i = 0; i < 5; ++i) {
     const auto size = SizeArgument(arg_words[i + 1]);
@@ -137,10 +134,7 @@ CommandResult AdaptiveCommand(SmpBlock&) {
 }
 
 CommandResult ThreadsCommand(SmpBlock&) {
-  if (arg_words.size() < 2) {
-    PrintUsage("smpmt=<threads>");
-    return CommandResult::kDone;
-  }
+  if (arg_words.size() < 2) return PrintUsage("smpmt=<threads>");
   if (SearchActive()) return CommandResult::kRestart;
   const std::int64_t threads = ParseInteger(arg_words[1]);
   if (threads < 0) {
@@ -172,10 +166,7 @@ CommandResult SmpGroupCommand(SmpBlock&) {
 }
 
 CommandResult SmpNiceCommand(SmpBlock&) {
-  if (arg_words.size() < 2) {
-    PrintUsage("smpnice 0|1");
-    return CommandResult::kDone;
-  }
+  if (arg_words.size() < 2) return PrintUsage("smpnice 0|1");
   stop_idle_helpers = ParseInteger(arg_words[1]) != 0;
   EmitMessage(kShowGeneral, stop_idle_helpers ? "SMP terminate extra threads when idle.\n"
                                               : "SMP keep extra threads spinning when idle.\n");
@@ -183,10 +174,7 @@ CommandResult SmpNiceCommand(SmpBlock&) {
 }
 
 CommandResult SmpRootCommand(SmpBlock&) {
-  if (arg_words.size() < 2) {
-    PrintUsage("smproot 0|1");
-    return CommandResult::kDone;
-  }
+  if (arg_words.size() < 2) return PrintUsage("smproot 0|1");
   root_split_enabled = ParseInteger(arg_words[1]) != 0;
   EmitMessage(kShowGeneral, root_split_enabled ? "SMP search split at ply >= 1.\n"
                                                : "SMP search split at ply > 1.\n");
@@ -241,10 +229,7 @@ void EndOneGameSkill() {
 }
 
 CommandResult SkillCommand(SmpBlock&) {
-  if (arg_words.size() < 2) {
-    PrintUsage("skill <1-100>");
-    return CommandResult::kDone;
-  }
+  if (arg_words.size() < 2) return PrintUsage("skill <1-100>");
   if (skill_level != kFullSkill) {
     Print("ERROR:  skill can only be changed one time in a game\n");
     return CommandResult::kDone;
