@@ -30,6 +30,12 @@ bool IsSameFile(std::FILE* first, std::FILE* second) {
          a.st_ino == b.st_ino;
 }
 
+bool NamesFile(const std::string& path, std::FILE* stream) {
+  struct stat named, open;
+  return stat(path.c_str(), &named) == 0 && fstat(fileno(stream), &open) == 0 &&
+         named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
 std::string WithExtension(std::string name, std::string_view extension) {
   if (name.find(extension) == std::string::npos) name += extension;
   return name;

@@ -29,5 +29,8 @@ std::optional<std::size_t> ReadAt(std::FILE* stream, std::uint64_t offset,
 // Whether both streams are open on one file, under whatever names.
 bool IsSameFile(std::FILE* first, std::FILE* second);
 
+// Whether the path leads, under whatever name or link, to the file open as the stream.
+bool NamesFile(const std::string& path, std::FILE* stream);
+
 // The name with the extension appended, unless it holds the extension already.
 std::string WithExtension(std::string name, std::string_view extension);

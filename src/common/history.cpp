@@ -134,16 +134,8 @@ bool HistoryIsEmpty() {
 }
 
 bool IsGameFile(const std::string& path) {
-  struct stat named;
-  if (stat(path.c_str(), &named) != 0) return false;
-  for (const File* stream : {&log_stream, &game_stream}) {
-    struct stat open;
-    if (*stream && fstat(fileno(stream->get()), &open) == 0 && open.st_dev == named.st_dev &&
-        open.st_ino == named.st_ino) {
-      return true;
-    }
-  }
-  return false;
+  return (log_stream && NamesFile(path, log_stream.get())) ||
+         (game_stream && NamesFile(path, game_stream.get()));
 }
 
 bool RefuseGameFile(const std::string& path) {

@@ -1,7 +1,5 @@
 #include "records/annotate.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -414,13 +412,6 @@ GameEnd AnnotateGame(Run& run, PgnReader& reader, PgnItem& item) {
   return GameEnd::kNextGame;
 }
 
-// Whether the name leads, through a link, to the file that is open as the stream.
-bool NamesFileOf(const std::string& name, std::FILE* stream) {
-  struct stat named, open;
-  return stat(name.c_str(), &named) == 0 && fstat(fileno(stream), &open) == 0 &&
-         named.st_dev == open.st_dev && named.st_ino == open.st_ino;
-}
-
 }  // namespace
 
 void AnnotateGames(const Words& words) {
@@ -438,7 +429,7 @@ void AnnotateGames(const Words& words) {
     return;
   }
   // Opening it to write would empty the games before a move of them is read.
-  if (NamesFileOf(output_name, input.get())) {
+  if (NamesFile(output_name, input.get())) {
     EmitMessage(kShowAlways, "ERROR.  %s is the file being annotated, not written over.\n",
                 output_name.c_str());
     return;

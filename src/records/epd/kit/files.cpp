@@ -1,11 +1,10 @@
 #include "records/epd/kit/files.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <functional>
 
 #include "board/legality.h"
+#include "common/file.h"
 #include "common/history.h"
 #include "common/input.h"
 #include "common/output.h"
@@ -24,9 +23,7 @@ bool IsOneOf(std::string_view opcode, std::span<const std::string_view> opcodes)
 }
 
 bool WritesOverInput(const std::string& path, std::FILE* input) {
-  struct stat in, out;
-  return input && fstat(fileno(input), &in) == 0 && stat(path.c_str(), &out) == 0 &&
-         in.st_dev == out.st_dev && in.st_ino == out.st_ino;
+  return input && NamesFile(path, input);
 }
 
 // Rewrites the operands that name moves in canonical SAN.
