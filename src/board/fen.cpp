@@ -21,39 +21,75 @@ char RightLetter(Side side, const Castling& castling) {
   return LetterFor(side, castling.right == kCastleShort ? 'K' : 'Q');
 }
 
-// Stops without a word at the first character that has no place in a placement.
-void ReadPlacement(std::string_view field, Position& position, Errors& errors) {
+// A game stops without a word at the first character that has no place in a placement, and takes
+// '*' for an empty square and a rank cut short; a record takes none of these.
+bool ReadPlacement(std::string_view field, FenRules rules, FenReading& reading) {
+  const bool game = rules == FenRules::kGame;
   int file = kFileA, rank = kRank8;
   for (const char letter : field) {
     if (letter == '/' && rank > kRank1) {
+      if (!game && file != 8) return false;
       file = kFileA;
       --rank;
       continue;
     }
     const Piece piece = PieceFromLetter(letter);
-    const int width = piece || letter == '*' ? 1 : IsRankDigit(letter) ? letter - '0' : 0;
-    if (width == 0) return;
-    if (file + width > 8) return errors.push_back("more than 8 squares on one rank");
-    position.board[SquareAt(file, rank)] = CodeOf(SideOfLetter(letter), piece);
+    const bool empty_mark = game && letter == '*';
+    const int width = piece || empty_mark ? 1 : IsRankDigit(letter) ? letter - '0' : 0;
+    if (width == 0) return game;
+    if (file + width > 8) {
+      reading.errors.push_back("more than 8 squares on one rank");
+      return false;
+    }
+    reading.fields.board[SquareAt(file, rank)] = CodeOf(SideOfLetter(letter), piece);
     file += width;
   }
+  return game || (rank == kRank1 && file == 8);
 }
 
-Side ReadSide(std::string_view field, Errors& errors) {
-  if (field.starts_with('w')) return kWhite;
-  if (!field.starts_with('b')) errors.push_back("side to move is bad");
-  return kBlack;
+// A game reads the first letter only.
+bool ReadSide(std::string_view field, FenRules rules, FenReading& reading) {
+  reading.fields.side = field.starts_with('w') ? kWhite : kBlack;
+  if (rules == FenRules::kRecord && field.size() != 1) return false;
+  if (field.starts_with('w') || field.starts_with('b')) return true;
+  reading.errors.push_back("side to move is bad");
+  return false;
 }
 
-void ReadCastling(std::string_view field, PlyState& state, Errors& errors) {
+// A game reads every letter of a king or a queen, however often, and finds fault with any other
+// letter unless the field opens with '-'; a record takes "-", or each of "KQkq" at most once.
+bool ReadCastling(std::string_view field, FenRules rules, FenReading& reading) {
+  const bool game = rules == FenRules::kGame;
+  if (!game && field == "-") return true;
+  bool in_form = game || !field.empty();
   for (const char letter : field) {
     const Piece wing = PieceFromLetter(letter);
     if (wing == kKing || wing == kQueen) {
-      state.castle_rights[SideOfLetter(letter)] |= wing == kKing ? kCastleShort : kCastleLong;
-    } else if (!field.starts_with('-')) {
-      errors.push_back("castling status is bad.");
+      std::int8_t& rights = reading.fields.castle_rights[SideOfLetter(letter)];
+      const int right = wing == kKing ? kCastleShort : kCastleLong;
+      if (!game && (rights & right)) in_form = false;
+      rights |= right;
+    } else if (!game || !field.starts_with('-')) {
+      reading.errors.push_back("castling status is bad.");
+      in_form = false;
     }
   }
+  return in_form;
+}
+
+// A game reads an empty field, or one that opens with '-', as no square; a record only "-". Which
+// squares a game can use it asks of the men (SetEnPassant); a record takes any square on the third
+// or sixth rank, in its two characters.
+bool ReadEnPassant(std::string_view field, FenRules rules, FenReading& reading) {
+  const bool game = rules == FenRules::kGame;
+  if (game ? field.empty() || field.starts_with('-') : field == "-") return true;
+  const std::optional<Square> square = ParseSquare(field);
+  if (!square) {
+    reading.errors.push_back("enpassant status is bad.");
+    return false;
+  }
+  reading.fields.enpassant = square;
+  return game || (field.size() == 2 && (RankOf(*square) == kRank3 || RankOf(*square) == kRank6));
 }
 
 bool PawnHasPassedOver(const Position& position, Side side, Square square) {
@@ -62,17 +98,13 @@ bool PawnHasPassedOver(const Position& position, Side side, Square square) {
 }
 
 // A square on which no pawn could capture is dropped without a word.
-void ReadEnPassant(std::string_view field, Board& board, Errors& errors) {
-  if (field.empty() || field.starts_with('-')) return;
-  const std::optional<Square> square = ParseSquare(field);
-  if (!square) return errors.push_back("enpassant status is bad.");
-
+void SetEnPassant(Board& board, Square square, Errors& errors) {
   const Position& position = board.position;
   const Side mover = Opponent(board.side);
-  if (PawnHasPassedOver(position, mover, *square)) {
-    const bool can_capture = pawn_attacks[mover][*square] & Pawns(position, board.side);
-    if (can_capture && !position.board[*square]) board.state.enpassant = std::uint8_t(*square);
-  } else if (!PawnHasPassedOver(position, board.side, *square)) {
+  if (PawnHasPassedOver(position, mover, square)) {
+    const bool can_capture = pawn_attacks[mover][square] & Pawns(position, board.side);
+    if (can_capture && !position.board[square]) board.state.enpassant = std::uint8_t(square);
+  } else if (!PawnHasPassedOver(position, board.side, square)) {
     errors.push_back("enpassant status is bad (must be on 3rd/6th rank only.");
   }
 }
@@ -177,14 +209,25 @@ bool CheckPositionLegal(const Board& board, Report report) {
   return false;
 }
 
+FenReading ReadFenFields(const std::array<std::string_view, 4>& fields, FenRules rules) {
+  // Each field is read after a fault in another, so that a game can tell of them all.
+  FenReading reading;
+  reading.in_form &= ReadPlacement(fields[0], rules, reading);
+  reading.in_form &= ReadSide(fields[1], rules, reading);
+  reading.in_form &= ReadCastling(fields[2], rules, reading);
+  reading.in_form &= ReadEnPassant(fields[3], rules, reading);
+  return reading;
+}
+
 std::optional<Board> ParseFen(const Words& fields, Report report) {
+  FenReading reading = ReadFenFields({fields[0], fields[1], fields[2], fields[3]}, FenRules::kGame);
+  Errors& errors = reading.errors;
   Board board;
-  Errors errors;
-  ReadPlacement(fields[0], board.position, errors);
-  board.side = ReadSide(fields[1], errors);
-  ReadCastling(fields[2], board.state, errors);
+  board.position.board = reading.fields.board;
+  board.side = reading.fields.side;
+  board.state.castle_rights = reading.fields.castle_rights;
   RebuildPositionState(board.position, board.state);
-  ReadEnPassant(fields[3], board, errors);
+  if (reading.fields.enpassant) SetEnPassant(board, *reading.fields.enpassant, errors);
   board.position.hash_key ^= enpassant_keys[board.state.enpassant];
   if (!RooksMatchRights(board)) {
     errors.push_back("ERROR-- castling status does not match board position");

@@ -1,6 +1,7 @@
 #include "records/epd/kit/record.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <utility>
 
@@ -15,11 +16,15 @@ constexpr std::size_t kMaxOpcodeLength = 15;
 bool IsLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)); }
 bool IsLetterOrDigit(char c) { return std::isalnum(static_cast<unsigned char>(c)); }
 
-constexpr std::string_view kPieceLetters = "PNBRQKpnbrqk";
-
-// The castling letters with their bits, in the order that they are written.
-constexpr std::pair<char, int> kCastlingLetters[] = {
-    {'K', kEPDWhiteShort}, {'Q', kEPDWhiteLong}, {'k', kEPDBlackShort}, {'q', kEPDBlackLong}};
+// The castling letters with the rights and bits they stand for, in the order that they are written.
+constexpr struct {
+  char letter;
+  Side side;
+  int right, bit;
+} kCastlingLetters[] = {{'K', kWhite, kCastleShort, kEPDWhiteShort},
+                        {'Q', kWhite, kCastleLong, kEPDWhiteLong},
+                        {'k', kBlack, kCastleShort, kEPDBlackShort},
+                        {'q', kBlack, kCastleLong, kEPDBlackLong}};
 
 // Reads the text from `at` on; `at` ends past what was read.
 struct Cursor {
@@ -42,64 +47,20 @@ struct Cursor {
   }
 };
 
-std::optional<BySquare<PieceCode>> ReadPlacement(std::string_view field) {
-  BySquare<PieceCode> board{};
-  int rank = kRank8, file = kFileA;
-  for (const char letter : field) {
-    if (letter == '/') {
-      if (file != 8 || rank == kRank1) return std::nullopt;
-      --rank;
-      file = kFileA;
-    } else if (IsRankDigit(letter)) {
-      file += letter - '0';
-    } else if (kPieceLetters.find(letter) != std::string_view::npos) {
-      if (file < 8) {
-        board[SquareAt(file, rank)] =
-            CodeOf(letter < 'a' ? kWhite : kBlack, PieceFromLetter(letter));
-      }
-      ++file;
-    } else {
-      return std::nullopt;
-    }
-    if (file > 8) return std::nullopt;
-  }
-  if (rank != kRank1 || file != 8) return std::nullopt;
-  return board;
-}
-
-std::optional<int> ReadCastling(std::string_view field) {
-  if (field == "-") return 0;
-  int bits = 0;
-  for (const char letter : field) {
-    const auto entry = std::ranges::find(kCastlingLetters, letter, &std::pair<char, int>::first);
-    if (entry == std::end(kCastlingLetters) || (bits & entry->second)) return std::nullopt;
-    bits |= entry->second;
-  }
-  return bits ? std::optional(bits) : std::nullopt;
-}
-
-std::optional<int> ReadEnPassant(std::string_view field) {
-  if (field == "-") return -1;
-  if (field.size() != 2 || !IsFileLetter(field[0]) || (field[1] != '3' && field[1] != '6')) {
-    return std::nullopt;
-  }
-  return *ParseSquare(field);
-}
-
 std::optional<EPDPosition> ReadPosition(Cursor& cursor) {
-  std::string_view fields[4];
+  std::array<std::string_view, 4> fields;
   for (std::string_view& field : fields) {
     cursor.SkipBlanks();
     field = cursor.Word(false);
   }
-  EPDPosition position;
-  const auto board = ReadPlacement(fields[0]);
-  const auto castling = ReadCastling(fields[2]);
-  const auto enpassant = ReadEnPassant(fields[3]);
-  if (!board || (fields[1] != "w" && fields[1] != "b") || !castling || !enpassant) {
-    return std::nullopt;
+  const FenReading reading = ReadFenFields(fields, FenRules::kRecord);
+  if (!reading.in_form) return std::nullopt;
+  const FenFields& read = reading.fields;
+  EPDPosition position{read.board, read.side, 0, read.enpassant.value_or(-1)};
+  for (const auto& entry : kCastlingLetters) {
+    if (read.castle_rights[entry.side] & entry.right) position.castling |= entry.bit;
   }
-  return EPDPosition{*board, fields[1] == "w" ? kWhite : kBlack, *castling, *enpassant};
+  return position;
 }
 
 bool IsOpcode(std::string_view word) {
@@ -195,8 +156,8 @@ std::string EPDEncode(const EPDRecord& record) {
 
 std::string EPDPositionText(const EPDPosition& position) {
   std::string castling;
-  for (const auto& [letter, bit] : kCastlingLetters) {
-    if (position.castling & bit) castling += letter;
+  for (const auto& entry : kCastlingLetters) {
+    if (position.castling & entry.bit) castling += entry.letter;
   }
   return PlacementText(position.board) + (position.side == kWhite ? " w " : " b ") +
          (castling.empty() ? "-" : castling) + ' ' +
