@@ -149,23 +149,6 @@ std::vector<std::string> WrongNumbers(const Position& position, Side side) {
   return messages;
 }
 
-std::string PlacementText(const Position& position) {
-  std::string text;
-  for (int rank = kRank8; rank >= kRank1; --rank) {
-    for (int file = kFileA; file <= kFileH; ++file) {
-      if (const PieceCode code = position.board[SquareAt(file, rank)]) {
-        text += LetterFor(SideOf(code), PieceLetter(PieceOf(code)));
-      } else if (file > kFileA && IsRankDigit(text.back())) {
-        ++text.back();
-      } else {
-        text += '1';
-      }
-    }
-    if (rank > kRank1) text += '/';
-  }
-  return text;
-}
-
 std::string CastlingText(const Board& board) {
   std::string text;
   for (const Side side : {kWhite, kBlack}) {
@@ -244,8 +227,25 @@ std::optional<Board> ParseFen(std::string_view text, Report report) {
   return ParseFen(SplitArguments(text, " \t;"), report);
 }
 
+std::string PlacementText(const BySquare<PieceCode>& board) {
+  std::string text;
+  for (int rank = kRank8; rank >= kRank1; --rank) {
+    for (int file = kFileA; file <= kFileH; ++file) {
+      if (const PieceCode code = board[SquareAt(file, rank)]) {
+        text += LetterFor(SideOf(code), PieceLetter(PieceOf(code)));
+      } else if (file > kFileA && IsRankDigit(text.back())) {
+        ++text.back();
+      } else {
+        text += '1';
+      }
+    }
+    if (rank > kRank1) text += '/';
+  }
+  return text;
+}
+
 std::string FenText(const Board& board) {
   const std::string enpassant = board.state.enpassant ? SquareText(board.state.enpassant) : "-";
-  return PlacementText(board.position) + (board.side == kWhite ? " w " : " b ") +
+  return PlacementText(board.position.board) + (board.side == kWhite ? " w " : " b ") +
          CastlingText(board) + " " + enpassant;
 }

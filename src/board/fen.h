@@ -45,5 +45,8 @@ FenReading ReadFenFields(const std::array<std::string_view, 4>& fields, FenRules
 std::optional<Board> ParseFen(const Words& fields, Report report);
 std::optional<Board> ParseFen(std::string_view text, Report report);
 
+// The first field: the men rank by rank from the eighth, a digit for a run of empty squares.
+std::string PlacementText(const BySquare<PieceCode>& board);
+
 // The four fields, one blank between them. Castling rights that cannot be used are left out.
 std::string FenText(const Board& board);

@@ -94,26 +94,6 @@ std::optional<EPDOperation> ReadOperation(Cursor& cursor) {
   }
 }
 
-std::string PlacementText(const BySquare<PieceCode>& board) {
-  std::string text;
-  for (int rank = kRank8; rank >= kRank1; --rank) {
-    int empty = 0;
-    for (int file = kFileA; file <= kFileH; ++file) {
-      const PieceCode code = board[SquareAt(file, rank)];
-      if (!code) {
-        ++empty;
-        continue;
-      }
-      if (empty) text += char('0' + std::exchange(empty, 0));
-      const char letter = PieceLetter(PieceOf(code));
-      text += SideOf(code) == kWhite ? letter : char(std::tolower(letter));
-    }
-    if (empty) text += char('0' + empty);
-    if (rank > kRank1) text += '/';
-  }
-  return text;
-}
-
 std::string OperandText(const EPDOperand& operand) {
   return operand.quoted ? '"' + operand.text + '"' : operand.text;
 }
