@@ -181,6 +181,12 @@ TEST(Fen, SaysWhatIsWrongWithAText) {
       {"4k3/8/8/8/8/8/8/4K3 w - z9", "enpassant status is bad.\n", nullptr},
       {"4k3/8/8/8/4P3/8/8/4K3 b - e3", "", "4k3/8/8/8/4P3/8/8/4K3 b - -"},
       {"4k3/8/8/8/3pP3/8/8/4K3 b - e3 12 40", "", "4k3/8/8/8/3pP3/8/8/4K3 b - e3"},
+      // A fault in one field does not keep the others from being read and judged.
+      {"4k3/ppppppppp/8/8/8/8/8/4K3 x Kx z9",
+       "more than 8 squares on one rank\nside to move is bad\ncastling status is bad.\n"
+       "enpassant status is bad.\nERROR-- castling status does not match board position\n"
+       "illegal position, no white king\n",
+       nullptr},
   };
   for (const auto& [fen, messages, accepted_as] : kCases) {
     testing::internal::CaptureStdout();
