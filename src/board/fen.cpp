@@ -193,7 +193,7 @@ bool CheckPositionLegal(const Board& board, Report report) {
 }
 
 FenReading ReadFenFields(const std::array<std::string_view, 4>& fields, FenRules rules) {
-  // Each field is read after a fault in another, so that a game can tell of them all.
+  // Not &&: every field is read even after a fault in another, so that a game can tell of all.
   FenReading reading;
   reading.in_form &= ReadPlacement(fields[0], rules, reading);
   reading.in_form &= ReadSide(fields[1], rules, reading);
