@@ -7,6 +7,7 @@
 #include "common/output.h"
 #include "common/override.h"
 #include "common/text.h"
+#include "interface/commands/game.h"
 #include "interface/commands/table.h"
 #include "interface/speech.h"
 #include "search/iteration.h"
@@ -44,7 +45,7 @@ std::optional<std::string> NextLine() {
 }
 
 // "back" with the number of plies to take back, one if none is given.
-void TakeBack(SmpBlock& block, const Words& words) {
+void TakeBack(const Words& words) {
   const std::int64_t asked = words.size() > 1 ? ParseInteger(words[1]) : 1;
   const int plies = int(std::clamp<std::int64_t>(asked, 0, 2 * full_move_number));
   for (int ply = 0; ply < plies; ++ply) {
@@ -55,7 +56,7 @@ void TakeBack(SmpBlock& block, const Words& words) {
     full_move_number = 1;
     wtm = kWhite;
   }
-  RunCommandLine(block, Format("reset %d", full_move_number.Load()));
+  ResetGameTo(full_move_number);
 }
 
 void PlayMove(MoveWord move) {
@@ -73,7 +74,7 @@ bool HandleLine(SmpBlock& block, const std::string& line) {
   if (words.empty()) return true;
   if (words[0] == "exit") return false;
   if (MatchCommandWord("back", words[0])) {
-    TakeBack(block, words);
+    TakeBack(words);
     return true;
   }
   command_line = line;

@@ -15,6 +15,8 @@
 #include "common/override.h"
 #include "common/text.h"
 #include "common/threads.h"
+#include "interface/commands/clock.h"
+#include "interface/commands/game.h"
 #include "interface/commands/table.h"
 #include "interface/commands/xboard.h"
 #include "interface/game_flow.h"
@@ -74,7 +76,7 @@ void Prompt() {
 bool ReadLine() {
   const InputResult read = WaitInputLine(command_line);
   Log("%s(%d): %s\n", SideTitle(wtm), full_move_number.Load(), command_line.c_str());
-  if (read == InputResult::kEndOfInput) RunCommandLine(root_block, "end");
+  if (read == InputResult::kEndOfInput) EndProgram();
   return read == InputResult::kLine;
 }
 
@@ -387,7 +389,7 @@ void ThinkAndPlay(MoveWord opponent_move) {
   VerifyBoardState(root_block, 0, kNoMove, "Main(2)");
   if (move) NoteEarlyScore(previous_score, previous_variation.found_depth + 2);
   if (tournament_mode) {
-    RunCommandLine(root_block, "clock");
+    ShowClocks();
     EmitMessage(kShowGeneral, "if clocks are wrong, use 'settc' command to adjust them\n");
   }
 }

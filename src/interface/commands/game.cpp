@@ -29,14 +29,18 @@ namespace {
 constexpr std::string_view kEngineName = "Veskar";
 constexpr int kLongestMoveWord = 15;
 
-// A move number from the command's second word, or nothing, with a message, if it makes no sense.
-std::optional<int> MoveNumberArgument(int least) {
-  const std::int64_t number = ParseInteger(arg_words[1]);
+// The move number, or nothing, with a message, if it makes no sense.
+std::optional<int> MoveNumber(std::int64_t number, int least) {
   if (number < least || number > kMaxMoveNumber) {
     Print("ERROR.  move number must be from %d to %d.\n", least, kMaxMoveNumber);
     return std::nullopt;
   }
   return int(number);
+}
+
+// A move number from the command's second word.
+std::optional<int> MoveNumberArgument(int least) {
+  return MoveNumber(ParseInteger(arg_words[1]), least);
 }
 
 // The side to move passes, unless that would leave its king to be taken.
@@ -135,10 +139,6 @@ void ReplayGameTo(int number) {
   Print("NOTICE: %d moves to next time control\n", moves_to_control[own_side]);
 }
 
-CommandResult RunReset(SmpBlock& block, int number) {
-  return RunCommandLine(block, Format("reset %d", number));
-}
-
 }  // namespace
 
 void EngineTakesSide(Side side) {
@@ -158,7 +158,7 @@ CommandResult GoCommand(SmpBlock&) {
   return CommandResult::kThink;
 }
 
-CommandResult ForceCommand(SmpBlock& block) {
+CommandResult ForceCommand(SmpBlock&) {
   if (xboard_mode) {
     force_flag = true;
     return CommandResult::kRestart;
@@ -181,7 +181,7 @@ CommandResult ForceCommand(SmpBlock& block) {
   EmptyVariation(previous_variation);
   ReopenGame();
   wtm = Opponent(wtm);
-  RunReset(block, last_move_number);
+  ResetGameTo(last_move_number);
 
   const MoveWord move = ParseMoveText(GameBoard(), move_word, Report::kErrors);
   if (move) {
@@ -230,10 +230,11 @@ CommandResult FenLineCommand(SmpBlock&) {
   return SetUp(arg_words);
 }
 
-CommandResult WildCommand(SmpBlock& block) {
+CommandResult WildCommand(SmpBlock&) {
   if (arg_words.size() < 2) return PrintUsage("wild <value>");
   if (ParseInteger(arg_words[1]) == 7) {
-    RunCommandLine(block, "setboard 4k/5ppp/////PPP/3K/ w");
+    // A set-up, as "setboard" makes it, and refused as that is while a search runs.
+    if (!SearchInProgress()) SetUp(SplitArguments("4k/5ppp/////PPP/3K/ w", " \t;="));
   } else {
     Print("sorry, only wild7 implemented at present\n");
   }
@@ -241,35 +242,43 @@ CommandResult WildCommand(SmpBlock& block) {
 }
 
 CommandResult FlipCommand(SmpBlock&) {
-  Transform(MirrorRank, true);
+  FlipBoard();
   return CommandResult::kDone;
 }
 
 CommandResult FlopCommand(SmpBlock&) {
-  Transform(MirrorFile, false);
+  FlopBoard();
   return CommandResult::kDone;
 }
 
-CommandResult UndoCommand(SmpBlock& block) {
+void FlipBoard() { Transform(MirrorRank, true); }
+void FlopBoard() { Transform(MirrorFile, false); }
+
+CommandResult UndoCommand(SmpBlock&) {
   if (!game_stream) return CommandResult::kDone;
   if (wtm == kWhite && full_move_number == first_move_number) return CommandResult::kDone;
   if (wtm == kWhite) --full_move_number;
   wtm = Opponent(wtm);
   ReopenGame();
-  return RunReset(block, full_move_number);
+  return ResetGameTo(full_move_number);
 }
 
-CommandResult RemoveCommand(SmpBlock& block) {
+CommandResult RemoveCommand(SmpBlock&) {
   if (!game_stream || full_move_number == first_move_number) return CommandResult::kDone;
   ReopenGame();
-  return RunReset(block, full_move_number - 1);
+  return ResetGameTo(full_move_number - 1);
 }
 
 CommandResult ResetCommand(SmpBlock&) {
   if (!game_stream) return CommandResult::kDone;
   if (SearchInProgress()) return CommandResult::kBusy;
   if (arg_words.size() < 2) return PrintUsage("reset <movenumber>");
-  if (const std::optional<int> number = MoveNumberArgument(0)) {
+  return ResetGameTo(ParseInteger(arg_words[1]));
+}
+
+CommandResult ResetGameTo(std::int64_t move_number) {
+  if (!game_stream) return CommandResult::kDone;
+  if (const std::optional<int> number = MoveNumber(move_number, 0)) {
     if (*number > 0 && PliesTo(*number) < HistoryIndex()) ReopenGame();
     ReplayGameTo(*number);
   }
@@ -399,7 +408,9 @@ CommandResult VariantCommand(SmpBlock&) {
   return CommandResult::kThink;
 }
 
-CommandResult EndCommand(SmpBlock&) {
+CommandResult EndCommand(SmpBlock&) { return EndProgram(); }
+
+CommandResult EndProgram() {
   search_abort = true;
   quit_requested = true;
   if (moves_since_book) StoreLearningWith(LearnValueOfScore(last_search_score));

@@ -9,6 +9,7 @@
 #include "common/text.h"
 #include "common/threads.h"
 #include "interface/commands/arguments.h"
+#include "interface/commands/settings.h"
 #include "interface/commands/table.h"
 #include "interface/game_flow.h"
 #include "search/root_moves.h"
@@ -341,7 +342,7 @@ CommandResult RatingCommand(SmpBlock&) {
   return CommandResult::kDone;
 }
 
-CommandResult MemoryCommand(SmpBlock& block) {
+CommandResult MemoryCommand(SmpBlock&) {
   constexpr std::int64_t kMegabyte = 1 << 20;
   constexpr std::int64_t kMostMegabytes = std::int64_t{1} << 30;
   if (arg_words.size() < 2) return PrintUsage("memory <size>");
@@ -357,9 +358,7 @@ CommandResult MemoryCommand(SmpBlock& block) {
   const std::int64_t total = megabytes * kMegabyte;
   const std::int64_t hash = PowerOfTwoAtMost(total);
   const std::int64_t pawn_hash = PowerOfTwoAtMost(total - hash);
-  RunCommandLine(block, Format("hash %lld\n", static_cast<long long>(hash)));
-  if (pawn_hash >= kMegabyte) {
-    RunCommandLine(block, Format("hashp %lld\n", static_cast<long long>(pawn_hash)));
-  }
+  SetHashSize(hash);
+  if (pawn_hash >= kMegabyte) SetPawnHashSize(pawn_hash);
   return CommandResult::kDone;
 }
