@@ -11,6 +11,7 @@
 #include "interface/commands/table.h"
 #include "interface/speech.h"
 #include "search/iteration.h"
+#include "search/ponder.h"
 #include "search/state.h"
 
 namespace {
@@ -21,7 +22,7 @@ void Prompt() {
 
 void AnalysePosition() {
   EmptyVariation(previous_variation);
-  pending_input_state = PendingInput::kNone;
+  turn.pending_input_state = PendingInput::kNone;
   {
     const Override pondering(ponder_search_active, true);
     IterativeSearch(wtm);
@@ -31,7 +32,7 @@ void AnalysePosition() {
 
 // The line that ended the search, or the next one typed. Nothing at the end of the input.
 std::optional<std::string> NextLine() {
-  if (pending_input_state == PendingInput::kLine) return command_line;
+  if (turn.LineWaiting()) return command_line;
   for (;;) {
     std::string line;
     const InputResult read = WaitInputLine(line);

@@ -141,7 +141,7 @@ void StartUp(int argc, char** argv) {
   ReadDirectoriesFromEnvironment();
   if (std::getenv("VESKAR_XBOARD") || (!arguments.empty() && arguments[0] == "xboard")) {
     EmitMessage(kShowAlways, "feature done=0\n");
-    feature_done_sent = false;
+    game_flow.feature_done_sent = false;
   }
   RunArguments(arguments, Pass::kBeforePreparing);
   RunStartupFile(Pass::kBeforePreparing);

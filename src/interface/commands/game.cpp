@@ -21,6 +21,7 @@
 #include "interface/commands/table.h"
 #include "interface/game_flow.h"
 #include "interface/new_game.h"
+#include "search/ponder.h"
 #include "search/state.h"
 #include "search/time_control.h"
 
@@ -177,7 +178,7 @@ CommandResult ForceCommand(SmpBlock&) {
     return CommandResult::kDone;
   }
   ponder_move = kNoMove;
-  ponder_result = PonderResult::kNotPondered;
+  turn.ponder_result = PonderResult::kNotPondered;
   EmptyVariation(previous_variation);
   ReopenGame();
   wtm = Opponent(wtm);
@@ -202,7 +203,7 @@ CommandResult PlayOtherCommand(SmpBlock&) {
 }
 
 CommandResult NewCommand(SmpBlock&) {
-  new_game_pending = true;
+  turn.new_game_pending = true;
   if (SearchInProgress()) return CommandResult::kRestart;
   // With a thread limit the helpers end with the game, whether or not the last search had woken
   // them; the next search starts them afresh.
@@ -334,8 +335,8 @@ CommandResult EasyCommand(SmpBlock&) {
 CommandResult DrawCommand(SmpBlock&) {
   const std::string& choice = arg_words[1];
   if (arg_words.size() < 2) {
-    draw_offer_received = true;
-    if (draw_offered) {
+    game_flow.draw_offer_received = true;
+    if (game_flow.draw_offered) {
       EmitMessage(kShowAlways, "1/2-1/2 {Draw agreed}\n");
       result_text = "1/2-1/2";
     }
@@ -395,7 +396,7 @@ CommandResult ResultCommand(SmpBlock&) {
   StoreBookLearning();
   game_ended = true;
   if (own_search_active) {
-    move_withdrawn = true;
+    turn.move_withdrawn = true;
     search_abort = true;
   } else if (ponder_search_active && !analysis_active) {
     search_abort = true;

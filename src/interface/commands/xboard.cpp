@@ -171,7 +171,7 @@ CommandResult ProtoverCommand(SmpBlock&) {
     EmitMessage(kShowAlways, "feature smp=%d\n", xboard_cores_option);
     EmitMessage(kShowAlways, "feature variants=\"normal,nocastle\"\n");
     EmitMessage(kShowAlways, "feature done=1\n");
-    feature_done_sent = true;
+    game_flow.feature_done_sent = true;
   }
   return CommandResult::kDone;
 }
@@ -197,7 +197,7 @@ CommandResult DotCommand(SmpBlock&) {
 // the interface then knows that the move belongs to the game before the ping.
 CommandResult PingCommand(SmpBlock&) {
   if (own_search_active) {
-    pending_pongs.push_back(int(ParseInteger(arg_words[1])));
+    game_flow.pending_pongs.push_back(int(ParseInteger(arg_words[1])));
   } else {
     EmitMessage(kShowAlways, "pong %s\n", arg_words[1].c_str());
   }
@@ -205,8 +205,8 @@ CommandResult PingCommand(SmpBlock&) {
 }
 
 void AnswerPendingPings() {
-  for (const int number : pending_pongs) EmitMessage(kShowAlways, "pong %d\n", number);
-  pending_pongs.clear();
+  for (const int number : game_flow.pending_pongs) EmitMessage(kShowAlways, "pong %d\n", number);
+  game_flow.pending_pongs.clear();
 }
 
 CommandResult PostCommand(SmpBlock&) {
@@ -285,7 +285,7 @@ CommandResult ComputerCommand(SmpBlock&) {
   computer_opponent = true;
   accept_draws = true;
   resign_threshold = 10;
-  resign_streak = 4;
+  game_flow.resign_streak = 4;
   book_choice_width = 1;
   time_usage_percent = 0;
   first_book_stream = computer_book_stream ? computer_book_stream.get() : start_book_stream.get();
