@@ -9,8 +9,8 @@
 #include "common/text.h"
 #include "common/threads.h"
 #include "interface/commands/arguments.h"
+#include "interface/commands/personality.h"
 #include "interface/commands/settings.h"
-#include "interface/commands/table.h"
 #include "interface/game_flow.h"
 #include "search/root_moves.h"
 #include "search/state.h"
@@ -125,9 +125,7 @@ void PlaySpecialPlayer(SmpBlock& block, const PlayerSlot& slot) {
                   slot.name.c_str());
     }
   }
-  if (!slot.personality.empty()) {
-    RunCommandLine(block, Format("personality load %s\n", slot.personality.c_str()));
-  }
+  if (!slot.personality.empty()) LoadPersonality(block, slot.personality);
 }
 
 void TailorPlayToOpponent(SmpBlock& block, const std::string& name) {
