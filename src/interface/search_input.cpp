@@ -111,9 +111,8 @@ Outcome HandleLine(const std::string& line, int ply) {
 
 // The end of input ends the program, once the search has returned.
 void InputHasEnded() {
-  command_line = "end";
-  arg_words = SplitArguments(command_line, " ");
-  EndCommand(root_block);
+  command_line = "end";  // what the search's loop carries out, whatever line ended the search
+  EndProgram();
 }
 
 }  // namespace
