@@ -7,9 +7,11 @@
 #include "common/output.h"
 #include "common/override.h"
 #include "common/text.h"
+#include "interface/commands/game.h"
 #include "interface/commands/table.h"
 #include "interface/speech.h"
 #include "search/iteration.h"
+#include "search/ponder.h"
 #include "search/state.h"
 
 namespace {
@@ -20,7 +22,7 @@ void Prompt() {
 
 void AnalysePosition() {
   EmptyVariation(previous_variation);
-  pending_input_state = PendingInput::kNone;
+  turn.pending_input_state = PendingInput::kNone;
   {
     const Override pondering(ponder_search_active, true);
     IterativeSearch(wtm);
@@ -30,7 +32,7 @@ void AnalysePosition() {
 
 // The line that ended the search, or the next one typed. Nothing at the end of the input.
 std::optional<std::string> NextLine() {
-  if (pending_input_state == PendingInput::kLine) return command_line;
+  if (turn.LineWaiting()) return command_line;
   for (;;) {
     std::string line;
     const InputResult read = WaitInputLine(line);
@@ -44,7 +46,7 @@ std::optional<std::string> NextLine() {
 }
 
 // "back" with the number of plies to take back, one if none is given.
-void TakeBack(SmpBlock& block, const Words& words) {
+void TakeBack(const Words& words) {
   const std::int64_t asked = words.size() > 1 ? ParseInteger(words[1]) : 1;
   const int plies = int(std::clamp<std::int64_t>(asked, 0, 2 * full_move_number));
   for (int ply = 0; ply < plies; ++ply) {
@@ -55,7 +57,7 @@ void TakeBack(SmpBlock& block, const Words& words) {
     full_move_number = 1;
     wtm = kWhite;
   }
-  RunCommandLine(block, Format("reset %d", full_move_number.Load()));
+  ResetGameTo(full_move_number);
 }
 
 void PlayMove(MoveWord move) {
@@ -73,7 +75,7 @@ bool HandleLine(SmpBlock& block, const std::string& line) {
   if (words.empty()) return true;
   if (words[0] == "exit") return false;
   if (MatchCommandWord("back", words[0])) {
-    TakeBack(block, words);
+    TakeBack(words);
     return true;
   }
   command_line = line;

@@ -15,6 +15,8 @@
 #include "common/override.h"
 #include "common/text.h"
 #include "common/threads.h"
+#include "interface/commands/clock.h"
+#include "interface/commands/game.h"
 #include "interface/commands/table.h"
 #include "interface/commands/xboard.h"
 #include "interface/game_flow.h"
@@ -74,14 +76,14 @@ void Prompt() {
 bool ReadLine() {
   const InputResult read = WaitInputLine(command_line);
   Log("%s(%d): %s\n", SideTitle(wtm), full_move_number.Load(), command_line.c_str());
-  if (read == InputResult::kEndOfInput) RunCommandLine(root_block, "end");
+  if (read == InputResult::kEndOfInput) EndProgram();
   return read == InputResult::kLine;
 }
 
 void PlayOpponentMove(MoveWord move) {
   const Side mover = wtm;
   PlayGameMove(move);
-  const Centiseconds used = opponent_end_time - opponent_start_time;
+  const Centiseconds used = game_flow.opponent_end_time - game_flow.opponent_start_time;
   if (!force_flag) {
     EmitMessage(kShowTime, "              time used: %s\n", FormatElapsed(used).c_str());
   }
@@ -95,16 +97,16 @@ enum class LineKind { kMove, kThinkNow, kOther };
 
 // Steps through the commands of a line; a move of the opponent's is returned in `move`.
 LineKind HandleLine(MoveWord& move) {
-  opponent_end_time = ClockCentiseconds();
+  game_flow.opponent_end_time = ClockCentiseconds();
   arg_words = SplitArguments(command_line, CommandSeparators(command_line));
   if (arg_words.empty() || arg_words[0][0] == '#') return LineKind::kOther;
   switch (DispatchCommand(root_block)) {
     case CommandResult::kRestart:
-      ponder_result = PonderResult::kNotPondered;
+      turn.ponder_result = PonderResult::kNotPondered;
       return LineKind::kOther;
     case CommandResult::kThink:
       root_block.ply_state[1] = root_block.ply_state[0];
-      ponder_result = PonderResult::kNotPondered;
+      turn.ponder_result = PonderResult::kNotPondered;
       return LineKind::kThinkNow;
     case CommandResult::kNotCommand:
       break;
@@ -122,14 +124,13 @@ LineKind HandleLine(MoveWord& move) {
 // carried out, and the engine thinks afresh unless the line began a new game. Returns the move, or
 // nothing after a new game.
 std::optional<MoveWord> PlayInterruptedPrediction() {
-  predicted_move_interrupted = false;
-  ponder_result = PonderResult::kNotPondered;
+  turn.ponder_result = PonderResult::kNotPondered;
   const MoveWord move = ponder_move;
   PlayOpponentMove(move);
-  const bool new_game = new_game_pending;
+  const bool new_game = turn.new_game_pending;
   arg_words = SplitArguments(command_line, CommandSeparators(command_line));
   if (!arg_words.empty()) DispatchCommand(root_block);
-  if (new_game || new_game_pending) return std::nullopt;
+  if (new_game || turn.new_game_pending) return std::nullopt;
   return move;
 }
 
@@ -137,31 +138,32 @@ std::optional<MoveWord> PlayInterruptedPrediction() {
 // kNoMove to think without one.
 MoveWord AwaitOpponent() {
   for (;;) {
-    if (ponder_result != PonderResult::kFinished) ponder_result = PonderResult::kNotPondered;
+    if (turn.ponder_result != PonderResult::kFinished)
+      turn.ponder_result = PonderResult::kNotPondered;
     AnswerPendingPings();
     shown_position = GameBoard();
-    if (ponder_result == PonderResult::kFinished) {
-      working_score = ponder_score;
+    if (turn.ponder_result == PonderResult::kFinished) {
+      working_score = turn.ponder_score;
     } else if (wtm == kBlack || full_move_number > 1) {
-      move_withdrawn = predicted_move_interrupted = false;
-      ponder_result = PonderSearch();
+      turn.move_withdrawn = false;
+      PonderSearch();
     }
-    if (ponder_result == PonderResult::kInterrupted && predicted_move_interrupted) {
+    if (turn.ponder_result == PonderResult::kPredictionInterrupted) {
       if (const std::optional<MoveWord> move = PlayInterruptedPrediction()) return *move;
       continue;
     }
-    if (ponder_result == PonderResult::kPredictedMove) {
+    if (turn.ponder_result == PonderResult::kPredictedMove) {
       // The ponder search played the guess on a copy of the game; now the game has it too.
       working_score = last_iteration_value;
       PlayOpponentMove(ponder_move);
       return ponder_move;
     }
-    if (ponder_result == PonderResult::kFinished) working_score = ponder_score;
-    if (ponder_result != PonderResult::kInterrupted) {
+    if (turn.ponder_result == PonderResult::kFinished) working_score = turn.ponder_score;
+    if (turn.ponder_result != PonderResult::kInterrupted) {
       Prompt();
       if (!ReadLine()) continue;
     }
-    pending_input_state = PendingInput::kNone;
+    turn.pending_input_state = PendingInput::kNone;
     MoveWord move = kNoMove;
     switch (HandleLine(move)) {
       case LineKind::kMove:
@@ -170,7 +172,8 @@ MoveWord AwaitOpponent() {
       case LineKind::kThinkNow:
         return kNoMove;
       case LineKind::kOther:
-        if (ponder_result == PonderResult::kInterrupted) ponder_result = PonderResult::kNotPondered;
+        if (turn.ponder_result == PonderResult::kInterrupted)
+          turn.ponder_result = PonderResult::kNotPondered;
         break;
     }
   }
@@ -178,21 +181,21 @@ MoveWord AwaitOpponent() {
 
 // Runs the line that ended the engine's search. Returns whether the search is still wanted.
 bool CarryOutPendingLine(const Board& searched) {
-  const bool new_game = new_game_pending;
-  pending_input_state = PendingInput::kNone;
+  const bool new_game = turn.new_game_pending;
+  turn.pending_input_state = PendingInput::kNone;
   arg_words = SplitArguments(command_line, CommandSeparators(command_line));
   if (!arg_words.empty()) DispatchCommand(root_block);
-  return !new_game && !new_game_pending && !force_flag && !move_withdrawn &&
+  return !new_game && !turn.new_game_pending && !force_flag && !turn.move_withdrawn &&
          GameBoard() == searched;
 }
 
 // The engine's search for its move; nothing when a line has made the move pointless.
 std::optional<int> SearchForMove() {
   for (;;) {
-    ponder_result = PonderResult::kNotPondered;
+    turn.ponder_result = PonderResult::kNotPondered;
     ponder_move = kNoMove;
-    move_withdrawn = false;
-    pending_input_state = PendingInput::kNone;
+    turn.move_withdrawn = false;
+    turn.pending_input_state = PendingInput::kNone;
     {
       const std::lock_guard guard(print_lock);
       commentary_text = "n/a";
@@ -204,8 +207,8 @@ std::optional<int> SearchForMove() {
       const Override own_search(own_search_active, true);
       score = IterativeSearch(wtm);
     }
-    if (move_withdrawn) return std::nullopt;
-    if (pending_input_state != PendingInput::kLine) return score;
+    if (turn.move_withdrawn) return std::nullopt;
+    if (!turn.LineWaiting()) return score;
     if (!CarryOutPendingLine(searched)) return std::nullopt;
     // The line changed how the engine searches, not what: the clocks have run on, and the move
     // is due in the time that was left to it.
@@ -216,15 +219,16 @@ std::optional<int> SearchForMove() {
 // The score of the move that the engine is to play, from the search or from the ponder search.
 std::optional<int> ChooseMove(MoveWord opponent_move) {
   root_side_to_move = wtm;
-  if (ponder_result == PonderResult::kFinished && opponent_move && opponent_move == ponder_move) {
-    ponder_result = PonderResult::kPredictedMove;
+  if (turn.ponder_result == PonderResult::kFinished && opponent_move &&
+      opponent_move == ponder_move) {
+    turn.ponder_result = PonderResult::kPredictedMove;
     if (!book_move_chosen) ++predicted_count;
     ponder_move = kNoMove;
     return working_score;
   }
-  if (ponder_result == PonderResult::kPredictedMove) {
+  if (turn.ponder_result == PonderResult::kPredictedMove) {
     ponder_move = kNoMove;
-    if (move_withdrawn) return std::nullopt;
+    if (turn.move_withdrawn) return std::nullopt;
     return working_score;
   }
   return SearchForMove();
@@ -234,8 +238,8 @@ void AnswerDrawOffer(int score) {
   constexpr int kLastEarlyMove = 39;
   constexpr int kEarlyThreshold = -300;
   constexpr Centiseconds kOpponentNeeds = 10 * kSecond - 1;
-  if (!draw_offer_received) return;
-  draw_offer_received = false;
+  if (!game_flow.draw_offer_received) return;
+  game_flow.draw_offer_received = false;
   const int threshold = full_move_number <= kLastEarlyMove || !accept_draws
                             ? kEarlyThreshold
                             : engine_draw_value.Load();
@@ -387,26 +391,26 @@ void ThinkAndPlay(MoveWord opponent_move) {
   VerifyBoardState(root_block, 0, kNoMove, "Main(2)");
   if (move) NoteEarlyScore(previous_score, previous_variation.found_depth + 2);
   if (tournament_mode) {
-    RunCommandLine(root_block, "clock");
+    ShowClocks();
     EmitMessage(kShowGeneral, "if clocks are wrong, use 'settc' command to adjust them\n");
   }
 }
 
 // One turn: the opponent's move, or a command to think, and then the engine's move.
 void PlayTurn() {
-  if (new_game_pending) BeginNewGame();
-  opponent_start_time = ClockCentiseconds();
-  pending_input_state = PendingInput::kNone;
+  if (turn.new_game_pending) BeginNewGame();
+  game_flow.opponent_start_time = ClockCentiseconds();
+  turn.pending_input_state = PendingInput::kNone;
   shown_position = GameBoard();
-  if (xboard_mode && !feature_done_sent) {
+  if (xboard_mode && !game_flow.feature_done_sent) {
     EmitMessage(kShowGeneral, "feature done=1\n");
-    feature_done_sent = true;
+    game_flow.feature_done_sent = true;
   }
   const MoveWord move = AwaitOpponent();
   VerifyBoardState(root_block, 0, move, "Main(1)");
   if (force_flag) return;
   ThinkAndPlay(move);
-  ponder_result = PonderResult::kNotPondered;
+  turn.ponder_result = PonderResult::kNotPondered;
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "interface/game_flow.h"
 #include "interface/speech.h"
 #include "search/hash_tables.h"
+#include "search/ponder.h"
 #include "search/state.h"
 
 namespace {
@@ -63,7 +64,7 @@ void ForgetFinishedGame() {
   ForgetPreviousSearch();
   start_position_text.clear();
   result_text = "*";
-  draw_offered = draw_offer_received = false;
+  game_flow.draw_offered = game_flow.draw_offer_received = false;
   hint_text = "none";
   book_text.clear();
 }
@@ -104,7 +105,7 @@ void ResetCounters() {
   root_block.node_count = 0;
   root_block.counters = {};
   moves_played = false;
-  resign_streak = draw_streak = 0;
+  game_flow.resign_streak = game_flow.draw_streak = 0;
   time_usage_percent = 0;
   predicted_count = 0;
   best_move_depth = 0;
@@ -135,7 +136,7 @@ bool IsDrawish(int score) {
 }
 
 void OfferDraw() {
-  draw_offered = true;
+  game_flow.draw_offered = true;
   if (xboard_mode) {
     EmitMessage(kShowAlways, "offer draw\n");
   } else {
@@ -155,19 +156,19 @@ void Resign() {
   const bool white = wtm == kWhite;
   EmitMessage(kShowAlways, white ? "0-1 {White resigns}\n" : "1-0 {Black resigns}\n");
   result_text = white ? "0-1" : "1-0";
-  draw_offered = false;
+  game_flow.draw_offered = false;
 }
 
 }  // namespace
 
 void SaveNewGameDefaults() {
-  new_game_pending = false;
+  turn.new_game_pending = false;
   saved_settings = CurrentSettings();
   KeepSkillForEveryGame();
 }
 
 void BeginNewGame() {
-  new_game_pending = false;
+  turn.new_game_pending = false;
   if (learn_enabled && moves_since_book) {
     game_learn_value = LearnValueOfScore(last_search_score);
     StoreBookLearning();
@@ -192,13 +193,13 @@ void ConsiderConcession(int score) {
   bool resigning = false;
   if (OpponentHasTime()) {
     if (resign_threshold) {
-      resign_streak = IsLost(score) ? resign_streak + 1 : 0;
-      resigning = resign_streak >= resign_moves;
+      game_flow.resign_streak = IsLost(score) ? game_flow.resign_streak + 1 : 0;
+      resigning = game_flow.resign_streak >= resign_moves;
     }
     if (!IsDrawish(score)) {
-      draw_streak = 0;
-    } else if (++draw_streak >= draw_offer_moves) {
-      draw_streak = 0;
+      game_flow.draw_streak = 0;
+    } else if (++game_flow.draw_streak >= draw_offer_moves) {
+      game_flow.draw_streak = 0;
       if (offer_draws) OfferDraw();
       return;
     }
@@ -208,6 +209,6 @@ void ConsiderConcession(int score) {
   } else if (offer_draws && drawish_material) {
     OfferDraw();
   } else {
-    draw_offered = false;
+    game_flow.draw_offered = false;
   }
 }

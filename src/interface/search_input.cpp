@@ -13,6 +13,7 @@
 #include "interface/commands/table.h"
 #include "interface/game_flow.h"
 #include "search/host.h"
+#include "search/ponder.h"
 #include "search/report.h"
 #include "search/root_moves.h"
 #include "search/split.h"
@@ -44,12 +45,12 @@ void EchoLine(const std::string& line) {
 Outcome OpponentMoved(MoveWord move) {
   if (move != ponder_move) return Outcome::kEndSearch;
   ++predicted_count;
-  pending_input_state = PendingInput::kPredictedMove;
+  turn.pending_input_state = PendingInput::kPredictedMove;
   ponder_search_active = false;
   own_search_active = true;
   // The opponent's clock stops and the engine's starts now; the search keeps its own start, so
   // that the time already pondered counts against the plan and the move may come at once.
-  opponent_end_time = move_clock_start = ClockCentiseconds();
+  game_flow.opponent_end_time = move_clock_start = ClockCentiseconds();
   EmitMessage(kShowGeneral, "predicted move made.\n");
   return Outcome::kGoOn;
 }
@@ -110,9 +111,8 @@ Outcome HandleLine(const std::string& line, int ply) {
 
 // The end of input ends the program, once the search has returned.
 void InputHasEnded() {
-  command_line = "end";
-  arg_words = SplitArguments(command_line, " ");
-  EndCommand(root_block);
+  command_line = "end";  // what the search's loop carries out, whatever line ended the search
+  EndProgram();
 }
 
 }  // namespace
@@ -136,9 +136,12 @@ void HandleSearchInput(int ply) {
     }
     ClearStatusLine();  // what the line brings is shorter than the status line
     if (HandleLine(line, ply) == Outcome::kEndSearch) {
-      if (pending_input_state == PendingInput::kPredictedMove) predicted_move_interrupted = true;
+      // A line that ends the search after the predicted move came leaves the move to the game.
+      const bool predicted = turn.pending_input_state == PendingInput::kPredictedMove ||
+                             turn.pending_input_state == PendingInput::kLineAfterPredictedMove;
       command_line = line;
-      pending_input_state = PendingInput::kLine;
+      turn.pending_input_state =
+          predicted ? PendingInput::kLineAfterPredictedMove : PendingInput::kLine;
       search_abort = true;
       return;
     }

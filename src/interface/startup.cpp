@@ -19,6 +19,7 @@
 #include "common/threads.h"
 #include "evaluate/evaluate.h"
 #include "evaluate/pawn_table.h"
+#include "interface/commands/personality.h"
 #include "interface/commands/table.h"
 #include "interface/game_flow.h"
 #include "interface/new_game.h"
@@ -130,7 +131,7 @@ void PrepareEngine() {
 void LoadDefaultPersonality() {
   if (!OpenFile(kDefaultPersonality, "r")) return;
   EmitMessage(kShowAlways, "using default personality file \"%s\"\n", kDefaultPersonality);
-  RunCommandLine(root_block, std::string("personality load ") + kDefaultPersonality);
+  LoadPersonality(root_block, kDefaultPersonality);
 }
 
 }  // namespace
@@ -140,7 +141,7 @@ void StartUp(int argc, char** argv) {
   ReadDirectoriesFromEnvironment();
   if (std::getenv("VESKAR_XBOARD") || (!arguments.empty() && arguments[0] == "xboard")) {
     EmitMessage(kShowAlways, "feature done=0\n");
-    feature_done_sent = false;
+    game_flow.feature_done_sent = false;
   }
   RunArguments(arguments, Pass::kBeforePreparing);
   RunStartupFile(Pass::kBeforePreparing);

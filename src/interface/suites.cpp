@@ -16,6 +16,7 @@
 #include "common/text.h"
 #include "evaluate/evaluate.h"
 #include "interface/commands/execute.h"
+#include "interface/commands/game.h"
 #include "interface/new_game.h"
 #include "search/hash_tables.h"
 #include "search/iteration.h"
@@ -278,9 +279,8 @@ void EvalSymmetryTest(const std::string& path) {
     std::array<int, 4> scores{};
     scores[0] = evaluate();
     int mirror = 1;
-    for (const char* command : {"flop", "flip", "flop", "flip"}) {
-      command_line = command;
-      ExecuteCommand(root_block);
+    for (void (*transform)() : {FlopBoard, FlipBoard, FlopBoard, FlipBoard}) {
+      transform();
       if (mirror < 4) scores[mirror++] = evaluate();
     }
     Print("FEN = %s\n%s", line.c_str(), DrawBoard(root_block.board_state).c_str());

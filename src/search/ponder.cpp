@@ -71,9 +71,7 @@ int SearchReplyToGuess() {
   return IterativeSearch(Opponent(wtm));
 }
 
-}  // namespace
-
-PonderResult PonderSearch() {
+PonderResult Pondered() {
   if (!ponder_enabled || force_flag || game_ended || !InputCanInterrupt() || InputAvailable()) {
     return PonderResult::kNotPondered;
   }
@@ -82,14 +80,21 @@ PonderResult PonderSearch() {
   if (!ponder_move || InputAvailable()) return PonderResult::kNotPondered;
 
   AnnounceGuess();
-  pending_input_state = PendingInput::kNone;
-  ponder_score = SearchReplyToGuess();
-  switch (pending_input_state) {
+  turn.pending_input_state = PendingInput::kNone;
+  turn.ponder_score = SearchReplyToGuess();
+  switch (turn.pending_input_state) {
     case PendingInput::kPredictedMove:
       return PonderResult::kPredictedMove;
     case PendingInput::kLine:
       return PonderResult::kInterrupted;
-    default:
-      return PonderResult::kFinished;
+    case PendingInput::kLineAfterPredictedMove:
+      return PonderResult::kPredictionInterrupted;
+    case PendingInput::kNone:
+      break;
   }
+  return PonderResult::kFinished;
 }
+
+}  // namespace
+
+void PonderSearch() { turn.ponder_result = Pondered(); }

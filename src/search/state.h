@@ -44,10 +44,6 @@ inline Centiseconds SearchElapsed() { return ClockCentiseconds() - search_clock_
 // The last variation shown, or the book's moves. Under print_lock while threads search.
 inline std::string commentary_text;
 
-// What input has done to a ponder or analysis search.
-enum class PendingInput { kNone, kPredictedMove, kLine };
-inline PendingInput pending_input_state = PendingInput::kNone;
-
 // The answer to a test position; no moves outside a test.
 constexpr std::size_t kMaxSolutionMoves = 16;
 inline std::vector<MoveWord> solution_moves;

@@ -205,6 +205,17 @@ TEST(ClockScenarios, MemoryIsSharedOutInSixtyFourBits) {
 #endif
 }
 
+// With an estimated node rate a level sizes both tables for the time that it gives a move: 7.5
+// seconds of 100K nodes are 1.4M bytes of entries, which the table holds as 1M; the pawn table
+// takes the same share of its own bounds.
+TEST(ClockScenarios, ALevelSizesTheTablesForTheTimeOfAMove) {
+  const std::string output =
+      RunProgram("adaptive 100K 64K 16M 16K 4M\nlevel 40 5 0\nhash\nhashp\nquit\n");
+  EXPECT_THAT(output, HasSubstr("optimal=1433600\n"));
+  EXPECT_EQ(Occurrences(output, "hash table memory = 1M bytes (64K entries)."), 2);
+  EXPECT_EQ(Occurrences(output, "pawn hash table memory = 256K bytes (8K entries)."), 2);
+}
+
 // The tables cannot be resized under a search: a ponder search gives way to the limit, and the
 // engine's own search refuses it aloud, where it used to be dropped without a word.
 TEST(ClockScenarios, AMemoryLimitDuringASearchIsNotLost) {

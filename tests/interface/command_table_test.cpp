@@ -10,6 +10,7 @@
 #include "interface/game_flow.h"
 #include "interface/new_game.h"
 #include "search/hash_tables.h"
+#include "search/ponder.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ TEST(CommandTable, RefusesWhatWouldDisturbASearch) {
       {"bench", kBusy},
       {"hash 1M", kBusy},
       {"force", kRestart, [] { return !force_flag; }},
-      {"new", kRestart, [] { return new_game_pending; }},
+      {"new", kRestart, [] { return turn.new_game_pending; }},
       {"mn 7", kDone, [] { return full_move_number == 7; }},
       {"post", kDone, [] { return post_enabled.Load(); }},
       // The book and learning are not used by a search once it runs.
@@ -196,13 +197,13 @@ TEST(NewGame, ForgetsTheGameThatEnded) {
   RunLine("skill 40");
   RunLine("result 1-0");
   RunLine("draw");
-  draw_offered = true;
+  game_flow.draw_offered = true;
   last_mate_score = 32000;
   BeginNewGame();
   EXPECT_EQ(skill_level, 70);
   EXPECT_EQ(result_text, "*");
-  EXPECT_FALSE(draw_offered);
-  EXPECT_FALSE(draw_offer_received);
+  EXPECT_FALSE(game_flow.draw_offered);
+  EXPECT_FALSE(game_flow.draw_offer_received);
   EXPECT_EQ(last_mate_score, 0);
   EXPECT_FALSE(game_ended);
   EXPECT_EQ(GameBoard(), StandardBoard());

@@ -56,15 +56,15 @@ TEST(Concession, ResignsOrOffersADrawByItsRules) {
   for (const ConcessionCase& test : cases) {
     StartGameFrom(*ParseFen(test.position, Report::kErrors));
     result_text = "*";
-    resign_streak = draw_streak = 0;
-    draw_offered = false;
+    game_flow.resign_streak = game_flow.draw_streak = 0;
+    game_flow.draw_offered = false;
     own_side = kWhite;
     clock_remaining[kBlack] = int(test.opponent_clock);
     testing::internal::CaptureStdout();
     for (const int score : test.scores) ConsiderConcession(score);
     const std::string output = testing::internal::GetCapturedStdout();
     EXPECT_EQ(result_text, test.result) << test.name << output;
-    EXPECT_EQ(draw_offered, test.offers_draw) << test.name << output;
+    EXPECT_EQ(game_flow.draw_offered, test.offers_draw) << test.name << output;
   }
 }
 

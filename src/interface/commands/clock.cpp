@@ -13,7 +13,8 @@
 #include "common/text.h"
 #include "common/threads.h"
 #include "interface/commands/arguments.h"
-#include "interface/commands/execute.h"
+#include "interface/commands/game.h"
+#include "interface/commands/settings.h"
 #include "search/time_control.h"
 
 namespace {
@@ -72,15 +73,14 @@ constexpr std::int64_t kBytesPerGroup = 32;
 
 // Sizes the tables for the time that a move of this control will take: the transposition table
 // for the nodes that the adaptive rate gives, within its bounds, and the pawn table in proportion.
-void SizeTablesForControl(SmpBlock& block) {
+void SizeTablesForControl() {
   PlanMoveTime(SearchPurpose::kMove);
   const std::int64_t seconds = target_time / kSecond;
   std::int64_t hash = seconds * adaptive_nps / kNodesPerGroup * kBytesPerGroup;
   EmitMessage(kShowGeneral, "optimal=%lld\n", static_cast<long long>(hash));
   hash = std::max<std::int64_t>(hash, adaptive_hash_min);
   hash = std::min<std::int64_t>(hash, adaptive_hash_max);
-  command_line = Format("hash=%lld\n", static_cast<long long>(hash));
-  ExecuteCommand(block);
+  SetHashSize(hash);
 
   const double least = double(adaptive_pawn_hash_min), most = double(adaptive_pawn_hash_max);
   double share = 0;
@@ -90,8 +90,7 @@ void SizeTablesForControl(SmpBlock& block) {
   }
   const auto pawn_hash = std::max<std::int64_t>(std::int64_t(least + share * (most - least)),
                                                 std::int64_t(adaptive_pawn_hash_min));
-  command_line = Format("hashp=%lld\n", static_cast<long long>(pawn_hash));
-  ExecuteCommand(block);
+  SetPawnHashSize(pawn_hash);
 }
 
 // The log takes the clocks that an interface reports only while a move is planned a second or
@@ -241,7 +240,7 @@ void PlaceReportedClocks() {
   if (reported_opponent_clock) clock_remaining[Opponent(own_side)] = *reported_opponent_clock;
 }
 
-CommandResult LevelCommand(SmpBlock& block) {
+CommandResult LevelCommand(SmpBlock&) {
   if (arg_words.size() < 4) return PrintUsage("level <nmoves> <stime> <inc>");
   const auto moves = IntInRange(arg_words[1], 0, kMostMoves, "the number of moves");
   if (!moves) return CommandResult::kDone;
@@ -262,7 +261,7 @@ CommandResult LevelCommand(SmpBlock& block) {
   if (xboard_mode) fixed_search_time = 0;
 
   AnnounceTimeControl(ControlUnits::kSeconds);
-  if (adaptive_nps) SizeTablesForControl(block);
+  if (adaptive_nps) SizeTablesForControl();
   return CommandResult::kDone;
 }
 
@@ -324,13 +323,17 @@ CommandResult SettcCommand(SmpBlock&) {
 }
 
 CommandResult ClockCommand(SmpBlock&) {
+  ShowClocks();
+  return CommandResult::kDone;
+}
+
+void ShowClocks() {
   ShowSideClock(kWhite);
   ShowSideClock(kBlack);
   Print("\n");
   if (sudden_death_state == SuddenDeath::kNow) {
     EmitMessage(kShowGeneral, "Sudden-death time control in effect\n");
   }
-  return CommandResult::kDone;
 }
 
 CommandResult FlagCommand(SmpBlock&) {
@@ -394,7 +397,7 @@ CommandResult UsageCommand(SmpBlock&) {
 
 // It reads its answers on the main thread, which a running search needs for its own input, and
 // charges both clocks, which the game in progress owns: a search must end first.
-CommandResult TimeTestCommand(SmpBlock& block) {
+CommandResult TimeTestCommand(SmpBlock&) {
   constexpr std::size_t kLongestAnswer = 127;
   if (SearchIsRunning()) return CommandResult::kBusy;
   for (;;) {
@@ -403,10 +406,7 @@ CommandResult TimeTestCommand(SmpBlock& block) {
     std::fflush(stdout);
     std::string answer;
     const InputResult input = WaitInputLine(answer);
-    if (input == InputResult::kEndOfInput) {
-      command_line = "end";
-      return ExecuteCommand(block);
-    }
+    if (input == InputResult::kEndOfInput) return EndProgram();
     if (input != InputResult::kLine) continue;
     answer.resize(std::min(answer.size(), kLongestAnswer));
     const std::int64_t given = ParseInteger(answer);
@@ -418,8 +418,7 @@ CommandResult TimeTestCommand(SmpBlock& block) {
     const Centiseconds used = given ? given : Centiseconds{target_time};
     ChargeMoveTime(used, kBlack);
     ChargeMoveTime(used, kWhite);
-    command_line = "clock";
-    ExecuteCommand(block);
+    ShowClocks();
     ++full_move_number;
     if (used < 0) return CommandResult::kDone;
   }

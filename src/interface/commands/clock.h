@@ -24,6 +24,9 @@ CommandResult TimebookCommand(SmpBlock& block);  // "timebook"
 CommandResult UsageCommand(SmpBlock& block);     // "usage"
 CommandResult TimeTestCommand(SmpBlock& block);  // "tt"
 
+// What "clock" shows: the time left to each side, and the moves to its next control.
+void ShowClocks();
+
 // The units in which the time control is announced: "time" sets it in minutes and says so, "level"
 // says it in seconds, and "info" adds the seconds to a control by moves.
 enum class ControlUnits { kMinutes, kSeconds, kMinutesAndSeconds };

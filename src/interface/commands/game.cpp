@@ -21,6 +21,7 @@
 #include "interface/commands/table.h"
 #include "interface/game_flow.h"
 #include "interface/new_game.h"
+#include "search/ponder.h"
 #include "search/state.h"
 #include "search/time_control.h"
 
@@ -29,14 +30,18 @@ namespace {
 constexpr std::string_view kEngineName = "Veskar";
 constexpr int kLongestMoveWord = 15;
 
-// A move number from the command's second word, or nothing, with a message, if it makes no sense.
-std::optional<int> MoveNumberArgument(int least) {
-  const std::int64_t number = ParseInteger(arg_words[1]);
+// The move number, or nothing, with a message, if it makes no sense.
+std::optional<int> MoveNumber(std::int64_t number, int least) {
   if (number < least || number > kMaxMoveNumber) {
     Print("ERROR.  move number must be from %d to %d.\n", least, kMaxMoveNumber);
     return std::nullopt;
   }
   return int(number);
+}
+
+// A move number from the command's second word.
+std::optional<int> MoveNumberArgument(int least) {
+  return MoveNumber(ParseInteger(arg_words[1]), least);
 }
 
 // The side to move passes, unless that would leave its king to be taken.
@@ -135,10 +140,6 @@ void ReplayGameTo(int number) {
   Print("NOTICE: %d moves to next time control\n", moves_to_control[own_side]);
 }
 
-CommandResult RunReset(SmpBlock& block, int number) {
-  return RunCommandLine(block, Format("reset %d", number));
-}
-
 }  // namespace
 
 void EngineTakesSide(Side side) {
@@ -158,7 +159,7 @@ CommandResult GoCommand(SmpBlock&) {
   return CommandResult::kThink;
 }
 
-CommandResult ForceCommand(SmpBlock& block) {
+CommandResult ForceCommand(SmpBlock&) {
   if (xboard_mode) {
     force_flag = true;
     return CommandResult::kRestart;
@@ -177,11 +178,11 @@ CommandResult ForceCommand(SmpBlock& block) {
     return CommandResult::kDone;
   }
   ponder_move = kNoMove;
-  ponder_result = PonderResult::kNotPondered;
+  turn.ponder_result = PonderResult::kNotPondered;
   EmptyVariation(previous_variation);
   ReopenGame();
   wtm = Opponent(wtm);
-  RunReset(block, last_move_number);
+  ResetGameTo(last_move_number);
 
   const MoveWord move = ParseMoveText(GameBoard(), move_word, Report::kErrors);
   if (move) {
@@ -202,7 +203,7 @@ CommandResult PlayOtherCommand(SmpBlock&) {
 }
 
 CommandResult NewCommand(SmpBlock&) {
-  new_game_pending = true;
+  turn.new_game_pending = true;
   if (SearchInProgress()) return CommandResult::kRestart;
   // With a thread limit the helpers end with the game, whether or not the last search had woken
   // them; the next search starts them afresh.
@@ -230,10 +231,11 @@ CommandResult FenLineCommand(SmpBlock&) {
   return SetUp(arg_words);
 }
 
-CommandResult WildCommand(SmpBlock& block) {
+CommandResult WildCommand(SmpBlock&) {
   if (arg_words.size() < 2) return PrintUsage("wild <value>");
   if (ParseInteger(arg_words[1]) == 7) {
-    RunCommandLine(block, "setboard 4k/5ppp/////PPP/3K/ w");
+    // A set-up, as "setboard" makes it, and refused as that is while a search runs.
+    if (!SearchInProgress()) SetUp(SplitArguments("4k/5ppp/////PPP/3K/ w", " \t;="));
   } else {
     Print("sorry, only wild7 implemented at present\n");
   }
@@ -241,35 +243,43 @@ CommandResult WildCommand(SmpBlock& block) {
 }
 
 CommandResult FlipCommand(SmpBlock&) {
-  Transform(MirrorRank, true);
+  FlipBoard();
   return CommandResult::kDone;
 }
 
 CommandResult FlopCommand(SmpBlock&) {
-  Transform(MirrorFile, false);
+  FlopBoard();
   return CommandResult::kDone;
 }
 
-CommandResult UndoCommand(SmpBlock& block) {
+void FlipBoard() { Transform(MirrorRank, true); }
+void FlopBoard() { Transform(MirrorFile, false); }
+
+CommandResult UndoCommand(SmpBlock&) {
   if (!game_stream) return CommandResult::kDone;
   if (wtm == kWhite && full_move_number == first_move_number) return CommandResult::kDone;
   if (wtm == kWhite) --full_move_number;
   wtm = Opponent(wtm);
   ReopenGame();
-  return RunReset(block, full_move_number);
+  return ResetGameTo(full_move_number);
 }
 
-CommandResult RemoveCommand(SmpBlock& block) {
+CommandResult RemoveCommand(SmpBlock&) {
   if (!game_stream || full_move_number == first_move_number) return CommandResult::kDone;
   ReopenGame();
-  return RunReset(block, full_move_number - 1);
+  return ResetGameTo(full_move_number - 1);
 }
 
 CommandResult ResetCommand(SmpBlock&) {
   if (!game_stream) return CommandResult::kDone;
   if (SearchInProgress()) return CommandResult::kBusy;
   if (arg_words.size() < 2) return PrintUsage("reset <movenumber>");
-  if (const std::optional<int> number = MoveNumberArgument(0)) {
+  return ResetGameTo(ParseInteger(arg_words[1]));
+}
+
+CommandResult ResetGameTo(std::int64_t move_number) {
+  if (!game_stream) return CommandResult::kDone;
+  if (const std::optional<int> number = MoveNumber(move_number, 0)) {
     if (*number > 0 && PliesTo(*number) < HistoryIndex()) ReopenGame();
     ReplayGameTo(*number);
   }
@@ -325,8 +335,8 @@ CommandResult EasyCommand(SmpBlock&) {
 CommandResult DrawCommand(SmpBlock&) {
   const std::string& choice = arg_words[1];
   if (arg_words.size() < 2) {
-    draw_offer_received = true;
-    if (draw_offered) {
+    game_flow.draw_offer_received = true;
+    if (game_flow.draw_offered) {
       EmitMessage(kShowAlways, "1/2-1/2 {Draw agreed}\n");
       result_text = "1/2-1/2";
     }
@@ -386,7 +396,7 @@ CommandResult ResultCommand(SmpBlock&) {
   StoreBookLearning();
   game_ended = true;
   if (own_search_active) {
-    move_withdrawn = true;
+    turn.move_withdrawn = true;
     search_abort = true;
   } else if (ponder_search_active && !analysis_active) {
     search_abort = true;
@@ -399,7 +409,9 @@ CommandResult VariantCommand(SmpBlock&) {
   return CommandResult::kThink;
 }
 
-CommandResult EndCommand(SmpBlock&) {
+CommandResult EndCommand(SmpBlock&) { return EndProgram(); }
+
+CommandResult EndProgram() {
   search_abort = true;
   quit_requested = true;
   if (moves_since_book) StoreLearningWith(LearnValueOfScore(last_search_score));

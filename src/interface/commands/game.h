@@ -2,6 +2,8 @@
 // mirroring positions, new games, draws, resignations and results, and the way out.
 #pragma once
 
+#include <cstdint>
+
 #include "common/block.h"
 #include "common/command.h"
 
@@ -32,6 +34,18 @@ CommandResult VariantCommand(SmpBlock& block);     // "variant"
 CommandResult EndCommand(SmpBlock& block);         // "end", "quit"
 CommandResult MoveNowCommand(SmpBlock& block);     // "?"
 CommandResult AnalyzeCommand(SmpBlock& block);     // "analyze"
+
+// What "reset <move number>" does: the game is taken back, or replayed, to that move with the same
+// side to move. Nothing happens without a game file to replay it from.
+CommandResult ResetGameTo(std::int64_t move_number);
+
+// What "flip" and "flop" do: the board mirrored top to bottom with the colours changed, or left to
+// right. Either begins a game of its own.
+void FlipBoard();
+void FlopBoard();
+
+// What "end" and "quit" do: the program ends, at once or when the running search has returned.
+CommandResult EndProgram();
 
 // The engine is to play `side` from now on. In xboard mode the clocks that the interface reported
 // are the engine's and the opponent's, and go to the colours now.

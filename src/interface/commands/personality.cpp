@@ -73,8 +73,8 @@ void SetTerm() {
 }
 
 // Its lines are commands, so that a file may also hold any other setting.
-void LoadTerms(SmpBlock& block) {
-  const std::string name = WithExtension(arg_words[2], kExtension);
+void LoadTerms(SmpBlock& block, const std::string& file_name) {
+  const std::string name = WithExtension(file_name, kExtension);
   EmitMessage(kShowGeneral, "Loading personality file %s\n", name.c_str());
   const File file = OpenFile(name, "r");
   if (!file) {
@@ -112,13 +112,15 @@ void SaveTerms() {
 
 }  // namespace
 
+void LoadPersonality(SmpBlock& block, const std::string& file_name) { LoadTerms(block, file_name); }
+
 CommandResult PersonalityCommand(SmpBlock& block) {
   arg_words = SplitArguments(command_line, " \t;=");  // a file's path keeps its '/'
   const std::string& form = arg_words[1];
   if (arg_words.size() == 2 && form == "list") {
     ListTerms();
   } else if (form == "load") {
-    LoadTerms(block);
+    LoadTerms(block, arg_words[2]);
   } else if (arg_words.size() == 3 && form == "save") {
     SaveTerms();
   } else {

@@ -59,20 +59,52 @@ std::optional<int> SettingNumber(const char* usage, int least, int most, const c
   return IntInRange(arg_words[1], least, most, what);
 }
 
+CommandResult ShowHashTable() {
+  ShowTable("hash table", trans_ref_entries, kTransRefEntryBytes);
+  return CommandResult::kDone;
+}
+
+CommandResult ShowPawnHashTable() {
+  ShowTable("pawn hash table", pawn_table_entries, kPawnEntryBytes);
+  return CommandResult::kDone;
+}
+
+// The table takes the largest power of two of entries that fits in the bytes, and starts empty.
+CommandResult ResizeHashTable(std::int64_t bytes) {
+  if (bytes < 64 * kKilobyte) {
+    Print("ERROR.  Minimum hash table size is 64K bytes.\n");
+    return CommandResult::kDone;
+  }
+  if (!ResizeTransRefTable(PowerOfTwoAtMost(bytes) / kTransRefEntryBytes)) ReportFailedResize();
+  ClearHashTables();
+  return ShowHashTable();
+}
+
+CommandResult ResizePawnHashTable(std::int64_t bytes) {
+  if (bytes < 16 * kKilobyte) {
+    Print("ERROR.  Minimum pawn hash table size is 16K bytes.\n");
+    return CommandResult::kDone;
+  }
+  if (!ResizePawnTable(PowerOfTwoAtMost(bytes) / kPawnEntryBytes)) ReportFailedResize();
+  ClearPawnTable();
+  return ShowPawnHashTable();
+}
+
 }  // namespace
 
 CommandResult HashCommand(SmpBlock&) {
   if (SearchActive()) return CommandResult::kBusy;
-  if (arg_words.size() >= 2) {
-    DisableMemoryOption();
-    const auto bytes =
-        RequestedSize(64 * kKilobyte, "ERROR.  Minimum hash table size is 64K bytes.");
-    if (!bytes) return CommandResult::kDone;
-    if (!ResizeTransRefTable(PowerOfTwoAtMost(*bytes) / kTransRefEntryBytes)) ReportFailedResize();
-    ClearHashTables();
-  }
-  ShowTable("hash table", trans_ref_entries, kTransRefEntryBytes);
-  return CommandResult::kDone;
+  if (arg_words.size() < 2) return ShowHashTable();
+  DisableMemoryOption();
+  const auto bytes = SizeArgument(arg_words[1]);
+  if (!bytes) return CommandResult::kDone;
+  return ResizeHashTable(*bytes);
+}
+
+CommandResult SetHashSize(std::int64_t bytes) {
+  if (SearchActive()) return CommandResult::kBusy;
+  DisableMemoryOption();
+  return ResizeHashTable(bytes);
 }
 
 CommandResult PathHashCommand(SmpBlock&) {
@@ -91,16 +123,17 @@ CommandResult PathHashCommand(SmpBlock&) {
 
 CommandResult PawnHashCommand(SmpBlock&) {
   if (SearchActive()) return CommandResult::kBusy;
-  if (arg_words.size() >= 2) {
-    DisableMemoryOption();
-    const auto bytes =
-        RequestedSize(16 * kKilobyte, "ERROR.  Minimum pawn hash table size is 16K bytes.");
-    if (!bytes) return CommandResult::kDone;
-    if (!ResizePawnTable(PowerOfTwoAtMost(*bytes) / kPawnEntryBytes)) ReportFailedResize();
-    ClearPawnTable();
-  }
-  ShowTable("pawn hash table", pawn_table_entries, kPawnEntryBytes);
-  return CommandResult::kDone;
+  if (arg_words.size() < 2) return ShowPawnHashTable();
+  DisableMemoryOption();
+  const auto bytes = SizeArgument(arg_words[1]);
+  if (!bytes) return CommandResult::kDone;
+  return ResizePawnHashTable(*bytes);
+}
+
+CommandResult SetPawnHashSize(std::int64_t bytes) {
+  if (SearchActive()) return CommandResult::kBusy;
+  DisableMemoryOption();
+  return ResizePawnHashTable(bytes);
 }
 
 CommandResult AdaptiveCommand(SmpBlock&) {

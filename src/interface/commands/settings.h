@@ -1,6 +1,8 @@
 // The hash tables, the threads, and the search and play settings.
 #pragma once
 
+#include <cstdint>
+
 #include "common/block.h"
 #include "common/command.h"
 
@@ -19,6 +21,11 @@ CommandResult SwindleCommand(SmpBlock& block);        // "swindle"
 CommandResult ScaleCommand(SmpBlock& block);          // "scale"
 CommandResult TraceCommand(SmpBlock& block);          // "trace"
 CommandResult BatchCommand(SmpBlock& block);          // "batch"
+
+// What "hash <bytes>" and "hashp <bytes>" do with the size: the command words are for a line, these
+// for a command that sizes the tables itself. Refused while a search runs.
+CommandResult SetHashSize(std::int64_t bytes);
+CommandResult SetPawnHashSize(std::int64_t bytes);
 
 // A new game gives back what "skill" changed in the game before: the level, and each search
 // setting that it scaled down and that nothing has changed since. A skill given at start-up holds

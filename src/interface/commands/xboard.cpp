@@ -9,7 +9,8 @@
 #include "common/text.h"
 #include "common/threads.h"
 #include "interface/commands/arguments.h"
-#include "interface/commands/table.h"
+#include "interface/commands/personality.h"
+#include "interface/commands/settings.h"
 #include "interface/game_flow.h"
 #include "search/root_moves.h"
 #include "search/state.h"
@@ -124,9 +125,7 @@ void PlaySpecialPlayer(SmpBlock& block, const PlayerSlot& slot) {
                   slot.name.c_str());
     }
   }
-  if (!slot.personality.empty()) {
-    RunCommandLine(block, Format("personality load %s\n", slot.personality.c_str()));
-  }
+  if (!slot.personality.empty()) LoadPersonality(block, slot.personality);
 }
 
 void TailorPlayToOpponent(SmpBlock& block, const std::string& name) {
@@ -170,7 +169,7 @@ CommandResult ProtoverCommand(SmpBlock&) {
     EmitMessage(kShowAlways, "feature smp=%d\n", xboard_cores_option);
     EmitMessage(kShowAlways, "feature variants=\"normal,nocastle\"\n");
     EmitMessage(kShowAlways, "feature done=1\n");
-    feature_done_sent = true;
+    game_flow.feature_done_sent = true;
   }
   return CommandResult::kDone;
 }
@@ -196,7 +195,7 @@ CommandResult DotCommand(SmpBlock&) {
 // the interface then knows that the move belongs to the game before the ping.
 CommandResult PingCommand(SmpBlock&) {
   if (own_search_active) {
-    pending_pongs.push_back(int(ParseInteger(arg_words[1])));
+    game_flow.pending_pongs.push_back(int(ParseInteger(arg_words[1])));
   } else {
     EmitMessage(kShowAlways, "pong %s\n", arg_words[1].c_str());
   }
@@ -204,8 +203,8 @@ CommandResult PingCommand(SmpBlock&) {
 }
 
 void AnswerPendingPings() {
-  for (const int number : pending_pongs) EmitMessage(kShowAlways, "pong %d\n", number);
-  pending_pongs.clear();
+  for (const int number : game_flow.pending_pongs) EmitMessage(kShowAlways, "pong %d\n", number);
+  game_flow.pending_pongs.clear();
 }
 
 CommandResult PostCommand(SmpBlock&) {
@@ -284,7 +283,7 @@ CommandResult ComputerCommand(SmpBlock&) {
   computer_opponent = true;
   accept_draws = true;
   resign_threshold = 10;
-  resign_streak = 4;
+  game_flow.resign_streak = 4;
   book_choice_width = 1;
   time_usage_percent = 0;
   first_book_stream = computer_book_stream ? computer_book_stream.get() : start_book_stream.get();
@@ -341,7 +340,7 @@ CommandResult RatingCommand(SmpBlock&) {
   return CommandResult::kDone;
 }
 
-CommandResult MemoryCommand(SmpBlock& block) {
+CommandResult MemoryCommand(SmpBlock&) {
   constexpr std::int64_t kMegabyte = 1 << 20;
   constexpr std::int64_t kMostMegabytes = std::int64_t{1} << 30;
   if (arg_words.size() < 2) return PrintUsage("memory <size>");
@@ -357,9 +356,7 @@ CommandResult MemoryCommand(SmpBlock& block) {
   const std::int64_t total = megabytes * kMegabyte;
   const std::int64_t hash = PowerOfTwoAtMost(total);
   const std::int64_t pawn_hash = PowerOfTwoAtMost(total - hash);
-  RunCommandLine(block, Format("hash %lld\n", static_cast<long long>(hash)));
-  if (pawn_hash >= kMegabyte) {
-    RunCommandLine(block, Format("hashp %lld\n", static_cast<long long>(pawn_hash)));
-  }
+  SetHashSize(hash);
+  if (pawn_hash >= kMegabyte) SetPawnHashSize(pawn_hash);
   return CommandResult::kDone;
 }

@@ -6,10 +6,12 @@
 #include "evaluate/personality.h"
 #include "support/commands.h"
 #include "support/files.h"
+#include "support/program.h"
 
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 
 std::vector<int> ValuesOf(int number) { return TermValues(*FindTerm(number)); }
 
@@ -97,6 +99,17 @@ TEST(PersonalityFiles, ThatCannotBeOpenedAreReported) {
               HasSubstr("Unable to open personality file"));
   EXPECT_THAT(RunCommandOutput(PersonalityCommand, "personality save " + folder.Path("no/x")),
               HasSubstr("ERROR.  Unable to open " + folder.Path("no/x") + " for writing"));
+}
+
+// The special player's own file is loaded when the game against that player is named.
+TEST(PersonalityFiles, OfASpecialPlayerAreLoadedForTheGameAgainstThem) {
+  const TempDir folder;
+  folder.Write("friend.vmt", "sd 7\nexit\n");
+  const std::string output =
+      RunProgram(folder, "list SP +friend personality friend\nname friend\nquit\n");
+  EXPECT_THAT(output, HasSubstr("Loading personality file friend.vmt\n"));
+  EXPECT_THAT(output, Not(HasSubstr("Unable to open personality file")));
+  EXPECT_THAT(output, HasSubstr("search depth set to 7."));
 }
 
 }  // namespace
