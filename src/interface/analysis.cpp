@@ -8,6 +8,7 @@
 #include "common/override.h"
 #include "common/text.h"
 #include "interface/commands/table.h"
+#include "interface/game_flow.h"
 #include "interface/speech.h"
 #include "search/iteration.h"
 #include "search/state.h"
@@ -30,7 +31,7 @@ void AnalysePosition() {
 
 // The line that ended the search, or the next one typed. Nothing at the end of the input.
 std::optional<std::string> NextLine() {
-  if (pending_input_state == PendingInput::kLine) return command_line;
+  if (pending_input_state == PendingInput::kLine) return pending_line;
   for (;;) {
     std::string line;
     const InputResult read = WaitInputLine(line);
@@ -76,10 +77,7 @@ bool HandleLine(SmpBlock& block, const std::string& line) {
     TakeBack(block, words);
     return true;
   }
-  command_line = line;
-  arg_words = SplitArguments(line, CommandSeparators(line));
-  if (arg_words.empty() || arg_words[0][0] == '#') return true;
-  if (DispatchCommand(block) != CommandResult::kNotCommand) return true;
+  if (RunCommandLine(block, line) != CommandResult::kNotCommand) return true;
   if (const MoveWord move = ParseMoveText(GameBoard(), line, Report::kSilent)) {
     PlayMove(move);
   } else {

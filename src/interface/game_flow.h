@@ -2,6 +2,7 @@
 // steps of a turn. Main thread only.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "common/clock.h"
@@ -30,3 +31,7 @@ inline bool move_withdrawn = false;
 // Set when a line ended the search that the predicted move had made the engine's own: the move
 // belongs to the game all the same.
 inline bool predicted_move_interrupted = false;
+
+// The line that the main loop is carrying out: the one it read, or the one that ended a search and
+// waits for the loop that started the search (the main loop or the analysis loop).
+inline std::string pending_line;

@@ -70,10 +70,10 @@ void Prompt() {
   if (!xboard_mode) Print("%s(%d): ", SideTitle(wtm), full_move_number.Load());
 }
 
-// The next line into command_line. The end of standard input ends the program.
+// The next line into pending_line. The end of standard input ends the program.
 bool ReadLine() {
-  const InputResult read = WaitInputLine(command_line);
-  Log("%s(%d): %s\n", SideTitle(wtm), full_move_number.Load(), command_line.c_str());
+  const InputResult read = WaitInputLine(pending_line);
+  Log("%s(%d): %s\n", SideTitle(wtm), full_move_number.Load(), pending_line.c_str());
   if (read == InputResult::kEndOfInput) RunCommandLine(root_block, "end");
   return read == InputResult::kLine;
 }
@@ -96,9 +96,7 @@ enum class LineKind { kMove, kThinkNow, kOther };
 // Steps through the commands of a line; a move of the opponent's is returned in `move`.
 LineKind HandleLine(MoveWord& move) {
   opponent_end_time = ClockCentiseconds();
-  arg_words = SplitArguments(command_line, CommandSeparators(command_line));
-  if (arg_words.empty() || arg_words[0][0] == '#') return LineKind::kOther;
-  switch (DispatchCommand(root_block)) {
+  switch (RunCommandLine(root_block, pending_line)) {
     case CommandResult::kRestart:
       ponder_result = PonderResult::kNotPondered;
       return LineKind::kOther;
@@ -111,7 +109,7 @@ LineKind HandleLine(MoveWord& move) {
     default:
       return LineKind::kOther;
   }
-  const std::string word = SplitArguments(command_line, " \t;")[0];
+  const std::string word = SplitArguments(pending_line, " \t;")[0];
   move = ParseMoveText(GameBoard(), word, Report::kErrors);
   if (!move) return LineKind::kOther;
   previous_variation.moves[1] = kNoMove;
@@ -127,8 +125,7 @@ std::optional<MoveWord> PlayInterruptedPrediction() {
   const MoveWord move = ponder_move;
   PlayOpponentMove(move);
   const bool new_game = new_game_pending;
-  arg_words = SplitArguments(command_line, CommandSeparators(command_line));
-  if (!arg_words.empty()) DispatchCommand(root_block);
+  RunCommandLine(root_block, pending_line);
   if (new_game || new_game_pending) return std::nullopt;
   return move;
 }
@@ -180,8 +177,7 @@ MoveWord AwaitOpponent() {
 bool CarryOutPendingLine(const Board& searched) {
   const bool new_game = new_game_pending;
   pending_input_state = PendingInput::kNone;
-  arg_words = SplitArguments(command_line, CommandSeparators(command_line));
-  if (!arg_words.empty()) DispatchCommand(root_block);
+  RunCommandLine(root_block, pending_line);
   return !new_game && !new_game_pending && !force_flag && !move_withdrawn &&
          GameBoard() == searched;
 }

@@ -1,5 +1,5 @@
 // What a line typed during a search does: it is carried out at once and the search goes on, or it
-// ends the search and waits in command_line for the loop that started it, or it makes a ponder
+// ends the search and waits in pending_line for the loop that started it, or it makes a ponder
 // search the engine's own.
 #include <cinttypes>
 
@@ -64,10 +64,7 @@ Outcome NoCommandWhilePondering(const std::string& line) {
 }
 
 Outcome RunCommand(const std::string& line) {
-  arg_words = SplitArguments(line, CommandSeparators(line));
-  if (arg_words.empty() || arg_words[0][0] == '#') return Outcome::kGoOn;
-  const std::string first = arg_words[0];
-  const CommandResult result = DispatchCommand(root_block);
+  const CommandResult result = RunCommandLine(root_block, line);
   if (result == CommandResult::kDone) return Outcome::kGoOn;
   if (result == CommandResult::kRestart || analysis_active) return Outcome::kEndSearch;
   if (result == CommandResult::kBusy) {
@@ -75,6 +72,7 @@ Outcome RunCommand(const std::string& line) {
     EmitMessage(kShowGeneral, "command not legal now.\n");
   } else if (result == CommandResult::kNotCommand) {
     if (ponder_search_active) return NoCommandWhilePondering(line);
+    const std::string first = SplitArguments(line, CommandSeparators(line))[0];
     EmitMessage(kShowAlways, "unrecognized/illegal command: %s\n", first.c_str());
   }
   return Outcome::kGoOn;
@@ -86,34 +84,16 @@ Outcome HandleLine(const std::string& line, int ply) {
     EmitMessage(kShowGeneral, "ok.\n");
     return Outcome::kGoOn;
   }
-  if (line == ".") {
+  if (CommandDuringSearch(line) == DuringSearch::kStatus) {
     ShowStatus(ply);
     return Outcome::kGoOn;
   }
   EchoLine(line);
-  if (words[0] == "mn") {
-    if (words.size() == 2) {
-      command_line = line;
-      arg_words = words;
-      MoveNumberCommand(root_block);
-    }
-    return Outcome::kGoOn;
-  }
-  if (words[0] == "?") {
-    if (own_search_active) time_abort = search_abort = true;
-    return Outcome::kGoOn;
-  }
-  if (analysis_active && words[0] == "exit") return Outcome::kEndSearch;
-  command_line = line;
   return RunCommand(line);
 }
 
 // The end of input ends the program, once the search has returned.
-void InputHasEnded() {
-  command_line = "end";
-  arg_words = SplitArguments(command_line, " ");
-  EndCommand(root_block);
-}
+void InputHasEnded() { EndCommand(); }
 
 }  // namespace
 
@@ -137,7 +117,7 @@ void HandleSearchInput(int ply) {
     ClearStatusLine();  // what the line brings is shorter than the status line
     if (HandleLine(line, ply) == Outcome::kEndSearch) {
       if (pending_input_state == PendingInput::kPredictedMove) predicted_move_interrupted = true;
-      command_line = line;
+      pending_line = line;
       pending_input_state = PendingInput::kLine;
       search_abort = true;
       return;

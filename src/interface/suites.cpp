@@ -201,8 +201,7 @@ void RunNativeTestSuite(SmpBlock& block, std::FILE* file) {
       ReadSolution(rest, true, false);
       TestPosition(totals);
     } else if (!words.empty() && !words[0].starts_with('#')) {
-      command_line = line;
-      ExecuteCommand(block);
+      RunCommandLine(block, line);
     }
   }
   ShowSummary(totals);
@@ -279,8 +278,7 @@ void EvalSymmetryTest(const std::string& path) {
     scores[0] = evaluate();
     int mirror = 1;
     for (const char* command : {"flop", "flip", "flop", "flip"}) {
-      command_line = command;
-      ExecuteCommand(root_block);
+      RunCommandLine(root_block, command);
       if (mirror < 4) scores[mirror++] = evaluate();
     }
     Print("FEN = %s\n%s", line.c_str(), DrawBoard(root_block.board_state).c_str());

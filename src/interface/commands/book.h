@@ -4,8 +4,8 @@
 #include "common/block.h"
 #include "common/command.h"
 
-CommandResult BookOptionsCommand(SmpBlock& block);  // "book"
-CommandResult BookCreateCommand(SmpBlock& block);   // any line whose second word is "create"
-CommandResult BookWeightsCommand(SmpBlock& block);  // "bookw"
-CommandResult ModeCommand(SmpBlock& block);         // "mode"
-CommandResult LearnCommand(SmpBlock& block);        // "learn"
+CommandResult BookOptionsCommand(std::string_view line);  // "book"
+CommandResult BookCreateCommand(std::string_view line);   // any line whose second word is "create"
+CommandResult BookWeightsCommand(const Words& words);  // "bookw"
+CommandResult ModeCommand(const Words& words);         // "mode"
+CommandResult LearnCommand(const Words& words);        // "learn"

@@ -79,8 +79,7 @@ void SizeTablesForControl(SmpBlock& block) {
   EmitMessage(kShowGeneral, "optimal=%lld\n", static_cast<long long>(hash));
   hash = std::max<std::int64_t>(hash, adaptive_hash_min);
   hash = std::min<std::int64_t>(hash, adaptive_hash_max);
-  command_line = Format("hash=%lld\n", static_cast<long long>(hash));
-  ExecuteCommand(block);
+  RunCommandLine(block, Format("hash=%lld\n", static_cast<long long>(hash)));
 
   const double least = double(adaptive_pawn_hash_min), most = double(adaptive_pawn_hash_max);
   double share = 0;
@@ -90,8 +89,7 @@ void SizeTablesForControl(SmpBlock& block) {
   }
   const auto pawn_hash = std::max<std::int64_t>(std::int64_t(least + share * (most - least)),
                                                 std::int64_t(adaptive_pawn_hash_min));
-  command_line = Format("hashp=%lld\n", static_cast<long long>(pawn_hash));
-  ExecuteCommand(block);
+  RunCommandLine(block, Format("hashp=%lld\n", static_cast<long long>(pawn_hash)));
 }
 
 // The log takes the clocks that an interface reports only while a move is planned a second or
@@ -100,13 +98,13 @@ void SizeTablesForControl(SmpBlock& block) {
 constexpr Centiseconds kShortestLoggedTarget = kSecond;
 
 // A clock as the interface reports it, in hundredths of a second: kept for this turn, and logged.
-std::optional<int> ReportedClock(const char* usage, std::optional<int>& report, const char* owner,
-                                 Side side) {
-  if (arg_words.size() < 2) {
+std::optional<int> ReportedClock(const Words& words, const char* usage, std::optional<int>& report,
+                                 const char* owner, Side side) {
+  if (words.size() < 2) {
     PrintUsage(usage);
     return std::nullopt;
   }
-  const auto time = IntInRange(arg_words[1], -kLongestCentiseconds, kLongestCentiseconds, "time");
+  const auto time = IntInRange(words[1], -kLongestCentiseconds, kLongestCentiseconds, "time");
   if (!time) return std::nullopt;
   ReportClock(report, *time);
   if (target_time >= kShortestLoggedTarget) LogClock(owner, clock_remaining[side]);
@@ -141,27 +139,27 @@ struct ConsoleControls {
   int increment = 0;
 };
 
-std::optional<ConsoleControls> ReadConsoleControls() {
-  const int words = arg_words.size();
+std::optional<ConsoleControls> ReadConsoleControls(const Words& words) {
+  const int count = words.size();
   ConsoleControls controls;
-  if (words >= 2 && IsSuddenDeathWord(arg_words[1])) {
+  if (count >= 2 && IsSuddenDeathWord(words[1])) {
     controls.primary.moves = kSuddenDeathMoves;
     controls.state = SuddenDeath::kNow;
   }
-  if (words >= 3) {
-    const auto given = ReadConsoleControl(arg_words[1], arg_words[2]);
+  if (count >= 3) {
+    const auto given = ReadConsoleControl(words[1], words[2]);
     if (!given) return std::nullopt;
     controls.primary = *given;
   }
   controls.secondary = controls.primary;
-  if (words >= 5) {
-    const auto given = ReadConsoleControl(arg_words[3], arg_words[4]);
+  if (count >= 5) {
+    const auto given = ReadConsoleControl(words[3], words[4]);
     if (!given) return std::nullopt;
     controls.secondary = *given;
-    if (IsSuddenDeathWord(arg_words[3])) controls.state = SuddenDeath::kAfterControl;
+    if (IsSuddenDeathWord(words[3])) controls.state = SuddenDeath::kAfterControl;
   }
-  if (words >= 6) {
-    const auto seconds = IntInRange(arg_words[5], 0, kLongestSeconds, "the increment");
+  if (count >= 6) {
+    const auto seconds = IntInRange(words[5], 0, kLongestSeconds, "the increment");
     if (!seconds) return std::nullopt;
     controls.increment = *seconds * kSecond;
   }
@@ -181,9 +179,9 @@ std::string ControlTimeText(int time, ControlUnits units) {
 }
 
 // Everything is read before anything changes, so that a wrong word changes nothing.
-CommandResult ConsoleTime() {
+CommandResult ConsoleTime(const Words& words) {
   if (SearchActive()) return CommandResult::kBusy;
-  const std::optional<ConsoleControls> controls = ReadConsoleControls();
+  const std::optional<ConsoleControls> controls = ReadConsoleControls(words);
   if (!controls) return CommandResult::kDone;
   control_moves = controls->primary.moves;
   control_time = controls->primary.time;
@@ -241,13 +239,13 @@ void PlaceReportedClocks() {
   if (reported_opponent_clock) clock_remaining[Opponent(own_side)] = *reported_opponent_clock;
 }
 
-CommandResult LevelCommand(SmpBlock& block) {
-  if (arg_words.size() < 4) return PrintUsage("level <nmoves> <stime> <inc>");
-  const auto moves = IntInRange(arg_words[1], 0, kMostMoves, "the number of moves");
+CommandResult LevelCommand(SmpBlock& block, const Words& words) {
+  if (words.size() < 4) return PrintUsage("level <nmoves> <stime> <inc>");
+  const auto moves = IntInRange(words[1], 0, kMostMoves, "the number of moves");
   if (!moves) return CommandResult::kDone;
-  const auto time = ParseMinutesAndSeconds(arg_words[2]);
+  const auto time = ParseMinutesAndSeconds(words[2]);
   if (!time) return CommandResult::kDone;
-  const auto increment = IntInRange(arg_words[3], 0, kLongestSeconds, "the increment");
+  const auto increment = IntInRange(words[3], 0, kLongestSeconds, "the increment");
   if (!increment) return CommandResult::kDone;
 
   control_moves = *moves ? *moves : kSuddenDeathMoves;
@@ -266,14 +264,14 @@ CommandResult LevelCommand(SmpBlock& block) {
   return CommandResult::kDone;
 }
 
-CommandResult TimeCommand(SmpBlock&) {
-  if (!xboard_mode) return ConsoleTime();
-  ReportedClock("time <time(unit=.01 secs))>", reported_engine_clock, "Veskar", own_side);
+CommandResult TimeCommand(const Words& words) {
+  if (!xboard_mode) return ConsoleTime(words);
+  ReportedClock(words, "time <time(unit=.01 secs))>", reported_engine_clock, "Veskar", own_side);
   return CommandResult::kDone;
 }
 
-CommandResult OtimeCommand(SmpBlock&) {
-  const auto time = ReportedClock("otime <time(unit=.01 secs))>", reported_opponent_clock,
+CommandResult OtimeCommand(const Words& words) {
+  const auto time = ReportedClock(words, "otime <time(unit=.01 secs))>", reported_opponent_clock,
                                   "opponent", Opponent(own_side));
   if (!time) return CommandResult::kDone;
   // Shown whatever the display mask: the interface must see the claim.
@@ -284,10 +282,10 @@ CommandResult OtimeCommand(SmpBlock&) {
   return CommandResult::kDone;
 }
 
-CommandResult TimeleftCommand(SmpBlock&) {
-  if (arg_words.size() < 3) return PrintUsage("timeleft <wtime> <btime>");
-  const auto white = IntInRange(arg_words[1], -kLongestSeconds, kLongestSeconds, "wtime");
-  const auto black = IntInRange(arg_words[2], -kLongestSeconds, kLongestSeconds, "btime");
+CommandResult TimeleftCommand(const Words& words) {
+  if (words.size() < 3) return PrintUsage("timeleft <wtime> <btime>");
+  const auto white = IntInRange(words[1], -kLongestSeconds, kLongestSeconds, "wtime");
+  const auto black = IntInRange(words[2], -kLongestSeconds, kLongestSeconds, "btime");
   if (!white || !black) return CommandResult::kDone;
   clock_remaining[kWhite] = *white * kSecond;
   clock_remaining[kBlack] = *black * kSecond;
@@ -296,14 +294,13 @@ CommandResult TimeleftCommand(SmpBlock&) {
   return CommandResult::kDone;
 }
 
-CommandResult SettcCommand(SmpBlock&) {
-  if (SearchActive()) return CommandResult::kBusy;
-  if (arg_words.size() < 5) return PrintUsage("settc <wmoves> <wtime> <bmoves> <btime>");
-  const auto white_moves = IntInRange(arg_words[1], 1, kSuddenDeathMoves, "wmoves");
-  const auto black_moves = IntInRange(arg_words[3], 1, kSuddenDeathMoves, "bmoves");
+CommandResult SettcCommand(const Words& words) {
+  if (words.size() < 5) return PrintUsage("settc <wmoves> <wtime> <bmoves> <btime>");
+  const auto white_moves = IntInRange(words[1], 1, kSuddenDeathMoves, "wmoves");
+  const auto black_moves = IntInRange(words[3], 1, kSuddenDeathMoves, "bmoves");
   if (!white_moves || !black_moves) return CommandResult::kDone;
-  const int white_minutes = ParseClockText(arg_words[2]);
-  const int black_minutes = ParseClockText(arg_words[4]);
+  const int white_minutes = ParseClockText(words[2]);
+  const int black_minutes = ParseClockText(words[4]);
   if (white_minutes > kLongestMinutes || black_minutes > kLongestMinutes) {
     EmitMessage(kShowAlways, "ERROR.  a clock may hold %d minutes at most.\n", kLongestMinutes);
     return CommandResult::kDone;
@@ -323,7 +320,7 @@ CommandResult SettcCommand(SmpBlock&) {
   return CommandResult::kDone;
 }
 
-CommandResult ClockCommand(SmpBlock&) {
+CommandResult ClockCommand() {
   ShowSideClock(kWhite);
   ShowSideClock(kBlack);
   Print("\n");
@@ -333,18 +330,18 @@ CommandResult ClockCommand(SmpBlock&) {
   return CommandResult::kDone;
 }
 
-CommandResult FlagCommand(SmpBlock&) {
-  if (arg_words.size() < 2) return PrintUsage("flag on|off");
-  if (arg_words[1] == "on") flag_enabled = true;
-  if (arg_words[1] == "off") flag_enabled = false;
+CommandResult FlagCommand(const Words& words) {
+  if (words.size() < 2) return PrintUsage("flag on|off");
+  if (words[1] == "on") flag_enabled = true;
+  if (words[1] == "off") flag_enabled = false;
   EmitMessage(kShowGeneral,
               flag_enabled ? "end game on time forfeits\n" : "ignore time forfeits\n");
   return CommandResult::kDone;
 }
 
-CommandResult OperatorCommand(SmpBlock&) {
-  if (arg_words.size() < 2) return PrintUsage("operator <seconds>");
-  const int seconds = ParseClockText(arg_words[1]);
+CommandResult OperatorCommand(const Words& words) {
+  if (words.size() < 2) return PrintUsage("operator <seconds>");
+  const int seconds = ParseClockText(words[1]);
   if (seconds > kLongestSeconds) {
     EmitMessage(kShowAlways, "ERROR.  at most %d seconds may be reserved.\n", kLongestSeconds);
     return CommandResult::kDone;
@@ -354,9 +351,9 @@ CommandResult OperatorCommand(SmpBlock&) {
   return CommandResult::kDone;
 }
 
-CommandResult SurplusCommand(SmpBlock&) {
-  if (arg_words.size() == 2) {
-    const auto minutes = IntInRange(arg_words[1], 0, kLongestMinutes, "the surplus");
+CommandResult SurplusCommand(const Words& words) {
+  if (words.size() == 2) {
+    const auto minutes = IntInRange(words[1], 0, kLongestMinutes, "the surplus");
     if (!minutes) return CommandResult::kDone;
     surplus_time = *minutes * kMinute;
   }
@@ -364,11 +361,11 @@ CommandResult SurplusCommand(SmpBlock&) {
   return CommandResult::kDone;
 }
 
-CommandResult TimebookCommand(SmpBlock&) {
+CommandResult TimebookCommand(const Words& words) {
   constexpr int kMostFactor = 500, kMostSpan = 30;
-  if (arg_words.size() < 3) return PrintUsage("timebook <percentage> <move span>");
-  const std::int64_t factor = ParseInteger(arg_words[1]);
-  const std::int64_t span = ParseInteger(arg_words[2]);
+  if (words.size() < 3) return PrintUsage("timebook <percentage> <move span>");
+  const std::int64_t factor = ParseInteger(words[1]);
+  const std::int64_t span = ParseInteger(words[2]);
   timebook_factor = int(factor);
   timebook_span = int(span);
   if (factor < 0 || factor > kMostFactor) {
@@ -382,11 +379,11 @@ CommandResult TimebookCommand(SmpBlock&) {
   return CommandResult::kDone;
 }
 
-CommandResult UsageCommand(SmpBlock&) {
+CommandResult UsageCommand(const Words& words) {
   constexpr int kMostChange = 50;
-  if (arg_words.size() < 2) return PrintUsage("usage <percentage>");
+  if (words.size() < 2) return PrintUsage("usage <percentage>");
   time_usage_percent =
-      int(std::clamp<std::int64_t>(ParseInteger(arg_words[1]), -kMostChange, kMostChange));
+      int(std::clamp<std::int64_t>(ParseInteger(words[1]), -kMostChange, kMostChange));
   EmitMessage(kShowGeneral, "time usage up front set to %d percent increase/(-)decrease.\n",
               time_usage_percent);
   return CommandResult::kDone;
@@ -404,8 +401,7 @@ CommandResult TimeTestCommand(SmpBlock& block) {
     std::string answer;
     const InputResult input = WaitInputLine(answer);
     if (input == InputResult::kEndOfInput) {
-      command_line = "end";
-      return ExecuteCommand(block);
+      return RunCommandLine(block, "end");
     }
     if (input != InputResult::kLine) continue;
     answer.resize(std::min(answer.size(), kLongestAnswer));
@@ -418,8 +414,7 @@ CommandResult TimeTestCommand(SmpBlock& block) {
     const Centiseconds used = given ? given : Centiseconds{target_time};
     ChargeMoveTime(used, kBlack);
     ChargeMoveTime(used, kWhite);
-    command_line = "clock";
-    ExecuteCommand(block);
+    RunCommandLine(block, "clock");
     ++full_move_number;
     if (used < 0) return CommandResult::kDone;
   }

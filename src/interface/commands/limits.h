@@ -4,6 +4,6 @@
 #include "common/block.h"
 #include "common/command.h"
 
-CommandResult SearchTimeCommand(SmpBlock& block);   // "st"
-CommandResult SearchDepthCommand(SmpBlock& block);  // "sd", "depth"
-CommandResult SearchNodesCommand(SmpBlock& block);  // "sn"
+CommandResult SearchTimeCommand(const Words& words);   // "st"
+CommandResult SearchDepthCommand(const Words& words);  // "sd", "depth"
+CommandResult SearchNodesCommand(const Words& words);  // "sn"

@@ -6,7 +6,7 @@
 #include "common/command.h"
 
 CommandResult PerfCommand(SmpBlock& block);            // "perf"
-CommandResult PerftCommand(SmpBlock& block);           // "perft"
-CommandResult BenchCommand(SmpBlock& block);           // "bench" and its numbered forms
-CommandResult EvaluationTestCommand(SmpBlock& block);  // "evtest"
-CommandResult TestCommand(SmpBlock& block);            // "test"
+CommandResult PerftCommand(const Words& words);           // "perft"
+CommandResult BenchCommand(const Words& words);           // "bench" and its numbered forms
+CommandResult EvaluationTestCommand(const Words& words);  // "evtest"
+CommandResult TestCommand(std::string_view line);            // "test"

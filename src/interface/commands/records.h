@@ -4,5 +4,5 @@
 #include "common/block.h"
 #include "common/command.h"
 
-CommandResult AnnotateCommand(SmpBlock& block);  // "annotate", "annotateh", "annotatet"
-CommandResult ReadCommand(SmpBlock& block);      // "read", "reada"
+CommandResult AnnotateCommand(std::string_view line);  // "annotate", "annotateh", "annotatet"
+CommandResult ReadCommand(std::string_view line);      // "read", "reada"

@@ -1,11 +1,14 @@
 #include "interface/commands/table.h"
 
 #include <cstdlib>
+#include <string>
+#include <variant>
 
 #include "common/game_state.h"
 #include "common/output.h"
 #include "common/settings.h"
 #include "common/text.h"
+#include "interface/commands/arguments.h"
 #include "interface/commands/book.h"
 #include "interface/commands/clock.h"
 #include "interface/commands/display.h"
@@ -30,14 +33,17 @@ enum class Match {
   kPlacement,   // the first word is the placement field of a FEN position
 };
 
-enum class DuringSearch {
-  kRuns,     // also between the nodes of a running search
-  kRefused,  // answered kBusy, and nothing changes
-  kRestart,  // answered kRestart: the search must end before it can run
-  kHandler,  // the handler knows better when it is harmless
-};
+using WordsHandler = CommandResult (*)(const Words& words);
+using BlockHandler = CommandResult (*)(SmpBlock& block, const Words& words);
+using LineHandler = CommandResult (*)(std::string_view line);
+using BlockLineHandler = CommandResult (*)(SmpBlock& block, std::string_view line);
+using BareHandler = CommandResult (*)();
+using BlockOnlyHandler = CommandResult (*)(SmpBlock& block);
 
-using Handler = CommandResult (*)(SmpBlock&);
+// A handler takes what it reads: the words of the line, the game's block for one that plays on it
+// or runs further lines, and the line itself for one that splits it in a way of its own.
+using Handler = std::variant<BareHandler, WordsHandler, BlockOnlyHandler, BlockHandler,
+                             LineHandler, BlockLineHandler>;
 
 struct Command {
   std::string_view word;
@@ -52,6 +58,7 @@ constexpr auto kRuns = DuringSearch::kRuns;
 constexpr auto kRefused = DuringSearch::kRefused;
 constexpr auto kRestart = DuringSearch::kRestart;
 constexpr auto kHandler = DuringSearch::kHandler;
+constexpr auto kStatus = DuringSearch::kStatus;
 
 // The first entry that matches wins, so the order decides what a shortened word means: "a" is
 // "accepted", "e" is "easy", "m" is "move", "s" is "smpgroup". The benchmark, the endgame tables,
@@ -60,7 +67,7 @@ constexpr auto kHandler = DuringSearch::kHandler;
 // replays its games on a board of its own.
 // clang-format off
 constexpr Command kCommands[] = {
-    {".",           kPrefix,            kRuns,     DotCommand},
+    {".",           kPrefix,            kStatus,   DotCommand},
     {"accepted",    kPrefix,            kRuns,     IgnoredCommand},
     {"adaptive",    kPrefix,            kRuns,     AdaptiveCommand},
     {"alarm",       kPrefix,            kRuns,     AlarmCommand},
@@ -134,7 +141,7 @@ constexpr Command kCommands[] = {
     {"smproot",     kPrefix,            kRuns,     SmpRootCommand},
     {"smpsn",       kPrefix,            kRuns,     SmpSplitNodesCommand},
     {"memory",      kPrefix,            kRuns,     MemoryCommand},
-    {"mn",          kPrefix,            kRuns,     MoveNumberCommand},
+    {"mn",          kPrefix,            kHandler,  MoveNumberCommand},
     {"mode",        kPrefix,            kRuns,     ModeCommand},
     {"name",        kPrefix,            kRuns,     NameCommand},
     {"new",         kPrefix,            kHandler,  NewCommand},
@@ -238,9 +245,10 @@ std::string_view WordAt(std::string_view line, int index, std::string_view separ
 // Commands that read a file name, or a name or tag text that is kept as typed, from the first
 // split, so that split must leave its '/' alone.
 bool KeepsSlashes(const Command& command) {
-  return command.handler == BookCreateCommand || command.handler == EvaluationTestCommand ||
-         command.handler == ListCommand || command.handler == PgnCommand ||
-         command.handler == NameCommand;
+  return command.handler == Handler(BookCreateCommand) ||
+         command.handler == Handler(EvaluationTestCommand) ||
+         command.handler == Handler(ListCommand) || command.handler == Handler(PgnCommand) ||
+         command.handler == Handler(NameCommand);
 }
 
 CommandResult Refusal(DuringSearch during_search) {
@@ -249,61 +257,86 @@ CommandResult Refusal(DuringSearch during_search) {
 
 // Commands at the console hand the rest of the line to the shell: running it is the command's
 // purpose. An interface never sends one, so there it is ignored.
-CommandResult ShellEscape() {
+CommandResult ShellEscape(std::string_view line) {
   if (!xboard_mode) {
     std::fflush(stdout);
-    if (std::system(command_line.substr(command_line.find('!') + 1).c_str()) == -1) {
+    if (std::system(std::string(line.substr(line.find('!') + 1)).c_str()) == -1) {
       Print("ERROR.  unable to start a shell.\n");
     }
   }
   return CommandResult::kDone;
 }
 
-}  // namespace
+const Command* CommandOfLine(std::string_view line) {
+  constexpr std::string_view kKeepingSlashes = " \t;=";
+  return SelectCommand(WordAt(line, 0, kKeepingSlashes), WordAt(line, 1, kKeepingSlashes));
+}
 
-bool SearchInProgress() { return own_search_active || ponder_search_active; }
+CommandResult Call(const Handler& handler, SmpBlock& block, std::string_view line,
+                   const Words& words) {
+  struct Caller {
+    SmpBlock& block;
+    std::string_view line;
+    const Words& words;
+    CommandResult operator()(BareHandler handler) const { return handler(); }
+    CommandResult operator()(WordsHandler handler) const { return handler(words); }
+    CommandResult operator()(BlockOnlyHandler handler) const { return handler(block); }
+    CommandResult operator()(BlockHandler handler) const { return handler(block, words); }
+    CommandResult operator()(LineHandler handler) const { return handler(line); }
+    CommandResult operator()(BlockLineHandler handler) const { return handler(block, line); }
+  };
+  return std::visit(Caller{block, line, words}, handler);
+}
+
+// The command of a line that is not empty and no comment.
+CommandResult Dispatch(SmpBlock& block, std::string_view line, const Words& words) {
+  if (glue_ready && EGIsGlueCommand(line)) {
+    if (SearchActive()) return CommandResult::kBusy;
+    EGDispatch(line);
+    return CommandResult::kDone;
+  }
+  if (line.starts_with('!')) return ShellEscape(line);
+
+  const Command* command = SelectCommand(words[0], words[1]);
+  if (!command) return CommandResult::kNotCommand;
+  const bool refused = command->during_search != kRuns && command->during_search != kHandler &&
+                       command->during_search != kStatus;
+  if (refused && SearchActive()) return Refusal(command->during_search);
+  return Call(command->handler, block, line, words);
+}
+
+}  // namespace
 
 std::string_view CommandSeparators(std::string_view line) {
   constexpr int kFenSlashes = 7;
   constexpr std::string_view kKeepingSlashes = " \t;=";
   if (CountCharacter(line, '/') >= kFenSlashes) return kKeepingSlashes;
-  const Command* command =
-      SelectCommand(WordAt(line, 0, kKeepingSlashes), WordAt(line, 1, kKeepingSlashes));
+  const Command* command = CommandOfLine(line);
   return command && KeepsSlashes(*command) ? kKeepingSlashes : " \t;=/";
 }
 
-// Lines that run lines, such as a personality file that loads itself, stop at this depth.
+DuringSearch CommandDuringSearch(std::string_view line) {
+  const Command* command = CommandOfLine(line);
+  return command ? command->during_search : DuringSearch::kRuns;
+}
+
+// Lines that run lines, such as a personality file that loads itself, stop at this depth below the
+// line that began them.
 constexpr int kDeepestNesting = 32;
 
-CommandResult ExecuteCommand(SmpBlock& block) {
+CommandResult RunCommandLine(SmpBlock& block, std::string_view line) {
   static int nesting = 0;
-  arg_words = SplitArguments(command_line, CommandSeparators(command_line));
-  if (arg_words.empty() || arg_words[0][0] == '#') return CommandResult::kDone;
-  if (nesting >= kDeepestNesting) {
-    EmitMessage(kShowAlways, "ERROR.  commands run one another too deeply: \"%s\" ignored.\n",
-                command_line.c_str());
+  const Words words = SplitArguments(line, CommandSeparators(line));
+  if (words.empty() || words[0][0] == '#') return CommandResult::kDone;
+  if (nesting > kDeepestNesting) {
+    EmitMessage(kShowAlways, "ERROR.  commands run one another too deeply: \"%.*s\" ignored.\n",
+                int(line.size()), line.data());
     return CommandResult::kDone;
   }
   ++nesting;
-  const CommandResult result = DispatchCommand(block);
+  const CommandResult result = Dispatch(block, line, words);
   --nesting;
   return result;
-}
-
-CommandResult DispatchCommand(SmpBlock& block) {
-  if (glue_ready && EGIsGlueCommand()) {
-    if (SearchInProgress()) return CommandResult::kBusy;
-    EGDispatch(block);
-    return CommandResult::kDone;
-  }
-  if (command_line.starts_with('!')) return ShellEscape();
-  if (arg_words.empty()) return CommandResult::kNotCommand;
-
-  const Command* command = SelectCommand(arg_words[0], arg_words[1]);
-  if (!command) return CommandResult::kNotCommand;
-  const bool refused = command->during_search != kRuns && command->during_search != kHandler;
-  if (refused && SearchInProgress()) return Refusal(command->during_search);
-  return command->handler(block);
 }
 
 std::vector<std::string_view> CommandWords() {
@@ -316,9 +349,4 @@ std::vector<std::string_view> CommandWords() {
 
 bool MatchCommandWord(std::string_view command, std::string_view typed) {
   return command.starts_with(typed);
-}
-
-CommandResult RunCommandLine(SmpBlock& block, std::string_view line) {
-  command_line = line;
-  return ExecuteCommand(block);
 }

@@ -18,9 +18,8 @@ using testing::HasSubstr;
 // Runs the command line, and returns what it printed.
 std::string RunRead(const std::string& line) {
   display_mask = kShowMoveNumbers;
-  command_line = line;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(ReadCommand(root_block), CommandResult::kDone);
+  EXPECT_EQ(ReadCommand(line), CommandResult::kDone);
   return testing::internal::GetCapturedStdout();
 }
 
