@@ -18,7 +18,9 @@ inline Words CommandWordsOf(const std::string& line) {
 }
 
 // Each kind of handler is given what it takes: nothing, the words, the game's block, or the line.
-inline CommandResult RunCommand(CommandResult (*handler)(), const std::string&) { return handler(); }
+inline CommandResult RunCommand(CommandResult (*handler)(), const std::string&) {
+  return handler();
+}
 
 inline CommandResult RunCommand(CommandResult (*handler)(const Words&), const std::string& line) {
   return handler(CommandWordsOf(line));

@@ -11,18 +11,18 @@ constexpr int kLongestMinutes = 60'000;
 constexpr int kLongestSeconds = kLongestMinutes * 60;
 constexpr int kLongestCentiseconds = kLongestSeconds * kSecond;
 
-CommandResult LevelCommand(SmpBlock& block, const Words& words);     // "level"
+CommandResult LevelCommand(SmpBlock& block, const Words& words);  // "level"
 CommandResult TimeCommand(const Words& words);      // "time": a clock for xboard, else the control
 CommandResult OtimeCommand(const Words& words);     // "otime"
 CommandResult TimeleftCommand(const Words& words);  // "timeleft"
 CommandResult SettcCommand(const Words& words);     // "settc"
-CommandResult ClockCommand();     // "clock"
+CommandResult ClockCommand();                       // "clock"
 CommandResult FlagCommand(const Words& words);      // "flag"
 CommandResult OperatorCommand(const Words& words);  // "operator"
 CommandResult SurplusCommand(const Words& words);   // "surplus"
 CommandResult TimebookCommand(const Words& words);  // "timebook"
 CommandResult UsageCommand(const Words& words);     // "usage"
-CommandResult TimeTestCommand(SmpBlock& block);  // "tt"
+CommandResult TimeTestCommand(SmpBlock& block);     // "tt"
 
 // The units in which the time control is announced: "time" sets it in minutes and says so, "level"
 // says it in seconds, and "info" adds the seconds to a control by moves.

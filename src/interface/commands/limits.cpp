@@ -40,8 +40,8 @@ CommandResult SearchDepthCommand(const Words& words) {
 
 CommandResult SearchNodesCommand(const Words& words) {
   if (words.size() < 2) return PrintUsage("sn <nodes>");
-  const auto nodes = NumberInRange(words[1], 0, std::numeric_limits<std::int64_t>::max() - 1,
-                                   "the node count");
+  const auto nodes =
+      NumberInRange(words[1], 0, std::numeric_limits<std::int64_t>::max() - 1, "the node count");
   if (!nodes) return CommandResult::kDone;
   fixed_search_nodes = *nodes;
   EmitMessage(kShowGeneral, "search nodes set to %lld.\n",

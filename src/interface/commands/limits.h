@@ -1,7 +1,6 @@
 // The limits that replace the clock for a search: a fixed time, depth or node count.
 #pragma once
 
-#include "common/block.h"
 #include "common/command.h"
 
 CommandResult SearchTimeCommand(const Words& words);   // "st"

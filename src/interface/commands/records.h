@@ -1,7 +1,6 @@
 // Reading games from PGN files, and annotating them.
 #pragma once
 
-#include "common/block.h"
 #include "common/command.h"
 
 CommandResult AnnotateCommand(std::string_view line);  // "annotate", "annotateh", "annotatet"

@@ -52,7 +52,8 @@ std::optional<bool> OnOrOff(const std::string& word) {
 }
 
 // A whole number for a setting, with the usage when it is missing.
-std::optional<int> SettingNumber(const Words& words, const char* usage, int least, int most, const char* what) {
+std::optional<int> SettingNumber(const Words& words, const char* usage, int least, int most,
+                                 const char* what) {
   if (words.size() < 2) {
     PrintUsage(usage);
     return std::nullopt;
@@ -91,8 +92,8 @@ CommandResult PathHashCommand(const Words& words) {
 CommandResult PawnHashCommand(const Words& words) {
   if (words.size() >= 2) {
     DisableMemoryOption();
-    const auto bytes =
-        RequestedSize(words[1], 16 * kKilobyte, "ERROR.  Minimum pawn hash table size is 16K bytes.");
+    const auto bytes = RequestedSize(words[1], 16 * kKilobyte,
+                                     "ERROR.  Minimum pawn hash table size is 16K bytes.");
     if (!bytes) return CommandResult::kDone;
     if (!ResizePawnTable(PowerOfTwoAtMost(*bytes) / kPawnEntryBytes)) ReportFailedResize();
     ClearPawnTable();
@@ -189,7 +190,8 @@ CommandResult SmpSplitNodesCommand(const Words& words) {
 }
 
 CommandResult NoiseCommand(const Words& words) {
-  const auto nodes = SettingNumber(words, "noise <n>", 0, std::numeric_limits<int>::max(), "the noise");
+  const auto nodes =
+      SettingNumber(words, "noise <n>", 0, std::numeric_limits<int>::max(), "the noise");
   if (!nodes) return CommandResult::kDone;
   output_node_threshold = *nodes;
   EmitMessage(kShowGeneral, "noise level set to %d.\n", *nodes);

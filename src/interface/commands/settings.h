@@ -1,7 +1,6 @@
 // The hash tables, the threads, and the search and play settings.
 #pragma once
 
-#include "common/block.h"
 #include "common/command.h"
 
 CommandResult HashCommand(const Words& words);           // "hash"
@@ -16,7 +15,7 @@ CommandResult SmpSplitNodesCommand(const Words& words);  // "smpsn"
 CommandResult NoiseCommand(const Words& words);          // "noise"
 CommandResult SkillCommand(const Words& words);          // "skill"
 CommandResult SwindleCommand(const Words& words);        // "swindle"
-CommandResult ScaleCommand();          // "scale"
+CommandResult ScaleCommand();                            // "scale"
 CommandResult TraceCommand(const Words& words);          // "trace"
 CommandResult BatchCommand(const Words& words);          // "batch"
 

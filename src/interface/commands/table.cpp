@@ -33,17 +33,17 @@ enum class Match {
   kPlacement,   // the first word is the placement field of a FEN position
 };
 
+// A handler takes what it reads and nothing more: the words of its line, the game's block when it
+// plays on it or runs further lines, the line itself when it splits it in a way of its own, or
+// nothing at all.
+using BareHandler = CommandResult (*)();
 using WordsHandler = CommandResult (*)(const Words& words);
+using BlockOnlyHandler = CommandResult (*)(SmpBlock& block);
 using BlockHandler = CommandResult (*)(SmpBlock& block, const Words& words);
 using LineHandler = CommandResult (*)(std::string_view line);
 using BlockLineHandler = CommandResult (*)(SmpBlock& block, std::string_view line);
-using BareHandler = CommandResult (*)();
-using BlockOnlyHandler = CommandResult (*)(SmpBlock& block);
-
-// A handler takes what it reads: the words of the line, the game's block for one that plays on it
-// or runs further lines, and the line itself for one that splits it in a way of its own.
-using Handler = std::variant<BareHandler, WordsHandler, BlockOnlyHandler, BlockHandler,
-                             LineHandler, BlockLineHandler>;
+using Handler = std::variant<BareHandler, WordsHandler, BlockOnlyHandler, BlockHandler, LineHandler,
+                             BlockLineHandler>;
 
 struct Command {
   std::string_view word;
@@ -64,7 +64,8 @@ constexpr auto kStatus = DuringSearch::kStatus;
 // "accepted", "e" is "easy", "m" is "move", "s" is "smpgroup". The benchmark, the endgame tables,
 // their cache and the log replace what a running search uses, so they wait for it to end. The book
 // and learning do not: the probe has read what it needs before the search begins, and creation
-// replays its games on a board of its own.
+// replays its games on a board of its own. During a search "?" tells the engine's own search to
+// move now, "mn" takes only its whole form, and "." shows how far the search has come.
 // clang-format off
 constexpr Command kCommands[] = {
     {".",           kPrefix,            kStatus,   DotCommand},

@@ -4,7 +4,6 @@
 #include <string_view>
 #include <vector>
 
-#include "common/block.h"
 #include "common/command.h"
 #include "interface/commands/execute.h"
 
