@@ -15,7 +15,7 @@
 #include "common/override.h"
 #include "common/text.h"
 #include "common/threads.h"
-#include "interface/commands/table.h"
+#include "interface/commands/execute.h"
 #include "interface/commands/xboard.h"
 #include "interface/game_flow.h"
 #include "interface/new_game.h"

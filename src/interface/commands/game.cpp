@@ -18,7 +18,7 @@
 #include "interface/analysis.h"
 #include "interface/commands/arguments.h"
 #include "interface/commands/clock.h"
-#include "interface/commands/table.h"
+#include "interface/commands/execute.h"
 #include "interface/game_flow.h"
 #include "interface/new_game.h"
 #include "search/state.h"

@@ -9,7 +9,7 @@
 #include "common/text.h"
 #include "common/threads.h"
 #include "interface/commands/arguments.h"
-#include "interface/commands/table.h"
+#include "interface/commands/execute.h"
 #include "interface/game_flow.h"
 #include "search/root_moves.h"
 #include "search/state.h"

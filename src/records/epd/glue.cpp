@@ -5,7 +5,6 @@
 #include "board/fen.h"
 #include "board/game.h"
 #include "board/move_text.h"
-#include "common/command.h"
 #include "common/game_state.h"
 #include "common/history.h"
 #include "common/input.h"
