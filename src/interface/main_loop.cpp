@@ -96,7 +96,9 @@ enum class LineKind { kMove, kThinkNow, kOther };
 // Steps through the commands of a line; a move of the opponent's is returned in `move`.
 LineKind HandleLine(MoveWord& move) {
   opponent_end_time = ClockCentiseconds();
-  switch (RunCommandLine(root_block, pending_line)) {
+  // A copy: a command that searches may leave a line of its own in pending_line.
+  const std::string line = pending_line;
+  switch (RunCommandLine(root_block, line)) {
     case CommandResult::kRestart:
       ponder_result = PonderResult::kNotPondered;
       return LineKind::kOther;
@@ -109,7 +111,7 @@ LineKind HandleLine(MoveWord& move) {
     default:
       return LineKind::kOther;
   }
-  const std::string word = SplitArguments(pending_line, " \t;")[0];
+  const std::string word = SplitArguments(line, " \t;")[0];
   move = ParseMoveText(GameBoard(), word, Report::kErrors);
   if (!move) return LineKind::kOther;
   previous_variation.moves[1] = kNoMove;
@@ -125,7 +127,7 @@ std::optional<MoveWord> PlayInterruptedPrediction() {
   const MoveWord move = ponder_move;
   PlayOpponentMove(move);
   const bool new_game = new_game_pending;
-  RunCommandLine(root_block, pending_line);
+  RunCommandLine(root_block, std::string(pending_line));  // a copy, as in HandleLine
   if (new_game || new_game_pending) return std::nullopt;
   return move;
 }
@@ -177,7 +179,7 @@ MoveWord AwaitOpponent() {
 bool CarryOutPendingLine(const Board& searched) {
   const bool new_game = new_game_pending;
   pending_input_state = PendingInput::kNone;
-  RunCommandLine(root_block, pending_line);
+  RunCommandLine(root_block, std::string(pending_line));  // a copy, as in HandleLine
   return !new_game && !new_game_pending && !force_flag && !move_withdrawn &&
          GameBoard() == searched;
 }
