@@ -9,13 +9,8 @@
 
 #include "common/block.h"
 #include "common/command.h"
-#include "common/text.h"
 #include "common/words.h"
-
-// The words of a line, split as the command processor splits an ordinary line.
-inline Words CommandWordsOf(const std::string& line) {
-  return SplitArguments(line, CountCharacter(line, '/') >= 7 ? " \t;=" : " \t;=/");
-}
+#include "interface/commands/table.h"
 
 // Each kind of handler is given what it takes: nothing, the words, the game's block, or the line.
 inline CommandResult RunCommand(CommandResult (*handler)(), const std::string&) {
@@ -23,7 +18,7 @@ inline CommandResult RunCommand(CommandResult (*handler)(), const std::string&) 
 }
 
 inline CommandResult RunCommand(CommandResult (*handler)(const Words&), const std::string& line) {
-  return handler(CommandWordsOf(line));
+  return handler(CommandArguments(line));
 }
 
 inline CommandResult RunCommand(CommandResult (*handler)(SmpBlock&), const std::string&) {
@@ -32,17 +27,12 @@ inline CommandResult RunCommand(CommandResult (*handler)(SmpBlock&), const std::
 
 inline CommandResult RunCommand(CommandResult (*handler)(SmpBlock&, const Words&),
                                 const std::string& line) {
-  return handler(root_block, CommandWordsOf(line));
+  return handler(root_block, CommandArguments(line));
 }
 
 inline CommandResult RunCommand(CommandResult (*handler)(std::string_view),
                                 const std::string& line) {
   return handler(line);
-}
-
-inline CommandResult RunCommand(CommandResult (*handler)(SmpBlock&, std::string_view),
-                                const std::string& line) {
-  return handler(root_block, line);
 }
 
 // Any kind of handler, for tables of cases that mix them.

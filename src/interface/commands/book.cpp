@@ -12,12 +12,6 @@
 
 namespace {
 
-// The book's words keep '=' and '/', which its masks and file names may hold.
-CommandResult RunBookCommand(std::string_view line) {
-  BookCommand(SplitArguments(line, " \t;"));
-  return CommandResult::kDone;
-}
-
 void SetWeights(float frequency, float evaluation, float learned) {
   bookw_frequency = frequency;
   bookw_evaluation = evaluation;
@@ -30,8 +24,15 @@ bool IsLeadingPart(const std::string& word, std::string_view whole) {
 
 }  // namespace
 
-CommandResult BookOptionsCommand(std::string_view line) { return RunBookCommand(line); }
-CommandResult BookCreateCommand(std::string_view line) { return RunBookCommand(line); }
+CommandResult BookOptionsCommand(const Words& words) {
+  BookCommand(words);
+  return CommandResult::kDone;
+}
+
+CommandResult BookCreateCommand(const Words& words) {
+  BookCommand(words);
+  return CommandResult::kDone;
+}
 
 CommandResult BookWeightsCommand(const Words& words) {
   if (words.size() < 2) {

@@ -307,8 +307,7 @@ CommandResult HistoryCommand() {
   return CommandResult::kDone;
 }
 
-CommandResult LogCommand(std::string_view line) {
-  const Words words = SplitArguments(line, " \t=");
+CommandResult LogCommand(const Words& words) {
   const std::string& word = words[1];
   if (word.empty()) return PrintUsage("log on|off|n [filename]");
   if (word == "on") {

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr std::string_view kFileSeparators = " \t=";  // a path keeps its '/'
 constexpr std::size_t kMoveLineLength = 59;
 constexpr std::size_t kMaxTitleLength = 63;
 
@@ -112,14 +111,12 @@ void RunCommandLines(SmpBlock& block, std::FILE* stream, const std::string& name
   running_files.pop_back();
 }
 
-CommandResult SaveGameCommand(std::string_view line) {
-  const Words words = SplitArguments(line, kFileSeparators);
+CommandResult SaveGameCommand(const Words& words) {
   if (WriteText(words[1], GameRecord())) Print("PGN save complete.\n");
   return CommandResult::kDone;
 }
 
-CommandResult SavePositionCommand(std::string_view line) {
-  const Words words = SplitArguments(line, kFileSeparators);
+CommandResult SavePositionCommand(const Words& words) {
   // During a search the root block holds a node of the tree; the game is elsewhere.
   const std::string position = FenText(GameBoard());
   const std::string& name = words[1];
@@ -141,8 +138,7 @@ CommandResult SavePositionCommand(std::string_view line) {
   return CommandResult::kDone;
 }
 
-CommandResult InputCommand(std::string_view line) {
-  const Words words = SplitArguments(line, kFileSeparators);
+CommandResult InputCommand(const Words& words) {
   if (words.size() < 2) return PrintUsage("input <filename>");
   if (OpenCommandFile(words[1]) == OpenResult::kUnreadable) Print("file does not exist.\n");
   return CommandResult::kDone;
@@ -159,8 +155,7 @@ CommandResult ExitCommand() {
   return CommandResult::kDone;
 }
 
-CommandResult LoadCommand(SmpBlock& block, std::string_view line) {
-  const Words words = SplitArguments(line, kFileSeparators);
+CommandResult LoadCommand(SmpBlock& block, const Words& words) {
   if (words.size() < 3) return PrintUsage("input <filename> title");
   const File file = OpenFile(words[1], "r");
   if (!file) {

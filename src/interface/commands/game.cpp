@@ -219,16 +219,12 @@ CommandResult EditCommand() {
   return CommandResult::kDone;
 }
 
-CommandResult SetBoardCommand(std::string_view line) {
-  const Words words = SplitArguments(line, " \t;=");
+CommandResult SetBoardCommand(const Words& words) {
   if (words.size() < 3) return PrintUsage("setboard <fen>");
   return SetUp(words.From(1));
 }
 
-CommandResult FenLineCommand(std::string_view line) {
-  const Words words = SplitArguments(line, " \t;=");
-  return SetUp(words);
-}
+CommandResult FenLineCommand(const Words& words) { return SetUp(words); }
 
 CommandResult WildCommand(SmpBlock& block, const Words& words) {
   if (words.size() < 2) return PrintUsage("wild <value>");
@@ -372,9 +368,8 @@ CommandResult ResignCommand(const Words& words) {
 }
 
 // The game is over: a search for a move of it ends without one, and nothing is pondered.
-CommandResult ResultCommand(std::string_view line) {
+CommandResult ResultCommand(const Words& words) {
   constexpr int kWon = 300, kLost = -300, kDrawn = 1;
-  const Words words = SplitArguments(line, " \t;=");
   if (words.size() < 2) return CommandResult::kDone;
   const std::string& result = words[1];
   if (result == "1-0" || result == "0-1") {

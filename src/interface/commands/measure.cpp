@@ -90,8 +90,7 @@ CommandResult EvaluationTestCommand(const Words& words) {
   return CommandResult::kDone;
 }
 
-CommandResult TestCommand(std::string_view line) {
-  const Words words = SplitArguments(line, "\t ;=");
+CommandResult TestCommand(const Words& words) {
   if (words.size() < 2) return PrintUsage("test <filename> [exitcnt]");
   if (words.size() >= 3) {
     constexpr int kMostIterations = 10'000;

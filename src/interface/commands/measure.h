@@ -9,4 +9,4 @@ CommandResult PerfCommand(SmpBlock& block);               // "perf"
 CommandResult PerftCommand(const Words& words);           // "perft"
 CommandResult BenchCommand(const Words& words);           // "bench" and its numbered forms
 CommandResult EvaluationTestCommand(const Words& words);  // "evtest"
-CommandResult TestCommand(std::string_view line);         // "test"
+CommandResult TestCommand(const Words& words);            // "test"

@@ -112,8 +112,7 @@ void SaveTerms(const Words& words) {
 
 }  // namespace
 
-CommandResult PersonalityCommand(SmpBlock& block, std::string_view line) {
-  const Words words = SplitArguments(line, " \t;=");  // a file's path keeps its '/'
+CommandResult PersonalityCommand(SmpBlock& block, const Words& words) {
   const std::string& form = words[1];
   if (words.size() == 2 && form == "list") {
     ListTerms();

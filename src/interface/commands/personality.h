@@ -4,4 +4,4 @@
 #include "common/block.h"
 #include "common/command.h"
 
-CommandResult PersonalityCommand(SmpBlock& block, std::string_view line);  // "personality"
+CommandResult PersonalityCommand(SmpBlock& block, const Words& words);  // "personality"

@@ -181,14 +181,12 @@ void ReadTypedMoves() {
 
 }  // namespace
 
-CommandResult AnnotateCommand(std::string_view line) {
-  const Words words = SplitArguments(line, " \t;");
+CommandResult AnnotateCommand(const Words& words) {
   AnnotateGames(words);
   return CommandResult::kDone;
 }
 
-CommandResult ReadCommand(std::string_view line) {
-  const Words words = SplitArguments(line, " \t=");
+CommandResult ReadCommand(const Words& words) {
   File file;
   if (words.size() > 1) {
     file = OpenFile(words[1], "r");

@@ -3,5 +3,5 @@
 
 #include "common/command.h"
 
-CommandResult AnnotateCommand(std::string_view line);  // "annotate", "annotateh", "annotatet"
-CommandResult ReadCommand(std::string_view line);      // "read", "reada"
+CommandResult AnnotateCommand(const Words& words);  // "annotate", "annotateh", "annotatet"
+CommandResult ReadCommand(const Words& words);      // "read", "reada"

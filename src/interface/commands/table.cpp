@@ -34,23 +34,29 @@ enum class Match {
 };
 
 // A handler takes what it reads and nothing more: the words of its line, the game's block when it
-// plays on it or runs further lines, the line itself when it splits it in a way of its own, or
-// nothing at all.
+// plays on it or runs further lines, or nothing at all. The two that read the line itself, the
+// variant's echo and the paths, which split it in two ways, take the line instead of its words.
 using BareHandler = CommandResult (*)();
 using WordsHandler = CommandResult (*)(const Words& words);
 using BlockOnlyHandler = CommandResult (*)(SmpBlock& block);
 using BlockHandler = CommandResult (*)(SmpBlock& block, const Words& words);
 using LineHandler = CommandResult (*)(std::string_view line);
-using BlockLineHandler = CommandResult (*)(SmpBlock& block, std::string_view line);
-using Handler = std::variant<BareHandler, WordsHandler, BlockOnlyHandler, BlockHandler, LineHandler,
-                             BlockLineHandler>;
+using Handler =
+    std::variant<BareHandler, WordsHandler, BlockOnlyHandler, BlockHandler, LineHandler>;
 
 struct Command {
   std::string_view word;
   Match match;
   DuringSearch during_search;
   Handler handler;
+  // For a command whose words keep more inside them than the line's own split leaves, the
+  // separators that its words are split at instead.
+  std::string_view own_separators = {};
 };
+
+constexpr std::string_view kPaths = " \t=";     // a path keeps its '/' and ';'
+constexpr std::string_view kSlashes = " \t;=";  // a position or a path keeps its '/'
+constexpr std::string_view kSpaces = " \t;";    // a mask or a file name keeps its '=' and '/'
 
 constexpr auto kPrefix = Match::kPrefix;
 constexpr auto kExact = Match::kExact;
@@ -73,9 +79,9 @@ constexpr Command kCommands[] = {
     {"adaptive",    kPrefix,            kRuns,     AdaptiveCommand},
     {"alarm",       kPrefix,            kRuns,     AlarmCommand},
     {"analyze",     kPrefix,            kRefused,  AnalyzeCommand},
-    {"annotate",    kPrefix,            kRefused,  AnnotateCommand},
-    {"annotateh",   kPrefix,            kRefused,  AnnotateCommand},
-    {"annotatet",   kPrefix,            kRefused,  AnnotateCommand},
+    {"annotate",    kPrefix,            kRefused,  AnnotateCommand, kSpaces},
+    {"annotateh",   kPrefix,            kRefused,  AnnotateCommand, kSpaces},
+    {"annotatet",   kPrefix,            kRefused,  AnnotateCommand, kSpaces},
     {"batch",       kPrefix,            kRuns,     BatchCommand},
     {"beep",        kPrefix,            kRuns,     XboardNoiseCommand},
     {"bench",       kPrefix,            kRefused,  BenchCommand},
@@ -93,9 +99,9 @@ constexpr Command kCommands[] = {
     {"black",       kExact,             kRefused,  BlackCommand},
     {"bogus",       kPrefix,            kRuns,     XboardNoiseCommand},
     {"bookw",       kExact,             kRuns,     BookWeightsCommand},
-    {"book",        kExact,             kRuns,     BookOptionsCommand},
-    {"create",      Match::kSecondWord, kRuns,     BookCreateCommand},
-    {"channel",     kPrefix,            kRuns,     ChannelCommand},
+    {"book",        kExact,             kRuns,     BookOptionsCommand, kSpaces},
+    {"create",      Match::kSecondWord, kRuns,     BookCreateCommand, kSpaces},
+    {"channel",     kPrefix,            kRuns,     ChannelCommand, kSpaces},
     {"cache",       kPrefix,            kRefused,  CacheCommand},
     {"clock",       kPrefix,            kRuns,     ClockCommand},
     {"computer",    kPrefix,            kRuns,     ComputerCommand},
@@ -125,15 +131,15 @@ constexpr Command kCommands[] = {
     {"hashp",       kPrefix,            kRefused,  PawnHashCommand},
     {"help",        kPrefix,            kRuns,     HelpCommand},
     {"hint",        kExact,             kRuns,     HintCommand},
-    {"input",       kPrefix,            kRefused,  InputCommand},
+    {"input",       kPrefix,            kRefused,  InputCommand, kPaths},
     {"info",        kPrefix,            kRuns,     InfoCommand},
     {"kibitz",      kPrefix,            kRuns,     KibitzCommand},
     {"learn",       kPrefix,            kRuns,     LearnCommand},
     {"level",       kPrefix,            kRuns,     LevelCommand},
     {"linelength",  kPrefix,            kRuns,     LineLengthCommand},
     {"list",        kPrefix,            kRuns,     ListCommand},
-    {"load",        kPrefix,            kRefused,  LoadCommand},
-    {"log",         kPrefix,            kRefused,  LogCommand},
+    {"load",        kPrefix,            kRefused,  LoadCommand, kPaths},
+    {"log",         kPrefix,            kRefused,  LogCommand, kPaths},
     {"smpgroup",    kPrefix,            kRuns,     SmpGroupCommand},
     {"smpmt",       kPrefix,            kHandler,  ThreadsCommand},
     {"mt",          kPrefix,            kHandler,  ThreadsCommand},
@@ -150,7 +156,7 @@ constexpr Command kCommands[] = {
     {"operator",    kPrefix,            kRuns,     OperatorCommand},
     {"otime",       kPrefix,            kRuns,     OtimeCommand},
     {"output",      kPrefix,            kRuns,     OutputCommand},
-    {"personality", kPrefix,            kRuns,     PersonalityCommand},
+    {"personality", kPrefix,            kRuns,     PersonalityCommand, kSlashes},
     {"logpath",     kPrefix,            kRuns,     PathCommand},
     {"bookpath",    kPrefix,            kRuns,     PathCommand},
     {"tbpath",      kPrefix,            kRuns,     PathCommand},
@@ -167,18 +173,18 @@ constexpr Command kCommands[] = {
     {"rating",      kPrefix,            kRuns,     RatingCommand},
     {"remove",      kExact,             kRefused,  RemoveCommand},
     {"reset",       kPrefix,            kHandler,  ResetCommand},
-    {"read",        kPrefix,            kRefused,  ReadCommand},
-    {"reada",       kPrefix,            kRefused,  ReadCommand},
+    {"read",        kPrefix,            kRefused,  ReadCommand, kPaths},
+    {"reada",       kPrefix,            kRefused,  ReadCommand, kPaths},
     {"rejected",    kPrefix,            kRuns,     RejectedCommand},
     {"resign",      kPrefix,            kRuns,     ResignCommand},
-    {"result",      kPrefix,            kRuns,     ResultCommand},
-    {"savegame",    kPrefix,            kRuns,     SaveGameCommand},
-    {"savepos",     kPrefix,            kRuns,     SavePositionCommand},
+    {"result",      kPrefix,            kRuns,     ResultCommand, kSlashes},
+    {"savegame",    kPrefix,            kRuns,     SaveGameCommand, kPaths},
+    {"savepos",     kPrefix,            kRuns,     SavePositionCommand, kPaths},
     {"scale",       kExact,             kRuns,     ScaleCommand},
     {"search",      kPrefix,            kRefused,  SearchMoveCommand},
     {"settc",       kPrefix,            kRefused,  SettcCommand},
-    {"setboard",    kPrefix,            kRefused,  SetBoardCommand},
-    {"",            Match::kPlacement,  kRefused,  FenLineCommand},
+    {"setboard",    kPrefix,            kRefused,  SetBoardCommand, kSlashes},
+    {"",            Match::kPlacement,  kRefused,  FenLineCommand, kSlashes},
     {"score",       kPrefix,            kRefused,  ScoreCommand},
     {"sd",          kPrefix,            kRuns,     SearchDepthCommand},
     {"show",        kPrefix,            kRuns,     ShowCommand},
@@ -189,7 +195,7 @@ constexpr Command kCommands[] = {
     {"surplus",     kPrefix,            kRuns,     SurplusCommand},
     {"swindle",     kPrefix,            kRuns,     SwindleCommand},
     {"tags",        kPrefix,            kRuns,     TagsCommand},
-    {"test",        kPrefix,            kRefused,  TestCommand},
+    {"test",        kPrefix,            kRefused,  TestCommand, kSlashes},
     {"time",        kPrefix,            kHandler,  TimeCommand},
     {"timebook",    kPrefix,            kRuns,     TimebookCommand},
     {"timeleft",    kPrefix,            kRuns,     TimeleftCommand},
@@ -269,8 +275,7 @@ CommandResult ShellEscape(std::string_view line) {
 }
 
 const Command* CommandOfLine(std::string_view line) {
-  constexpr std::string_view kKeepingSlashes = " \t;=";
-  return SelectCommand(WordAt(line, 0, kKeepingSlashes), WordAt(line, 1, kKeepingSlashes));
+  return SelectCommand(WordAt(line, 0, kSlashes), WordAt(line, 1, kSlashes));
 }
 
 CommandResult Call(const Handler& handler, SmpBlock& block, std::string_view line,
@@ -284,7 +289,6 @@ CommandResult Call(const Handler& handler, SmpBlock& block, std::string_view lin
     CommandResult operator()(BlockOnlyHandler handler) const { return handler(block); }
     CommandResult operator()(BlockHandler handler) const { return handler(block, words); }
     CommandResult operator()(LineHandler handler) const { return handler(line); }
-    CommandResult operator()(BlockLineHandler handler) const { return handler(block, line); }
   };
   return std::visit(Caller{block, line, words}, handler);
 }
@@ -303,17 +307,24 @@ CommandResult Dispatch(SmpBlock& block, std::string_view line, const Words& word
   const bool refused = command->during_search != kRuns && command->during_search != kHandler &&
                        command->during_search != kStatus;
   if (refused && SearchActive()) return Refusal(command->during_search);
-  return Call(command->handler, block, line, words);
+  if (command->own_separators.empty()) return Call(command->handler, block, line, words);
+  return Call(command->handler, block, line, SplitArguments(line, command->own_separators));
 }
 
 }  // namespace
 
 std::string_view CommandSeparators(std::string_view line) {
   constexpr int kFenSlashes = 7;
-  constexpr std::string_view kKeepingSlashes = " \t;=";
-  if (CountCharacter(line, '/') >= kFenSlashes) return kKeepingSlashes;
+  if (CountCharacter(line, '/') >= kFenSlashes) return kSlashes;
   const Command* command = CommandOfLine(line);
-  return command && KeepsSlashes(*command) ? kKeepingSlashes : " \t;=/";
+  return command && KeepsSlashes(*command) ? kSlashes : " \t;=/";
+}
+
+Words CommandArguments(std::string_view line) {
+  const Words words = SplitArguments(line, CommandSeparators(line));
+  const Command* command = words.empty() ? nullptr : SelectCommand(words[0], words[1]);
+  if (!command || command->own_separators.empty()) return words;
+  return SplitArguments(line, command->own_separators);
 }
 
 DuringSearch CommandDuringSearch(std::string_view line) {

@@ -16,6 +16,9 @@ enum class DuringSearch {
   kStatus,   // not run: the search shows how far it has come, and the line is not echoed
 };
 
+// The words that the command of the line is given, as its handler sees them.
+Words CommandArguments(std::string_view line);
+
 // What the command of the line does during a search; kRuns for a line that has none.
 DuringSearch CommandDuringSearch(std::string_view line);
 

@@ -303,8 +303,7 @@ CommandResult WhisperCommand(const Words& words) {
   return CommandResult::kDone;
 }
 
-CommandResult ChannelCommand(std::string_view line) {
-  const Words words = SplitArguments(line, " \t;");
+CommandResult ChannelCommand(const Words& words) {
   if (words.size() < 2) return PrintUsage("channel <n> [title]");
   const std::int64_t channel = ParseInteger(words[1]);
   if (channel < 0 || channel > 65535) {

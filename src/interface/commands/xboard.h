@@ -21,7 +21,7 @@ CommandResult ListCommand(const Words& words);                     // "list"
 CommandResult ComputerCommand();                                   // "computer"
 CommandResult KibitzCommand(const Words& words);                   // "kibitz"
 CommandResult WhisperCommand(const Words& words);                  // "whisper"
-CommandResult ChannelCommand(std::string_view line);               // "channel"
+CommandResult ChannelCommand(const Words& words);                  // "channel"
 CommandResult RatingCommand(const Words& words);                   // "rating"
 CommandResult MemoryCommand(SmpBlock& block, const Words& words);  // "memory"
 

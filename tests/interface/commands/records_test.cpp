@@ -9,6 +9,7 @@
 #include "common/game_state.h"
 #include "common/settings.h"
 #include "support/chess.h"
+#include "support/commands.h"
 #include "support/files.h"
 
 namespace {
@@ -19,7 +20,7 @@ using testing::HasSubstr;
 std::string RunRead(const std::string& line) {
   display_mask = kShowMoveNumbers;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(ReadCommand(line), CommandResult::kDone);
+  EXPECT_EQ(RunCommand(ReadCommand, line), CommandResult::kDone);
   return testing::internal::GetCapturedStdout();
 }
 
