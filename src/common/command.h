@@ -1,7 +1,7 @@
-// A command line, its words, and what its command tells the caller to do next. Main thread only.
+// What a command tells the caller to do next. Main thread only.
 #pragma once
 
-#include <string>
+#include <string_view>
 
 #include "common/words.h"
 
@@ -12,11 +12,3 @@ enum class CommandResult : int {
   kBusy = 2,        // refused because a search is running; nothing changed
   kRestart = 3,     // done or refused; the caller leaves its loop and starts again
 };
-
-// The line being executed. A command that runs another line writes it here, so after a generated
-// line the words below are the inner line's.
-inline std::string command_line;
-
-// The words of the last split of command_line. Handlers that need other separators split it again
-// and store the result here.
-inline Words arg_words;

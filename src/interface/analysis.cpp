@@ -9,6 +9,7 @@
 #include "common/text.h"
 #include "interface/commands/game.h"
 #include "interface/commands/table.h"
+#include "interface/game_flow.h"
 #include "interface/speech.h"
 #include "search/iteration.h"
 #include "search/ponder.h"
@@ -32,7 +33,7 @@ void AnalysePosition() {
 
 // The line that ended the search, or the next one typed. Nothing at the end of the input.
 std::optional<std::string> NextLine() {
-  if (turn.LineWaiting()) return command_line;
+  if (turn.LineWaiting()) return game_flow.pending_line;
   for (;;) {
     std::string line;
     const InputResult read = WaitInputLine(line);
@@ -78,10 +79,7 @@ bool HandleLine(SmpBlock& block, const std::string& line) {
     TakeBack(words);
     return true;
   }
-  command_line = line;
-  arg_words = SplitArguments(line, CommandSeparators(line));
-  if (arg_words.empty() || arg_words[0][0] == '#') return true;
-  if (DispatchCommand(block) != CommandResult::kNotCommand) return true;
+  if (RunCommandLine(block, line) != CommandResult::kNotCommand) return true;
   if (const MoveWord move = ParseMoveText(GameBoard(), line, Report::kSilent)) {
     PlayMove(move);
   } else {

@@ -3,6 +3,7 @@
 // to, is the turn's own record (search/ponder.h).
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "common/clock.h"
@@ -21,5 +22,9 @@ struct GameFlow {
 
   int resign_streak = 0;  // searches in a row whose score was low enough to resign
   int draw_streak = 0;    // searches in a row whose score was the draw score
+
+  // The line that the main loop is carrying out: the one it read, or the one that ended a search
+  // and waits for the loop that started the search (the main loop or the analysis loop).
+  std::string pending_line;
 };
 inline GameFlow game_flow;

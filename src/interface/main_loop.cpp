@@ -16,8 +16,8 @@
 #include "common/text.h"
 #include "common/threads.h"
 #include "interface/commands/clock.h"
+#include "interface/commands/execute.h"
 #include "interface/commands/game.h"
-#include "interface/commands/table.h"
 #include "interface/commands/xboard.h"
 #include "interface/game_flow.h"
 #include "interface/new_game.h"
@@ -72,11 +72,11 @@ void Prompt() {
   if (!xboard_mode) Print("%s(%d): ", SideTitle(wtm), full_move_number.Load());
 }
 
-// The next line into command_line. The end of standard input ends the program.
+// The next line into pending_line. The end of standard input ends the program.
 bool ReadLine() {
-  const InputResult read = WaitInputLine(command_line);
-  Log("%s(%d): %s\n", SideTitle(wtm), full_move_number.Load(), command_line.c_str());
-  if (read == InputResult::kEndOfInput) EndProgram();
+  const InputResult read = WaitInputLine(game_flow.pending_line);
+  Log("%s(%d): %s\n", SideTitle(wtm), full_move_number.Load(), game_flow.pending_line.c_str());
+  if (read == InputResult::kEndOfInput) EndCommand();
   return read == InputResult::kLine;
 }
 
@@ -98,9 +98,9 @@ enum class LineKind { kMove, kThinkNow, kOther };
 // Steps through the commands of a line; a move of the opponent's is returned in `move`.
 LineKind HandleLine(MoveWord& move) {
   game_flow.opponent_end_time = ClockCentiseconds();
-  arg_words = SplitArguments(command_line, CommandSeparators(command_line));
-  if (arg_words.empty() || arg_words[0][0] == '#') return LineKind::kOther;
-  switch (DispatchCommand(root_block)) {
+  // A copy: a command that searches may leave a line of its own in pending_line.
+  const std::string line = game_flow.pending_line;
+  switch (RunCommandLine(root_block, line)) {
     case CommandResult::kRestart:
       turn.ponder_result = PonderResult::kNotPondered;
       return LineKind::kOther;
@@ -113,7 +113,7 @@ LineKind HandleLine(MoveWord& move) {
     default:
       return LineKind::kOther;
   }
-  const std::string word = SplitArguments(command_line, " \t;")[0];
+  const std::string word = SplitArguments(line, " \t;")[0];
   move = ParseMoveText(GameBoard(), word, Report::kErrors);
   if (!move) return LineKind::kOther;
   previous_variation.moves[1] = kNoMove;
@@ -128,8 +128,7 @@ std::optional<MoveWord> PlayInterruptedPrediction() {
   const MoveWord move = ponder_move;
   PlayOpponentMove(move);
   const bool new_game = turn.new_game_pending;
-  arg_words = SplitArguments(command_line, CommandSeparators(command_line));
-  if (!arg_words.empty()) DispatchCommand(root_block);
+  RunCommandLine(root_block, std::string(game_flow.pending_line));  // a copy, as in HandleLine
   if (new_game || turn.new_game_pending) return std::nullopt;
   return move;
 }
@@ -183,8 +182,7 @@ MoveWord AwaitOpponent() {
 bool CarryOutPendingLine(const Board& searched) {
   const bool new_game = turn.new_game_pending;
   turn.pending_input_state = PendingInput::kNone;
-  arg_words = SplitArguments(command_line, CommandSeparators(command_line));
-  if (!arg_words.empty()) DispatchCommand(root_block);
+  RunCommandLine(root_block, std::string(game_flow.pending_line));  // a copy, as in HandleLine
   return !new_game && !turn.new_game_pending && !force_flag && !turn.move_withdrawn &&
          GameBoard() == searched;
 }

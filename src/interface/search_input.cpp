@@ -1,5 +1,5 @@
 // What a line typed during a search does: it is carried out at once and the search goes on, or it
-// ends the search and waits in command_line for the loop that started it, or it makes a ponder
+// ends the search and waits in pending_line for the loop that started it, or it makes a ponder
 // search the engine's own.
 #include <cinttypes>
 
@@ -65,10 +65,7 @@ Outcome NoCommandWhilePondering(const std::string& line) {
 }
 
 Outcome RunCommand(const std::string& line) {
-  arg_words = SplitArguments(line, CommandSeparators(line));
-  if (arg_words.empty() || arg_words[0][0] == '#') return Outcome::kGoOn;
-  const std::string first = arg_words[0];
-  const CommandResult result = DispatchCommand(root_block);
+  const CommandResult result = RunCommandLine(root_block, line);
   if (result == CommandResult::kDone) return Outcome::kGoOn;
   if (result == CommandResult::kRestart || analysis_active) return Outcome::kEndSearch;
   if (result == CommandResult::kBusy) {
@@ -76,6 +73,7 @@ Outcome RunCommand(const std::string& line) {
     EmitMessage(kShowGeneral, "command not legal now.\n");
   } else if (result == CommandResult::kNotCommand) {
     if (ponder_search_active) return NoCommandWhilePondering(line);
+    const std::string first = SplitArguments(line, CommandSeparators(line))[0];
     EmitMessage(kShowAlways, "unrecognized/illegal command: %s\n", first.c_str());
   }
   return Outcome::kGoOn;
@@ -87,33 +85,16 @@ Outcome HandleLine(const std::string& line, int ply) {
     EmitMessage(kShowGeneral, "ok.\n");
     return Outcome::kGoOn;
   }
-  if (line == ".") {
+  if (CommandDuringSearch(line) == DuringSearch::kStatus) {
     ShowStatus(ply);
     return Outcome::kGoOn;
   }
   EchoLine(line);
-  if (words[0] == "mn") {
-    if (words.size() == 2) {
-      command_line = line;
-      arg_words = words;
-      MoveNumberCommand(root_block);
-    }
-    return Outcome::kGoOn;
-  }
-  if (words[0] == "?") {
-    if (own_search_active) time_abort = search_abort = true;
-    return Outcome::kGoOn;
-  }
-  if (analysis_active && words[0] == "exit") return Outcome::kEndSearch;
-  command_line = line;
   return RunCommand(line);
 }
 
 // The end of input ends the program, once the search has returned.
-void InputHasEnded() {
-  command_line = "end";  // what the search's loop carries out, whatever line ended the search
-  EndProgram();
-}
+void InputHasEnded() { EndCommand(); }
 
 }  // namespace
 
@@ -139,7 +120,7 @@ void HandleSearchInput(int ply) {
       // A line that ends the search after the predicted move came leaves the move to the game.
       const bool predicted = turn.pending_input_state == PendingInput::kPredictedMove ||
                              turn.pending_input_state == PendingInput::kLineAfterPredictedMove;
-      command_line = line;
+      game_flow.pending_line = line;
       turn.pending_input_state =
           predicted ? PendingInput::kLineAfterPredictedMove : PendingInput::kLine;
       search_abort = true;

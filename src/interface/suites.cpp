@@ -202,8 +202,7 @@ void RunNativeTestSuite(SmpBlock& block, std::FILE* file) {
       ReadSolution(rest, true, false);
       TestPosition(totals);
     } else if (!words.empty() && !words[0].starts_with('#')) {
-      command_line = line;
-      ExecuteCommand(block);
+      RunCommandLine(block, line);
     }
   }
   ShowSummary(totals);

@@ -6,7 +6,7 @@
 enum class PendingInput {
   kNone,
   kPredictedMove,           // the predicted move came, and the search goes on as the engine's own
-  kLine,                    // a line ended the search, and waits in command_line
+  kLine,                    // a line ended the search, and waits in the game flow's pending_line
   kLineAfterPredictedMove,  // the predicted move came, and then a line ended the search
 };
 

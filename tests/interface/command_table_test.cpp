@@ -5,12 +5,14 @@
 #include "board/fen.h"
 #include "board/game.h"
 #include "common/game_state.h"
+#include "common/override.h"
 #include "common/settings.h"
 #include "interface/commands/table.h"
 #include "interface/game_flow.h"
 #include "interface/new_game.h"
 #include "search/hash_tables.h"
 #include "search/ponder.h"
+#include "search/state.h"
 
 namespace {
 
@@ -91,6 +93,46 @@ TEST(CommandTable, RefusesWhatWouldDisturbASearch) {
     }
   }
   own_search_active = ponder_search_active = false;
+}
+
+// The words that a running search gives a meaning of their own, as the table's column has them.
+TEST(CommandTable, GivesTheWordsOfARunningSearchTheirMeaning) {
+  EXPECT_EQ(CommandDuringSearch("."), DuringSearch::kStatus);
+  EXPECT_EQ(CommandDuringSearch("bench"), DuringSearch::kRefused);
+  EXPECT_EQ(CommandDuringSearch("force"), DuringSearch::kRestart);
+  EXPECT_EQ(CommandDuringSearch("e4"), DuringSearch::kRuns);
+
+  struct Case {
+    const char* line;
+    bool pondering;
+    bool moves_now;   // the engine's own search is told to end with its best move
+    int move_number;  // what the game's move number is afterwards
+  };
+  const Case cases[] = {
+      {"?", false, true, 3},         {"?", true, false, 3},  // a ponder search goes on
+      {"mn", false, false, 3},        // without its number, and without the usage
+      {"mn 25 26", false, false, 3},  // only the whole form is taken
+      {"mn 25", true, false, 25},
+  };
+  const Override mask(display_mask, int(kShowGeneral));
+  for (const Case& test : cases) {
+    full_move_number = 3;
+    search_abort = time_abort = false;
+    own_search_active = !test.pondering;
+    ponder_search_active = test.pondering;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(RunCommandLine(root_block, test.line), CommandResult::kDone) << test.line;
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(search_abort && time_abort, test.moves_now) << test.line;
+    EXPECT_EQ(full_move_number, test.move_number) << test.line;
+    EXPECT_EQ(output, test.move_number == 3 ? "" : "move number set to 25\n") << test.line;
+  }
+  own_search_active = ponder_search_active = false;
+  search_abort = time_abort = false;
+  full_move_number = 1;
+  // Between searches there is nothing to hurry.
+  EXPECT_EQ(RunLine("?"), CommandResult::kDone);
+  EXPECT_FALSE(search_abort || time_abort);
 }
 
 struct UsageCase {

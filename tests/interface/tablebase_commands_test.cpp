@@ -9,6 +9,7 @@
 #include "common/text.h"
 #include "common/threads.h"
 #include "interface/commands/tablebase.h"
+#include "support/commands.h"
 #include "support/files.h"
 #include "support/tables.h"
 #include "tablebase/cache.h"
@@ -16,15 +17,12 @@
 namespace {
 
 using testing::HasSubstr;
-using Handler = CommandResult (*)(SmpBlock&);
-
 // What the command prints, split as the command processor splits its lines.
+template <typename Handler>
 std::string Command(Handler handler, const std::string& line,
                     CommandResult expected = CommandResult::kDone) {
-  command_line = line;
-  arg_words = SplitArguments(line, " \t;=/");
   testing::internal::CaptureStdout();
-  EXPECT_EQ(handler(root_block), expected) << line;
+  EXPECT_EQ(RunCommand(handler, line), expected) << line;
   return testing::internal::GetCapturedStdout();
 }
 

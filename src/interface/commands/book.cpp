@@ -12,13 +12,6 @@
 
 namespace {
 
-// The book's words keep '=' and '/', which its masks and file names may hold.
-CommandResult RunBookCommand() {
-  arg_words = SplitArguments(command_line, " \t;");
-  BookCommand(arg_words);
-  return CommandResult::kDone;
-}
-
 void SetWeights(float frequency, float evaluation, float learned) {
   bookw_frequency = frequency;
   bookw_evaluation = evaluation;
@@ -31,27 +24,34 @@ bool IsLeadingPart(const std::string& word, std::string_view whole) {
 
 }  // namespace
 
-CommandResult BookOptionsCommand(SmpBlock&) { return RunBookCommand(); }
-CommandResult BookCreateCommand(SmpBlock&) { return RunBookCommand(); }
+CommandResult BookOptionsCommand(const Words& words) {
+  BookCommand(words);
+  return CommandResult::kDone;
+}
 
-CommandResult BookWeightsCommand(SmpBlock&) {
-  if (arg_words.size() < 2) {
+CommandResult BookCreateCommand(const Words& words) {
+  BookCommand(words);
+  return CommandResult::kDone;
+}
+
+CommandResult BookWeightsCommand(const Words& words) {
+  if (words.size() < 2) {
     EmitMessage(kShowGeneral, "frequency (freq)..............%4.2f\n", double(bookw_frequency));
     EmitMessage(kShowGeneral, "static evaluation (eval)......%4.2f\n", double(bookw_evaluation));
     EmitMessage(kShowGeneral, "learning (learn)..............%4.2f\n", double(bookw_learned));
     return CommandResult::kDone;
   }
-  const float value = float(std::strtod(arg_words[2].c_str(), nullptr));
-  const std::string& weight = arg_words[1];
+  const float value = float(std::strtod(words[2].c_str(), nullptr));
+  const std::string& weight = words[1];
   if (weight == "freq") bookw_frequency = value;
   if (weight == "eval") bookw_evaluation = value;
   if (weight == "learn") bookw_learned = value;
   return CommandResult::kDone;
 }
 
-CommandResult ModeCommand(SmpBlock&) {
-  if (arg_words.size() > 1) {
-    const std::string& mode = arg_words[1];
+CommandResult ModeCommand(const Words& words) {
+  if (words.size() > 1) {
+    const std::string& mode = words[1];
     if (mode == "tournament") {
       tournament_mode = true;
       EmitMessage(kShowGeneral, "use 'settc' command if a game is restarted after Veskar\n");
@@ -69,13 +69,13 @@ CommandResult ModeCommand(SmpBlock&) {
   return CommandResult::kDone;
 }
 
-CommandResult LearnCommand(SmpBlock&) {
-  if (arg_words.size() != 2) return CommandResult::kDone;
-  if (IsLeadingPart(arg_words[1], "clear")) {
+CommandResult LearnCommand(const Words& words) {
+  if (words.size() != 2) return CommandResult::kDone;
+  if (IsLeadingPart(words[1], "clear")) {
     ClearBookLearning();
     return CommandResult::kDone;
   }
-  learn_enabled = ParseInteger(arg_words[1]) != 0;
+  learn_enabled = ParseInteger(words[1]) != 0;
   EmitMessage(kShowGeneral, learn_enabled ? "book learning enabled\n" : "book learning disabled\n");
   return CommandResult::kDone;
 }

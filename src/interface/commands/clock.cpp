@@ -99,13 +99,13 @@ void SizeTablesForControl() {
 constexpr Centiseconds kShortestLoggedTarget = kSecond;
 
 // A clock as the interface reports it, in hundredths of a second: kept for this turn, and logged.
-std::optional<int> ReportedClock(const char* usage, std::optional<int>& report, const char* owner,
-                                 Side side) {
-  if (arg_words.size() < 2) {
+std::optional<int> ReportedClock(const Words& words, const char* usage, std::optional<int>& report,
+                                 const char* owner, Side side) {
+  if (words.size() < 2) {
     PrintUsage(usage);
     return std::nullopt;
   }
-  const auto time = IntInRange(arg_words[1], -kLongestCentiseconds, kLongestCentiseconds, "time");
+  const auto time = IntInRange(words[1], -kLongestCentiseconds, kLongestCentiseconds, "time");
   if (!time) return std::nullopt;
   ReportClock(report, *time);
   if (target_time >= kShortestLoggedTarget) LogClock(owner, clock_remaining[side]);
@@ -140,27 +140,27 @@ struct ConsoleControls {
   int increment = 0;
 };
 
-std::optional<ConsoleControls> ReadConsoleControls() {
-  const int words = arg_words.size();
+std::optional<ConsoleControls> ReadConsoleControls(const Words& words) {
+  const int count = words.size();
   ConsoleControls controls;
-  if (words >= 2 && IsSuddenDeathWord(arg_words[1])) {
+  if (count >= 2 && IsSuddenDeathWord(words[1])) {
     controls.primary.moves = kSuddenDeathMoves;
     controls.state = SuddenDeath::kNow;
   }
-  if (words >= 3) {
-    const auto given = ReadConsoleControl(arg_words[1], arg_words[2]);
+  if (count >= 3) {
+    const auto given = ReadConsoleControl(words[1], words[2]);
     if (!given) return std::nullopt;
     controls.primary = *given;
   }
   controls.secondary = controls.primary;
-  if (words >= 5) {
-    const auto given = ReadConsoleControl(arg_words[3], arg_words[4]);
+  if (count >= 5) {
+    const auto given = ReadConsoleControl(words[3], words[4]);
     if (!given) return std::nullopt;
     controls.secondary = *given;
-    if (IsSuddenDeathWord(arg_words[3])) controls.state = SuddenDeath::kAfterControl;
+    if (IsSuddenDeathWord(words[3])) controls.state = SuddenDeath::kAfterControl;
   }
-  if (words >= 6) {
-    const auto seconds = IntInRange(arg_words[5], 0, kLongestSeconds, "the increment");
+  if (count >= 6) {
+    const auto seconds = IntInRange(words[5], 0, kLongestSeconds, "the increment");
     if (!seconds) return std::nullopt;
     controls.increment = *seconds * kSecond;
   }
@@ -180,9 +180,9 @@ std::string ControlTimeText(int time, ControlUnits units) {
 }
 
 // Everything is read before anything changes, so that a wrong word changes nothing.
-CommandResult ConsoleTime() {
+CommandResult ConsoleTime(const Words& words) {
   if (SearchActive()) return CommandResult::kBusy;
-  const std::optional<ConsoleControls> controls = ReadConsoleControls();
+  const std::optional<ConsoleControls> controls = ReadConsoleControls(words);
   if (!controls) return CommandResult::kDone;
   control_moves = controls->primary.moves;
   control_time = controls->primary.time;
@@ -240,13 +240,13 @@ void PlaceReportedClocks() {
   if (reported_opponent_clock) clock_remaining[Opponent(own_side)] = *reported_opponent_clock;
 }
 
-CommandResult LevelCommand(SmpBlock&) {
-  if (arg_words.size() < 4) return PrintUsage("level <nmoves> <stime> <inc>");
-  const auto moves = IntInRange(arg_words[1], 0, kMostMoves, "the number of moves");
+CommandResult LevelCommand(const Words& words) {
+  if (words.size() < 4) return PrintUsage("level <nmoves> <stime> <inc>");
+  const auto moves = IntInRange(words[1], 0, kMostMoves, "the number of moves");
   if (!moves) return CommandResult::kDone;
-  const auto time = ParseMinutesAndSeconds(arg_words[2]);
+  const auto time = ParseMinutesAndSeconds(words[2]);
   if (!time) return CommandResult::kDone;
-  const auto increment = IntInRange(arg_words[3], 0, kLongestSeconds, "the increment");
+  const auto increment = IntInRange(words[3], 0, kLongestSeconds, "the increment");
   if (!increment) return CommandResult::kDone;
 
   control_moves = *moves ? *moves : kSuddenDeathMoves;
@@ -265,14 +265,14 @@ CommandResult LevelCommand(SmpBlock&) {
   return CommandResult::kDone;
 }
 
-CommandResult TimeCommand(SmpBlock&) {
-  if (!xboard_mode) return ConsoleTime();
-  ReportedClock("time <time(unit=.01 secs))>", reported_engine_clock, "Veskar", own_side);
+CommandResult TimeCommand(const Words& words) {
+  if (!xboard_mode) return ConsoleTime(words);
+  ReportedClock(words, "time <time(unit=.01 secs))>", reported_engine_clock, "Veskar", own_side);
   return CommandResult::kDone;
 }
 
-CommandResult OtimeCommand(SmpBlock&) {
-  const auto time = ReportedClock("otime <time(unit=.01 secs))>", reported_opponent_clock,
+CommandResult OtimeCommand(const Words& words) {
+  const auto time = ReportedClock(words, "otime <time(unit=.01 secs))>", reported_opponent_clock,
                                   "opponent", Opponent(own_side));
   if (!time) return CommandResult::kDone;
   // Shown whatever the display mask: the interface must see the claim.
@@ -283,10 +283,10 @@ CommandResult OtimeCommand(SmpBlock&) {
   return CommandResult::kDone;
 }
 
-CommandResult TimeleftCommand(SmpBlock&) {
-  if (arg_words.size() < 3) return PrintUsage("timeleft <wtime> <btime>");
-  const auto white = IntInRange(arg_words[1], -kLongestSeconds, kLongestSeconds, "wtime");
-  const auto black = IntInRange(arg_words[2], -kLongestSeconds, kLongestSeconds, "btime");
+CommandResult TimeleftCommand(const Words& words) {
+  if (words.size() < 3) return PrintUsage("timeleft <wtime> <btime>");
+  const auto white = IntInRange(words[1], -kLongestSeconds, kLongestSeconds, "wtime");
+  const auto black = IntInRange(words[2], -kLongestSeconds, kLongestSeconds, "btime");
   if (!white || !black) return CommandResult::kDone;
   clock_remaining[kWhite] = *white * kSecond;
   clock_remaining[kBlack] = *black * kSecond;
@@ -295,14 +295,13 @@ CommandResult TimeleftCommand(SmpBlock&) {
   return CommandResult::kDone;
 }
 
-CommandResult SettcCommand(SmpBlock&) {
-  if (SearchActive()) return CommandResult::kBusy;
-  if (arg_words.size() < 5) return PrintUsage("settc <wmoves> <wtime> <bmoves> <btime>");
-  const auto white_moves = IntInRange(arg_words[1], 1, kSuddenDeathMoves, "wmoves");
-  const auto black_moves = IntInRange(arg_words[3], 1, kSuddenDeathMoves, "bmoves");
+CommandResult SettcCommand(const Words& words) {
+  if (words.size() < 5) return PrintUsage("settc <wmoves> <wtime> <bmoves> <btime>");
+  const auto white_moves = IntInRange(words[1], 1, kSuddenDeathMoves, "wmoves");
+  const auto black_moves = IntInRange(words[3], 1, kSuddenDeathMoves, "bmoves");
   if (!white_moves || !black_moves) return CommandResult::kDone;
-  const int white_minutes = ParseClockText(arg_words[2]);
-  const int black_minutes = ParseClockText(arg_words[4]);
+  const int white_minutes = ParseClockText(words[2]);
+  const int black_minutes = ParseClockText(words[4]);
   if (white_minutes > kLongestMinutes || black_minutes > kLongestMinutes) {
     EmitMessage(kShowAlways, "ERROR.  a clock may hold %d minutes at most.\n", kLongestMinutes);
     return CommandResult::kDone;
@@ -322,7 +321,7 @@ CommandResult SettcCommand(SmpBlock&) {
   return CommandResult::kDone;
 }
 
-CommandResult ClockCommand(SmpBlock&) {
+CommandResult ClockCommand() {
   ShowClocks();
   return CommandResult::kDone;
 }
@@ -336,18 +335,18 @@ void ShowClocks() {
   }
 }
 
-CommandResult FlagCommand(SmpBlock&) {
-  if (arg_words.size() < 2) return PrintUsage("flag on|off");
-  if (arg_words[1] == "on") flag_enabled = true;
-  if (arg_words[1] == "off") flag_enabled = false;
+CommandResult FlagCommand(const Words& words) {
+  if (words.size() < 2) return PrintUsage("flag on|off");
+  if (words[1] == "on") flag_enabled = true;
+  if (words[1] == "off") flag_enabled = false;
   EmitMessage(kShowGeneral,
               flag_enabled ? "end game on time forfeits\n" : "ignore time forfeits\n");
   return CommandResult::kDone;
 }
 
-CommandResult OperatorCommand(SmpBlock&) {
-  if (arg_words.size() < 2) return PrintUsage("operator <seconds>");
-  const int seconds = ParseClockText(arg_words[1]);
+CommandResult OperatorCommand(const Words& words) {
+  if (words.size() < 2) return PrintUsage("operator <seconds>");
+  const int seconds = ParseClockText(words[1]);
   if (seconds > kLongestSeconds) {
     EmitMessage(kShowAlways, "ERROR.  at most %d seconds may be reserved.\n", kLongestSeconds);
     return CommandResult::kDone;
@@ -357,9 +356,9 @@ CommandResult OperatorCommand(SmpBlock&) {
   return CommandResult::kDone;
 }
 
-CommandResult SurplusCommand(SmpBlock&) {
-  if (arg_words.size() == 2) {
-    const auto minutes = IntInRange(arg_words[1], 0, kLongestMinutes, "the surplus");
+CommandResult SurplusCommand(const Words& words) {
+  if (words.size() == 2) {
+    const auto minutes = IntInRange(words[1], 0, kLongestMinutes, "the surplus");
     if (!minutes) return CommandResult::kDone;
     surplus_time = *minutes * kMinute;
   }
@@ -367,11 +366,11 @@ CommandResult SurplusCommand(SmpBlock&) {
   return CommandResult::kDone;
 }
 
-CommandResult TimebookCommand(SmpBlock&) {
+CommandResult TimebookCommand(const Words& words) {
   constexpr int kMostFactor = 500, kMostSpan = 30;
-  if (arg_words.size() < 3) return PrintUsage("timebook <percentage> <move span>");
-  const std::int64_t factor = ParseInteger(arg_words[1]);
-  const std::int64_t span = ParseInteger(arg_words[2]);
+  if (words.size() < 3) return PrintUsage("timebook <percentage> <move span>");
+  const std::int64_t factor = ParseInteger(words[1]);
+  const std::int64_t span = ParseInteger(words[2]);
   timebook_factor = int(factor);
   timebook_span = int(span);
   if (factor < 0 || factor > kMostFactor) {
@@ -385,11 +384,11 @@ CommandResult TimebookCommand(SmpBlock&) {
   return CommandResult::kDone;
 }
 
-CommandResult UsageCommand(SmpBlock&) {
+CommandResult UsageCommand(const Words& words) {
   constexpr int kMostChange = 50;
-  if (arg_words.size() < 2) return PrintUsage("usage <percentage>");
+  if (words.size() < 2) return PrintUsage("usage <percentage>");
   time_usage_percent =
-      int(std::clamp<std::int64_t>(ParseInteger(arg_words[1]), -kMostChange, kMostChange));
+      int(std::clamp<std::int64_t>(ParseInteger(words[1]), -kMostChange, kMostChange));
   EmitMessage(kShowGeneral, "time usage up front set to %d percent increase/(-)decrease.\n",
               time_usage_percent);
   return CommandResult::kDone;
@@ -397,7 +396,7 @@ CommandResult UsageCommand(SmpBlock&) {
 
 // It reads its answers on the main thread, which a running search needs for its own input, and
 // charges both clocks, which the game in progress owns: a search must end first.
-CommandResult TimeTestCommand(SmpBlock&) {
+CommandResult TimeTestCommand() {
   constexpr std::size_t kLongestAnswer = 127;
   if (SearchIsRunning()) return CommandResult::kBusy;
   for (;;) {
@@ -406,7 +405,7 @@ CommandResult TimeTestCommand(SmpBlock&) {
     std::fflush(stdout);
     std::string answer;
     const InputResult input = WaitInputLine(answer);
-    if (input == InputResult::kEndOfInput) return EndProgram();
+    if (input == InputResult::kEndOfInput) return EndCommand();
     if (input != InputResult::kLine) continue;
     answer.resize(std::min(answer.size(), kLongestAnswer));
     const std::int64_t given = ParseInteger(answer);

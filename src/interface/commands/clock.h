@@ -1,7 +1,6 @@
 // The clocks and the time control.
 #pragma once
 
-#include "common/block.h"
 #include "common/clock.h"
 #include "common/command.h"
 
@@ -11,18 +10,18 @@ constexpr int kLongestMinutes = 60'000;
 constexpr int kLongestSeconds = kLongestMinutes * 60;
 constexpr int kLongestCentiseconds = kLongestSeconds * kSecond;
 
-CommandResult LevelCommand(SmpBlock& block);     // "level"
-CommandResult TimeCommand(SmpBlock& block);      // "time": a clock for xboard, else the control
-CommandResult OtimeCommand(SmpBlock& block);     // "otime"
-CommandResult TimeleftCommand(SmpBlock& block);  // "timeleft"
-CommandResult SettcCommand(SmpBlock& block);     // "settc"
-CommandResult ClockCommand(SmpBlock& block);     // "clock"
-CommandResult FlagCommand(SmpBlock& block);      // "flag"
-CommandResult OperatorCommand(SmpBlock& block);  // "operator"
-CommandResult SurplusCommand(SmpBlock& block);   // "surplus"
-CommandResult TimebookCommand(SmpBlock& block);  // "timebook"
-CommandResult UsageCommand(SmpBlock& block);     // "usage"
-CommandResult TimeTestCommand(SmpBlock& block);  // "tt"
+CommandResult LevelCommand(const Words& words);     // "level"
+CommandResult TimeCommand(const Words& words);      // "time": a clock for xboard, else the control
+CommandResult OtimeCommand(const Words& words);     // "otime"
+CommandResult TimeleftCommand(const Words& words);  // "timeleft"
+CommandResult SettcCommand(const Words& words);     // "settc"
+CommandResult ClockCommand();                       // "clock"
+CommandResult FlagCommand(const Words& words);      // "flag"
+CommandResult OperatorCommand(const Words& words);  // "operator"
+CommandResult SurplusCommand(const Words& words);   // "surplus"
+CommandResult TimebookCommand(const Words& words);  // "timebook"
+CommandResult UsageCommand(const Words& words);     // "usage"
+CommandResult TimeTestCommand();                    // "tt"
 
 // What "clock" shows: the time left to each side, and the moves to its next control.
 void ShowClocks();

@@ -147,9 +147,9 @@ File OpenHelpFile() {
 
 }  // namespace
 
-CommandResult DisplayCommand(SmpBlock&) {
-  const std::string& option = arg_words[1];
-  if (arg_words.size() < 2) {
+CommandResult DisplayCommand(const Words& words) {
+  const std::string& option = words[1];
+  if (words.size() < 2) {
     Print("%s", DrawBoard(GameBoard().position).c_str());
   } else if (ChangeDisplayClass(option)) {
   } else if (MatchesWord("everything", option)) {
@@ -164,7 +164,7 @@ CommandResult DisplayCommand(SmpBlock&) {
   return CommandResult::kDone;
 }
 
-CommandResult InfoCommand(SmpBlock&) {
+CommandResult InfoCommand() {
   EmitMessage(kShowGeneral, "Veskar version %s\n", version_text);
   EmitMessage(kShowGeneral, "number of threads =         %2d\n", thread_limit.Load());
   EmitMessage(kShowGeneral, "hash table memory =      %5s\n",
@@ -180,13 +180,13 @@ CommandResult InfoCommand(SmpBlock&) {
   return CommandResult::kDone;
 }
 
-CommandResult HelpCommand(SmpBlock&) {
+CommandResult HelpCommand(const Words& words) {
   const File file = OpenHelpFile();
   if (!file) {
     Print("ERROR.  Unable to open \"%s\" -- help unavailable\n", kHelpFile);
     return CommandResult::kDone;
   }
-  const std::string& topic = arg_words[1];
+  const std::string& topic = words[1];
   if (!topic.empty()) {
     std::string line;
     bool found = false;
@@ -203,8 +203,7 @@ CommandResult HelpCommand(SmpBlock&) {
   return CommandResult::kDone;
 }
 
-CommandResult ScoreCommand(SmpBlock&) {
-  if (SearchActive()) return CommandResult::kBusy;
+CommandResult ScoreCommand() {
   const Board board = GameBoard();
   const ScoreBreakdown terms = BreakDownScore(board);
   const auto text = [](int score) { return ScoreText(score, kWhite); };
@@ -230,8 +229,8 @@ CommandResult ScoreCommand(SmpBlock&) {
   return CommandResult::kDone;
 }
 
-CommandResult OutputCommand(SmpBlock&) {
-  const std::string& word = arg_words[1];
+CommandResult OutputCommand(const Words& words) {
+  const std::string& word = words[1];
   if (word == "long" || word == "short") {
     long_notation = word == "long";
   } else {
@@ -243,11 +242,11 @@ CommandResult OutputCommand(SmpBlock&) {
   return CommandResult::kDone;
 }
 
-CommandResult LineLengthCommand(SmpBlock&) {
+CommandResult LineLengthCommand(const Words& words) {
   constexpr int kShortest = 20, kLongest = 4096;  // a variation's longest item must fit a line
-  if (arg_words.size() > 2) return PrintUsage("linelength <n>");
-  if (arg_words.size() == 2) {
-    const auto length = IntInRange(arg_words[1], kShortest, kLongest, "the line length");
+  if (words.size() > 2) return PrintUsage("linelength <n>");
+  if (words.size() == 2) {
+    const auto length = IntInRange(words[1], kShortest, kLongest, "the line length");
     if (!length) return CommandResult::kDone;
     line_length = *length;
   }
@@ -255,9 +254,9 @@ CommandResult LineLengthCommand(SmpBlock&) {
   return CommandResult::kDone;
 }
 
-CommandResult ShowCommand(SmpBlock&) {
-  if (arg_words.size() < 2) return PrintUsage("show book");
-  if (MatchesWord("book", arg_words[1])) {
+CommandResult ShowCommand(const Words& words) {
+  if (words.size() < 2) return PrintUsage("show book");
+  if (MatchesWord("book", words[1])) {
     show_book_stats = !show_book_stats;
     EmitMessage(kShowGeneral,
                 show_book_stats ? "show book statistics\n" : "don't show book statistics\n");
@@ -265,18 +264,18 @@ CommandResult ShowCommand(SmpBlock&) {
   return CommandResult::kDone;
 }
 
-CommandResult SpeechCommand(SmpBlock&) {
-  if (arg_words.size() < 2) return PrintUsage("speech on|off");
-  if (arg_words[1] == "on") speech_enabled = true;
-  if (arg_words[1] == "off") speech_enabled = false;
+CommandResult SpeechCommand(const Words& words) {
+  if (words.size() < 2) return PrintUsage("speech on|off");
+  if (words[1] == "on") speech_enabled = true;
+  if (words[1] == "off") speech_enabled = false;
   EmitMessage(kShowAlways, speech_enabled ? "Audio output enabled\n" : "Audio output disabled\n");
   return CommandResult::kDone;
 }
 
-CommandResult AlarmCommand(SmpBlock&) {
-  if (arg_words[1] == "on") {
+CommandResult AlarmCommand(const Words& words) {
+  if (words[1] == "on") {
     alarm_char = '\a';
-  } else if (arg_words[1] == "off") {
+  } else if (words[1] == "off") {
     alarm_char = '\0';
   } else {
     PrintUsage("alarm on|off");
@@ -284,7 +283,7 @@ CommandResult AlarmCommand(SmpBlock&) {
   return CommandResult::kDone;
 }
 
-CommandResult TagsCommand(SmpBlock&) {
+CommandResult TagsCommand() {
   Print("%s",
         (TagLine("Event", pgn_event) + TagLine("Site", pgn_site) + TagLine("Date", TodayText()) +
          TagLine("Round", pgn_round) + TagLine("White", pgn_white) +
@@ -294,7 +293,7 @@ CommandResult TagsCommand(SmpBlock&) {
   return CommandResult::kDone;
 }
 
-CommandResult HistoryCommand(SmpBlock&) {
+CommandResult HistoryCommand() {
   if (!game_stream) return CommandResult::kDone;
   std::string text = "    white       black\n";
   const int records = HistoryIndex();
@@ -308,12 +307,9 @@ CommandResult HistoryCommand(SmpBlock&) {
   return CommandResult::kDone;
 }
 
-CommandResult LogCommand(SmpBlock&) {
-  arg_words = SplitArguments(command_line, " \t=");
-  const std::string& word = arg_words[1];
+CommandResult LogCommand(const Words& words) {
+  const std::string& word = words[1];
   if (word.empty()) return PrintUsage("log on|off|n [filename]");
-  // The search's messages go to the log while it runs.
-  if ((word == "on" || word == "off") && SearchActive()) return CommandResult::kBusy;
   if (word == "on") {
     // The new game-history file goes on with the moves of the game so far, and with those taken
     // back, which a reset can still play again.
@@ -336,7 +332,7 @@ CommandResult LogCommand(SmpBlock&) {
     const auto number = IntInRange(word, 1, kLastLogNumber, "the log number");
     if (number && log_counter == 0) log_counter = *number;
   } else {
-    ShowLogTail(ParseInteger(word), arg_words[2]);
+    ShowLogTail(ParseInteger(word), words[2]);
   }
   return CommandResult::kDone;
 }

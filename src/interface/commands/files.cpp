@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr std::string_view kFileSeparators = " \t=";  // a path keeps its '/'
 constexpr std::size_t kMoveLineLength = 59;
 constexpr std::size_t kMaxTitleLength = 63;
 
@@ -106,24 +105,21 @@ void RunCommandLines(SmpBlock& block, std::FILE* stream, const std::string& name
   std::string line;
   while (!exit_requested && ReadLine(stream, line)) {
     if (comments) line = line.substr(0, line.find("->"));
-    command_line = line;
-    ExecuteCommand(block);
+    RunCommandLine(block, line);
   }
   exit_requested = false;
   running_files.pop_back();
 }
 
-CommandResult SaveGameCommand(SmpBlock&) {
-  arg_words = SplitArguments(command_line, kFileSeparators);
-  if (WriteText(arg_words[1], GameRecord())) Print("PGN save complete.\n");
+CommandResult SaveGameCommand(const Words& words) {
+  if (WriteText(words[1], GameRecord())) Print("PGN save complete.\n");
   return CommandResult::kDone;
 }
 
-CommandResult SavePositionCommand(SmpBlock&) {
-  arg_words = SplitArguments(command_line, kFileSeparators);
+CommandResult SavePositionCommand(const Words& words) {
   // During a search the root block holds a node of the tree; the game is elsewhere.
   const std::string position = FenText(GameBoard());
-  const std::string& name = arg_words[1];
+  const std::string& name = words[1];
   if (name == "*") {
     // The moves recorded so far lead to this position, not from it: a game that starts here is a
     // game of its own, as after a set-up.
@@ -142,15 +138,13 @@ CommandResult SavePositionCommand(SmpBlock&) {
   return CommandResult::kDone;
 }
 
-CommandResult InputCommand(SmpBlock&) {
-  if (SearchActive()) return CommandResult::kBusy;
-  arg_words = SplitArguments(command_line, kFileSeparators);
-  if (arg_words.size() < 2) return PrintUsage("input <filename>");
-  if (OpenCommandFile(arg_words[1]) == OpenResult::kUnreadable) Print("file does not exist.\n");
+CommandResult InputCommand(const Words& words) {
+  if (words.size() < 2) return PrintUsage("input <filename>");
+  if (OpenCommandFile(words[1]) == OpenResult::kUnreadable) Print("file does not exist.\n");
   return CommandResult::kDone;
 }
 
-CommandResult ExitCommand(SmpBlock&) {
+CommandResult ExitCommand() {
   if (analysis_active) return CommandResult::kNotCommand;
   if (!running_files.empty()) {
     exit_requested = true;
@@ -161,41 +155,38 @@ CommandResult ExitCommand(SmpBlock&) {
   return CommandResult::kDone;
 }
 
-CommandResult LoadCommand(SmpBlock& block) {
-  if (SearchActive()) return CommandResult::kBusy;
-  arg_words = SplitArguments(command_line, kFileSeparators);
-  if (arg_words.size() < 3) return PrintUsage("input <filename> title");
-  const File file = OpenFile(arg_words[1], "r");
+CommandResult LoadCommand(SmpBlock& block, const Words& words) {
+  if (words.size() < 3) return PrintUsage("input <filename> title");
+  const File file = OpenFile(words[1], "r");
   if (!file) {
     Print("file does not exist.\n");
     return CommandResult::kDone;
   }
-  const std::string title = arg_words[2].substr(0, kMaxTitleLength);
-  std::string line;
+  const std::string title = words[2].substr(0, kMaxTitleLength);
+  std::string file_line;
   bool found = false;
-  while (!found && ReadLine(file.get(), line)) found = IsTitleLine(line, title);
-  while (found && ReadLine(file.get(), line)) {
+  while (!found && ReadLine(file.get(), file_line)) found = IsTitleLine(file_line, title);
+  while (found && ReadLine(file.get(), file_line)) {
     // Only the position is taken from the file: no other line of it is ever run.
-    if (SplitArguments(line, " \t;\n")[0] == "setboard") {
-      command_line = line;
-      ExecuteCommand(block);
+    if (SplitArguments(file_line, " \t;\n")[0] == "setboard") {
+      RunCommandLine(block, file_line);
       break;
     }
   }
   return CommandResult::kDone;
 }
 
-CommandResult PgnCommand(SmpBlock&) {
-  if (arg_words.size() < 3) return PrintUsage("pgn <tag> <value>");
-  const std::string& tag = arg_words[1];
-  std::string words;
-  for (const std::string& word : arg_words.From(2).list) words += word + " ";
-  words.resize(std::min(words.size(), kMaxTagLength));
-  const std::string single = arg_words[2];
-  if (tag == "Event") pgn_event = words;
-  if (tag == "Site") pgn_site = words;
-  if (tag == "White") pgn_white = words;
-  if (tag == "Black") pgn_black = words;
+CommandResult PgnCommand(const Words& words) {
+  if (words.size() < 3) return PrintUsage("pgn <tag> <value>");
+  const std::string& tag = words[1];
+  std::string text;
+  for (const std::string& word : words.From(2).list) text += word + " ";
+  text.resize(std::min(text.size(), kMaxTagLength));
+  const std::string single = words[2];
+  if (tag == "Event") pgn_event = text;
+  if (tag == "Site") pgn_site = text;
+  if (tag == "White") pgn_white = text;
+  if (tag == "Black") pgn_black = text;
   if (tag == "Round") pgn_round = single;
   if (tag == "WhiteElo") pgn_white_elo = single;
   if (tag == "BlackElo") pgn_black_elo = single;

@@ -7,12 +7,12 @@
 #include "common/block.h"
 #include "common/command.h"
 
-CommandResult SaveGameCommand(SmpBlock& block);      // "savegame"
-CommandResult SavePositionCommand(SmpBlock& block);  // "savepos"
-CommandResult InputCommand(SmpBlock& block);         // "input"
-CommandResult ExitCommand(SmpBlock& block);          // "exit"
-CommandResult LoadCommand(SmpBlock& block);          // "load"
-CommandResult PgnCommand(SmpBlock& block);           // "pgn"
+CommandResult SaveGameCommand(const Words& words);               // "savegame"
+CommandResult SavePositionCommand(const Words& words);           // "savepos"
+CommandResult InputCommand(const Words& words);                  // "input"
+CommandResult ExitCommand();                                     // "exit"
+CommandResult LoadCommand(SmpBlock& block, const Words& words);  // "load"
+CommandResult PgnCommand(const Words& words);                    // "pgn"
 
 // Runs every line of the file through the command processor, up to its end or an "exit" line,
 // which ends this file alone. With `comments`, the text of a line from the first "->" on is left

@@ -18,7 +18,7 @@
 #include "interface/analysis.h"
 #include "interface/commands/arguments.h"
 #include "interface/commands/clock.h"
-#include "interface/commands/table.h"
+#include "interface/commands/execute.h"
 #include "interface/game_flow.h"
 #include "interface/new_game.h"
 #include "search/ponder.h"
@@ -39,9 +39,9 @@ std::optional<int> MoveNumber(std::int64_t number, int least) {
   return int(number);
 }
 
-// A move number from the command's second word.
-std::optional<int> MoveNumberArgument(int least) {
-  return MoveNumber(ParseInteger(arg_words[1]), least);
+// A move number from a command's word.
+std::optional<int> MoveNumberArgument(const std::string& word, int least) {
+  return MoveNumber(ParseInteger(word), least);
 }
 
 // The side to move passes, unless that would leave its king to be taken.
@@ -148,10 +148,10 @@ void EngineTakesSide(Side side) {
   if (xboard_mode) PlaceReportedClocks();
 }
 
-CommandResult WhiteCommand(SmpBlock&) { return GiveMoveTo(kWhite); }
-CommandResult BlackCommand(SmpBlock&) { return GiveMoveTo(kBlack); }
+CommandResult WhiteCommand() { return GiveMoveTo(kWhite); }
+CommandResult BlackCommand() { return GiveMoveTo(kBlack); }
 
-CommandResult GoCommand(SmpBlock&) {
+CommandResult GoCommand() {
   const std::string& name = wtm == kWhite ? pgn_white : pgn_black;
   if (!name.starts_with(kEngineName)) std::swap(pgn_white, pgn_black);
   force_flag = false;
@@ -159,17 +159,17 @@ CommandResult GoCommand(SmpBlock&) {
   return CommandResult::kThink;
 }
 
-CommandResult ForceCommand(SmpBlock&) {
+CommandResult ForceCommand(const Words& words) {
   if (xboard_mode) {
     force_flag = true;
     return CommandResult::kRestart;
   }
-  if (arg_words.size() < 2) return PrintUsage("force <move>");
-  if (arg_words[1].size() > kLongestMoveWord) {
+  if (words.size() < 2) return PrintUsage("force <move>");
+  if (words[1].size() > kLongestMoveWord) {
     Print("illegal move.\n");
     return CommandResult::kDone;
   }
-  const std::string move_word = arg_words[1];
+  const std::string move_word = words[1];
   // The pass that lets Black begin a game is part of its start, not a move to replace.
   const int start_plies = StartBoard().side == kBlack;
   const int last_move_number = full_move_number - (wtm == kWhite);
@@ -196,15 +196,15 @@ CommandResult ForceCommand(SmpBlock&) {
   return CommandResult::kDone;
 }
 
-CommandResult PlayOtherCommand(SmpBlock&) {
+CommandResult PlayOtherCommand() {
   force_flag = false;
   EngineTakesSide(Opponent(wtm));
   return CommandResult::kDone;
 }
 
-CommandResult NewCommand(SmpBlock&) {
+CommandResult NewCommand() {
   turn.new_game_pending = true;
-  if (SearchInProgress()) return CommandResult::kRestart;
+  if (SearchActive()) return CommandResult::kRestart;
   // With a thread limit the helpers end with the game, whether or not the last search had woken
   // them; the next search starts them afresh.
   if (thread_limit) {
@@ -215,39 +215,35 @@ CommandResult NewCommand(SmpBlock&) {
   return CommandResult::kRestart;
 }
 
-CommandResult EditCommand(SmpBlock&) {
+CommandResult EditCommand() {
   if (BoardEditor()) AfterSetUp();
   return CommandResult::kDone;
 }
 
-CommandResult SetBoardCommand(SmpBlock&) {
-  arg_words = SplitArguments(command_line, " \t;=");
-  if (arg_words.size() < 3) return PrintUsage("setboard <fen>");
-  return SetUp(arg_words.From(1));
+CommandResult SetBoardCommand(const Words& words) {
+  if (words.size() < 3) return PrintUsage("setboard <fen>");
+  return SetUp(words.From(1));
 }
 
-CommandResult FenLineCommand(SmpBlock&) {
-  arg_words = SplitArguments(command_line, " \t;=");
-  return SetUp(arg_words);
-}
+CommandResult FenLineCommand(const Words& words) { return SetUp(words); }
 
-CommandResult WildCommand(SmpBlock&) {
-  if (arg_words.size() < 2) return PrintUsage("wild <value>");
-  if (ParseInteger(arg_words[1]) == 7) {
+CommandResult WildCommand(const Words& words) {
+  if (words.size() < 2) return PrintUsage("wild <value>");
+  if (ParseInteger(words[1]) == 7) {
     // A set-up, as "setboard" makes it, and refused as that is while a search runs.
-    if (!SearchInProgress()) SetUp(SplitArguments("4k/5ppp/////PPP/3K/ w", " \t;="));
+    if (!SearchActive()) SetUp(SplitArguments("4k/5ppp/////PPP/3K/ w", " \t;="));
   } else {
     Print("sorry, only wild7 implemented at present\n");
   }
   return CommandResult::kDone;
 }
 
-CommandResult FlipCommand(SmpBlock&) {
+CommandResult FlipCommand() {
   FlipBoard();
   return CommandResult::kDone;
 }
 
-CommandResult FlopCommand(SmpBlock&) {
+CommandResult FlopCommand() {
   FlopBoard();
   return CommandResult::kDone;
 }
@@ -255,7 +251,7 @@ CommandResult FlopCommand(SmpBlock&) {
 void FlipBoard() { Transform(MirrorRank, true); }
 void FlopBoard() { Transform(MirrorFile, false); }
 
-CommandResult UndoCommand(SmpBlock&) {
+CommandResult UndoCommand() {
   if (!game_stream) return CommandResult::kDone;
   if (wtm == kWhite && full_move_number == first_move_number) return CommandResult::kDone;
   if (wtm == kWhite) --full_move_number;
@@ -264,17 +260,17 @@ CommandResult UndoCommand(SmpBlock&) {
   return ResetGameTo(full_move_number);
 }
 
-CommandResult RemoveCommand(SmpBlock&) {
+CommandResult RemoveCommand() {
   if (!game_stream || full_move_number == first_move_number) return CommandResult::kDone;
   ReopenGame();
   return ResetGameTo(full_move_number - 1);
 }
 
-CommandResult ResetCommand(SmpBlock&) {
+CommandResult ResetCommand(const Words& words) {
   if (!game_stream) return CommandResult::kDone;
-  if (SearchInProgress()) return CommandResult::kBusy;
-  if (arg_words.size() < 2) return PrintUsage("reset <movenumber>");
-  return ResetGameTo(ParseInteger(arg_words[1]));
+  if (SearchActive()) return CommandResult::kBusy;
+  if (words.size() < 2) return PrintUsage("reset <movenumber>");
+  return ResetGameTo(ParseInteger(words[1]));
 }
 
 CommandResult ResetGameTo(std::int64_t move_number) {
@@ -286,38 +282,40 @@ CommandResult ResetGameTo(std::int64_t move_number) {
   return CommandResult::kDone;
 }
 
-CommandResult MoveNumberCommand(SmpBlock&) {
-  if (arg_words.size() < 2) return PrintUsage("mn <number>");
-  if (const std::optional<int> number = MoveNumberArgument(1)) {
+CommandResult MoveNumberCommand(const Words& words) {
+  // During a search only the whole form is taken, and anything else passes without a word.
+  if (SearchActive() && words.size() != 2) return CommandResult::kDone;
+  if (words.size() < 2) return PrintUsage("mn <number>");
+  if (const std::optional<int> number = MoveNumberArgument(words[1], 1)) {
     RenumberMoves(*number);
     EmitMessage(kShowGeneral, "move number set to %d\n", *number);
   }
   return CommandResult::kDone;
 }
 
-CommandResult SearchMoveCommand(SmpBlock&) {
-  if (arg_words.size() < 2) return PrintUsage("search <move>");
+CommandResult SearchMoveCommand(const Words& words) {
+  if (words.size() < 2) return PrintUsage("search <move>");
   const Board board = GameBoard();
-  MoveWord move = ParseMoveText(board, arg_words[1], Report::kSilent);
-  if (!move) move = ParseMoveText(AfterPass(board), arg_words[1], Report::kSilent);
+  MoveWord move = ParseMoveText(board, words[1], Report::kSilent);
+  if (!move) move = ParseMoveText(AfterPass(board), words[1], Report::kSilent);
   search_only_move = move;
   if (!move) Print("illegal move.\n");
   return CommandResult::kDone;
 }
 
-CommandResult PonderCommand(SmpBlock&) {
-  if (arg_words.size() < 2) return PrintUsage("ponder off|on|<move>");
-  if (arg_words[1] == "on" || arg_words[1] == "off") {
-    ponder_enabled = arg_words[1] == "on";
+CommandResult PonderCommand(const Words& words) {
+  if (words.size() < 2) return PrintUsage("ponder off|on|<move>");
+  if (words[1] == "on" || words[1] == "off") {
+    ponder_enabled = words[1] == "on";
     EmitMessage(kShowGeneral, ponder_enabled ? "pondering enabled.\n" : "pondering disabled.\n");
   } else {
-    ponder_move = ParseMoveText(GameBoard(), arg_words[1], Report::kErrors);
+    ponder_move = ParseMoveText(GameBoard(), words[1], Report::kErrors);
     EmptyVariation(previous_variation);
   }
   return CommandResult::kDone;
 }
 
-CommandResult HardCommand(SmpBlock&) {
+CommandResult HardCommand() {
   ponder_enabled = true;
   EmitMessage(kShowGeneral, "pondering enabled.\n");
   return CommandResult::kDone;
@@ -325,16 +323,16 @@ CommandResult HardCommand(SmpBlock&) {
 
 // An interface sends it whenever its user turns pondering off. A ponder search gives way to it;
 // the engine's own search goes on, and only the next ponder search is not begun.
-CommandResult EasyCommand(SmpBlock&) {
+CommandResult EasyCommand() {
   if (ponder_search_active) return CommandResult::kBusy;
   ponder_enabled = false;
   EmitMessage(kShowGeneral, "pondering disabled.\n");
   return CommandResult::kDone;
 }
 
-CommandResult DrawCommand(SmpBlock&) {
-  const std::string& choice = arg_words[1];
-  if (arg_words.size() < 2) {
+CommandResult DrawCommand(const Words& words) {
+  const std::string& choice = words[1];
+  if (words.size() < 2) {
     game_flow.draw_offer_received = true;
     if (game_flow.draw_offered) {
       EmitMessage(kShowAlways, "1/2-1/2 {Draw agreed}\n");
@@ -352,17 +350,17 @@ CommandResult DrawCommand(SmpBlock&) {
   return CommandResult::kDone;
 }
 
-CommandResult ResignCommand(SmpBlock&) {
+CommandResult ResignCommand(const Words& words) {
   constexpr int kWonGame = 300;
-  if (arg_words.size() < 2) {
+  if (words.size() < 2) {
     const bool engine_white = root_side_to_move == kWhite;
     EmitMessage(kShowAlways, engine_white ? "result 1-0\n" : "result 0-1\n");
     result_text = engine_white ? "1-0" : "0-1";
     StoreLearningWith(kWonGame);
     return CommandResult::kDone;
   }
-  const std::int64_t threshold = ParseInteger(arg_words[1]);
-  const std::int64_t moves = arg_words.size() > 2 ? ParseInteger(arg_words[2]) : resign_moves;
+  const std::int64_t threshold = ParseInteger(words[1]);
+  const std::int64_t moves = words.size() > 2 ? ParseInteger(words[2]) : resign_moves;
   constexpr int kLargestThreshold = 300;  // pawns: beyond it the score is a mate
   if (threshold < 0 || threshold > kLargestThreshold || moves < 1 || moves > kMaxMoveNumber) {
     Print("ERROR.  resign <pawns 0-%d> [<moves 1-%d>]\n", kLargestThreshold, kMaxMoveNumber);
@@ -380,9 +378,8 @@ CommandResult ResignCommand(SmpBlock&) {
 }
 
 // The game is over: a search for a move of it ends without one, and nothing is pondered.
-CommandResult ResultCommand(SmpBlock&) {
+CommandResult ResultCommand(const Words& words) {
   constexpr int kWon = 300, kLost = -300, kDrawn = 1;
-  const Words words = SplitArguments(command_line, " \t;=");
   if (words.size() < 2) return CommandResult::kDone;
   const std::string& result = words[1];
   if (result == "1-0" || result == "0-1") {
@@ -404,14 +401,12 @@ CommandResult ResultCommand(SmpBlock&) {
   return CommandResult::kDone;
 }
 
-CommandResult VariantCommand(SmpBlock&) {
-  Print("command=[%s]\n", command_line.c_str());
+CommandResult VariantCommand(std::string_view line) {
+  Print("command=[%.*s]\n", int(line.size()), line.data());
   return CommandResult::kThink;
 }
 
-CommandResult EndCommand(SmpBlock&) { return EndProgram(); }
-
-CommandResult EndProgram() {
+CommandResult EndCommand() {
   search_abort = true;
   quit_requested = true;
   if (moves_since_book) StoreLearningWith(LearnValueOfScore(last_search_score));
@@ -419,7 +414,12 @@ CommandResult EndProgram() {
   StopThreadsAndExit(0);
 }
 
-CommandResult MoveNowCommand(SmpBlock&) { return CommandResult::kDone; }
+// The engine's own search ends with the best move it has found; a ponder search or an analysis
+// goes on, and between searches there is nothing to hurry.
+CommandResult MoveNowCommand() {
+  if (own_search_active) time_abort = search_abort = true;
+  return CommandResult::kDone;
+}
 
 CommandResult AnalyzeCommand(SmpBlock& block) {
   AnalysisLoop(block);

@@ -7,33 +7,34 @@
 #include "common/block.h"
 #include "common/command.h"
 
-CommandResult WhiteCommand(SmpBlock& block);       // "white"
-CommandResult BlackCommand(SmpBlock& block);       // "black"
-CommandResult GoCommand(SmpBlock& block);          // "go", "move"
-CommandResult ForceCommand(SmpBlock& block);       // "force"
-CommandResult PlayOtherCommand(SmpBlock& block);   // "playother"
-CommandResult NewCommand(SmpBlock& block);         // "new"
-CommandResult EditCommand(SmpBlock& block);        // "edit"
-CommandResult SetBoardCommand(SmpBlock& block);    // "setboard"
-CommandResult FenLineCommand(SmpBlock& block);     // a line that is a FEN position
-CommandResult WildCommand(SmpBlock& block);        // "wild"
-CommandResult FlipCommand(SmpBlock& block);        // "flip"
-CommandResult FlopCommand(SmpBlock& block);        // "flop"
-CommandResult UndoCommand(SmpBlock& block);        // "undo"
-CommandResult RemoveCommand(SmpBlock& block);      // "remove"
-CommandResult ResetCommand(SmpBlock& block);       // "reset"
-CommandResult MoveNumberCommand(SmpBlock& block);  // "mn"
-CommandResult SearchMoveCommand(SmpBlock& block);  // "search"
-CommandResult PonderCommand(SmpBlock& block);      // "ponder"
-CommandResult HardCommand(SmpBlock& block);        // "hard"
-CommandResult EasyCommand(SmpBlock& block);        // "easy"
-CommandResult DrawCommand(SmpBlock& block);        // "draw"
-CommandResult ResignCommand(SmpBlock& block);      // "resign"
-CommandResult ResultCommand(SmpBlock& block);      // "result"
-CommandResult VariantCommand(SmpBlock& block);     // "variant"
-CommandResult EndCommand(SmpBlock& block);         // "end", "quit"
-CommandResult MoveNowCommand(SmpBlock& block);     // "?"
-CommandResult AnalyzeCommand(SmpBlock& block);     // "analyze"
+CommandResult WhiteCommand();                         // "white"
+CommandResult BlackCommand();                         // "black"
+CommandResult GoCommand();                            // "go", "move"
+CommandResult ForceCommand(const Words& words);       // "force"
+CommandResult PlayOtherCommand();                     // "playother"
+CommandResult NewCommand();                           // "new"
+CommandResult EditCommand();                          // "edit"
+CommandResult SetBoardCommand(const Words& words);    // "setboard"
+CommandResult FenLineCommand(const Words& words);     // a line that is a FEN position
+CommandResult WildCommand(const Words& words);        // "wild"
+CommandResult FlipCommand();                          // "flip"
+CommandResult FlopCommand();                          // "flop"
+CommandResult UndoCommand();                          // "undo"
+CommandResult RemoveCommand();                        // "remove"
+CommandResult ResetCommand(const Words& words);       // "reset"
+CommandResult MoveNumberCommand(const Words& words);  // "mn"
+CommandResult SearchMoveCommand(const Words& words);  // "search"
+CommandResult PonderCommand(const Words& words);      // "ponder"
+CommandResult HardCommand();                          // "hard"
+CommandResult EasyCommand();                          // "easy"
+CommandResult DrawCommand(const Words& words);        // "draw"
+CommandResult ResignCommand(const Words& words);      // "resign"
+CommandResult ResultCommand(const Words& words);      // "result"
+CommandResult VariantCommand(std::string_view line);  // "variant"
+// The program ends, at once or when the running search has returned.
+CommandResult EndCommand();                     // "end", "quit"
+CommandResult MoveNowCommand();                 // "?"
+CommandResult AnalyzeCommand(SmpBlock& block);  // "analyze"
 
 // What "reset <move number>" does: the game is taken back, or replayed, to that move with the same
 // side to move. Nothing happens without a game file to replay it from.
@@ -43,9 +44,6 @@ CommandResult ResetGameTo(std::int64_t move_number);
 // right. Either begins a game of its own.
 void FlipBoard();
 void FlopBoard();
-
-// What "end" and "quit" do: the program ends, at once or when the running search has returned.
-CommandResult EndProgram();
 
 // The engine is to play `side` from now on. In xboard mode the clocks that the interface reported
 // are the engine's and the opponent's, and go to the colours now.

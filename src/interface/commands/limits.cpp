@@ -11,9 +11,9 @@
 #include "interface/commands/arguments.h"
 #include "interface/commands/clock.h"
 
-CommandResult SearchTimeCommand(SmpBlock&) {
-  if (arg_words.size() < 2) return PrintUsage("st <time>");
-  const char* const text = arg_words[1].c_str();
+CommandResult SearchTimeCommand(const Words& words) {
+  if (words.size() < 2) return PrintUsage("st <time>");
+  const char* const text = words[1].c_str();
   char* end = nullptr;
   const double seconds = std::strtod(text, &end);
   // The comparison is also false for "nan"; a word that is no number at all reads nothing.
@@ -28,20 +28,20 @@ CommandResult SearchTimeCommand(SmpBlock&) {
   return CommandResult::kDone;
 }
 
-CommandResult SearchDepthCommand(SmpBlock&) {
-  const bool sd = arg_words[0] != "depth";
-  if (arg_words.size() < 2) return PrintUsage(sd ? "sd <depth>" : "depth <n>");
-  const auto depth = IntInRange(arg_words[1], 0, kMaxPly, "the search depth");
+CommandResult SearchDepthCommand(const Words& words) {
+  const bool sd = words[0] != "depth";
+  if (words.size() < 2) return PrintUsage(sd ? "sd <depth>" : "depth <n>");
+  const auto depth = IntInRange(words[1], 0, kMaxPly, "the search depth");
   if (!depth) return CommandResult::kDone;
   fixed_search_depth = *depth;
   EmitMessage(kShowGeneral, "search depth set to %d.\n", fixed_search_depth);
   return CommandResult::kDone;
 }
 
-CommandResult SearchNodesCommand(SmpBlock&) {
-  if (arg_words.size() < 2) return PrintUsage("sn <nodes>");
-  const auto nodes = NumberInRange(arg_words[1], 0, std::numeric_limits<std::int64_t>::max() - 1,
-                                   "the node count");
+CommandResult SearchNodesCommand(const Words& words) {
+  if (words.size() < 2) return PrintUsage("sn <nodes>");
+  const auto nodes =
+      NumberInRange(words[1], 0, std::numeric_limits<std::int64_t>::max() - 1, "the node count");
   if (!nodes) return CommandResult::kDone;
   fixed_search_nodes = *nodes;
   EmitMessage(kShowGeneral, "search nodes set to %lld.\n",

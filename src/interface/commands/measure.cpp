@@ -32,7 +32,6 @@ double SecondsSince(std::clock_t start) {
 }  // namespace
 
 CommandResult PerfCommand(SmpBlock& block) {
-  if (SearchActive()) return CommandResult::kBusy;
   constexpr int kRounds = 4'000'000;
   const Board board = GameBoard();
   std::clock_t start = FirstTick();
@@ -56,11 +55,10 @@ CommandResult PerfCommand(SmpBlock& block) {
   return CommandResult::kDone;
 }
 
-CommandResult PerftCommand(SmpBlock&) {
-  if (SearchActive()) return CommandResult::kBusy;
+CommandResult PerftCommand(const Words& words) {
   const std::clock_t start = FirstTick();
-  if (arg_words.size() < 2) return PrintUsage("perftest <depth>");
-  const std::int64_t depth = ParseInteger(arg_words[1]);
+  if (words.size() < 2) return PrintUsage("perftest <depth>");
+  const std::int64_t depth = ParseInteger(words[1]);
   if (depth <= 0) {
     EmitMessage(kShowGeneral, "usage:  perft <maxply>\n");
     return CommandResult::kDone;
@@ -75,10 +73,8 @@ CommandResult PerftCommand(SmpBlock&) {
   return CommandResult::kDone;
 }
 
-CommandResult BenchCommand(SmpBlock&) {
-  // The benchmark takes the root block and the tables for its own searches.
-  if (SearchActive()) return CommandResult::kBusy;
-  const std::string& word = arg_words[0];
+CommandResult BenchCommand(const Words& words) {
+  const std::string& word = words[0];
   const std::size_t digit = word.find_first_of("123");
   const bool signed_form = ContainsText(word, "+") || ContainsText(word, "-");
   // "bench-" and "bench+" are leading parts of "bench-1" and "bench+1".
@@ -87,25 +83,22 @@ CommandResult BenchCommand(SmpBlock&) {
   return CommandResult::kDone;
 }
 
-CommandResult EvaluationTestCommand(SmpBlock&) {
-  if (SearchActive()) return CommandResult::kBusy;
-  if (arg_words.size() < 2) return PrintUsage("evtest <filename>");
-  EvalSymmetryTest(arg_words[1]);
+CommandResult EvaluationTestCommand(const Words& words) {
+  if (words.size() < 2) return PrintUsage("evtest <filename>");
+  EvalSymmetryTest(words[1]);
   ForgetPreviousSearch();
   return CommandResult::kDone;
 }
 
-CommandResult TestCommand(SmpBlock&) {
-  if (SearchActive()) return CommandResult::kBusy;
-  arg_words = SplitArguments(command_line, "\t ;=");
-  if (arg_words.size() < 2) return PrintUsage("test <filename> [exitcnt]");
-  if (arg_words.size() >= 3) {
+CommandResult TestCommand(const Words& words) {
+  if (words.size() < 2) return PrintUsage("test <filename> [exitcnt]");
+  if (words.size() >= 3) {
     constexpr int kMostIterations = 10'000;
-    const auto count = IntInRange(arg_words[2], 1, kMostIterations, "the exit count");
+    const auto count = IntInRange(words[2], 1, kMostIterations, "the exit count");
     if (!count) return CommandResult::kDone;
     test_exit_count = *count;
   }
-  RunTestSuite(arg_words[1]);
+  RunTestSuite(words[1]);
   ForgetPreviousSearch();
   return CommandResult::kDone;
 }

@@ -5,8 +5,8 @@
 #include "common/block.h"
 #include "common/command.h"
 
-CommandResult PerfCommand(SmpBlock& block);            // "perf"
-CommandResult PerftCommand(SmpBlock& block);           // "perft"
-CommandResult BenchCommand(SmpBlock& block);           // "bench" and its numbered forms
-CommandResult EvaluationTestCommand(SmpBlock& block);  // "evtest"
-CommandResult TestCommand(SmpBlock& block);            // "test"
+CommandResult PerfCommand(SmpBlock& block);               // "perf"
+CommandResult PerftCommand(const Words& words);           // "perft"
+CommandResult BenchCommand(const Words& words);           // "bench" and its numbered forms
+CommandResult EvaluationTestCommand(const Words& words);  // "evtest"
+CommandResult TestCommand(const Words& words);            // "test"

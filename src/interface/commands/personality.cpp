@@ -40,8 +40,8 @@ void ListTerms() {
   Print("\n");
 }
 
-void SetTerm() {
-  const std::int64_t number = ParseInteger(arg_words[1]);
+void SetTerm(const Words& words) {
+  const std::int64_t number = ParseInteger(words[1]);
   const PersonalityTerm* term =
       number >= 0 && number < kTermCount ? FindTerm(int(number)) : nullptr;
   if (!term) {
@@ -49,7 +49,7 @@ void SetTerm() {
                 static_cast<long long>(number));
     return;
   }
-  const Words given = arg_words.From(2);
+  const Words given = words.From(2);
   if (term->kind == TermKind::kValue && given.size() != 1) {
     Print("this eval term requires exactly 1 value.\n");
     return;
@@ -84,12 +84,12 @@ void LoadTerms(SmpBlock& block, const std::string& file_name) {
   RunCommandLines(block, file.get(), name, true);
 }
 
-void SaveTerms() {
-  const std::string name = WithExtension(arg_words[2], kExtension);
+void SaveTerms(const Words& words) {
+  const std::string name = WithExtension(words[2], kExtension);
   if (RefuseGameFile(name)) return;
   File file = OpenFile(name, "w");
   if (!file) {
-    Print("ERROR.  Unable to open %s for writing\n", arg_words[2].c_str());
+    Print("ERROR.  Unable to open %s for writing\n", words[2].c_str());
     return;
   }
   Print("saving to file \"%s\"\n", name.c_str());
@@ -114,17 +114,16 @@ void SaveTerms() {
 
 void LoadPersonality(SmpBlock& block, const std::string& file_name) { LoadTerms(block, file_name); }
 
-CommandResult PersonalityCommand(SmpBlock& block) {
-  arg_words = SplitArguments(command_line, " \t;=");  // a file's path keeps its '/'
-  const std::string& form = arg_words[1];
-  if (arg_words.size() == 2 && form == "list") {
+CommandResult PersonalityCommand(SmpBlock& block, const Words& words) {
+  const std::string& form = words[1];
+  if (words.size() == 2 && form == "list") {
     ListTerms();
   } else if (form == "load") {
-    LoadTerms(block, arg_words[2]);
-  } else if (arg_words.size() == 3 && form == "save") {
-    SaveTerms();
+    LoadTerms(block, words[2]);
+  } else if (words.size() == 3 && form == "save") {
+    SaveTerms(words);
   } else {
-    SetTerm();
+    SetTerm(words);
   }
   return CommandResult::kDone;
 }

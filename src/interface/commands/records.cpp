@@ -181,25 +181,23 @@ void ReadTypedMoves() {
 
 }  // namespace
 
-CommandResult AnnotateCommand(SmpBlock&) {
-  arg_words = SplitArguments(command_line, " \t;");
-  AnnotateGames(arg_words);
+CommandResult AnnotateCommand(const Words& words) {
+  AnnotateGames(words);
   return CommandResult::kDone;
 }
 
-CommandResult ReadCommand(SmpBlock&) {
-  arg_words = SplitArguments(command_line, " \t=");
+CommandResult ReadCommand(const Words& words) {
   File file;
-  if (arg_words.size() > 1) {
-    file = OpenFile(arg_words[1], "r");
+  if (words.size() > 1) {
+    file = OpenFile(words[1], "r");
     if (!file) {
-      Print("file %s does not exist.\n", arg_words[1].c_str());
+      Print("file %s does not exist.\n", words[1].c_str());
       return CommandResult::kDone;
     }
     if (!FirstGameCanStart(file.get())) return CommandResult::kDone;
   }
   ForgetPreviousSearch();
-  if (arg_words[0] != "reada") {
+  if (words[0] != "reada") {
     // The game read replaces the one there was: no reset forward may reach that game's moves.
     BeginHistory();
     ResetToStartPosition();

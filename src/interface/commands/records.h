@@ -1,8 +1,7 @@
 // Reading games from PGN files, and annotating them.
 #pragma once
 
-#include "common/block.h"
 #include "common/command.h"
 
-CommandResult AnnotateCommand(SmpBlock& block);  // "annotate", "annotateh", "annotatet"
-CommandResult ReadCommand(SmpBlock& block);      // "read", "reada"
+CommandResult AnnotateCommand(const Words& words);  // "annotate", "annotateh", "annotatet"
+CommandResult ReadCommand(const Words& words);      // "read", "reada"

@@ -34,8 +34,9 @@ void DisableMemoryOption() {
 }
 
 // The size that follows the command word, when it is large enough.
-std::optional<std::int64_t> RequestedSize(std::int64_t least, const char* minimum_error) {
-  const auto bytes = SizeArgument(arg_words[1]);
+std::optional<std::int64_t> RequestedSize(const std::string& word, std::int64_t least,
+                                          const char* minimum_error) {
+  const auto bytes = SizeArgument(word);
   if (!bytes) return std::nullopt;
   if (*bytes < least) {
     Print("%s\n", minimum_error);
@@ -51,12 +52,13 @@ std::optional<bool> OnOrOff(const std::string& word) {
 }
 
 // A whole number for a setting, with the usage when it is missing.
-std::optional<int> SettingNumber(const char* usage, int least, int most, const char* what) {
-  if (arg_words.size() < 2) {
+std::optional<int> SettingNumber(const Words& words, const char* usage, int least, int most,
+                                 const char* what) {
+  if (words.size() < 2) {
     PrintUsage(usage);
     return std::nullopt;
   }
-  return IntInRange(arg_words[1], least, most, what);
+  return IntInRange(words[1], least, most, what);
 }
 
 CommandResult ShowHashTable() {
@@ -92,11 +94,10 @@ CommandResult ResizePawnHashTable(std::int64_t bytes) {
 
 }  // namespace
 
-CommandResult HashCommand(SmpBlock&) {
-  if (SearchActive()) return CommandResult::kBusy;
-  if (arg_words.size() < 2) return ShowHashTable();
+CommandResult HashCommand(const Words& words) {
+  if (words.size() < 2) return ShowHashTable();
   DisableMemoryOption();
-  const auto bytes = SizeArgument(arg_words[1]);
+  const auto bytes = SizeArgument(words[1]);
   if (!bytes) return CommandResult::kDone;
   return ResizeHashTable(*bytes);
 }
@@ -107,11 +108,10 @@ CommandResult SetHashSize(std::int64_t bytes) {
   return ResizeHashTable(bytes);
 }
 
-CommandResult PathHashCommand(SmpBlock&) {
-  if (SearchActive()) return CommandResult::kBusy;
-  if (arg_words.size() >= 2) {
+CommandResult PathHashCommand(const Words& words) {
+  if (words.size() >= 2) {
     const auto bytes =
-        RequestedSize(64 * kKilobyte, "ERROR.  Minimum phash table size is 64K bytes.");
+        RequestedSize(words[1], 64 * kKilobyte, "ERROR.  Minimum phash table size is 64K bytes.");
     if (!bytes) return CommandResult::kDone;
     if (!ResizePathTable(PowerOfTwoAtMost(*bytes / std::int64_t(kPathEntryBytes)))) {
       ReportFailedResize();
@@ -121,11 +121,10 @@ CommandResult PathHashCommand(SmpBlock&) {
   return CommandResult::kDone;
 }
 
-CommandResult PawnHashCommand(SmpBlock&) {
-  if (SearchActive()) return CommandResult::kBusy;
-  if (arg_words.size() < 2) return ShowPawnHashTable();
+CommandResult PawnHashCommand(const Words& words) {
+  if (words.size() < 2) return ShowPawnHashTable();
   DisableMemoryOption();
-  const auto bytes = SizeArgument(arg_words[1]);
+  const auto bytes = SizeArgument(words[1]);
   if (!bytes) return CommandResult::kDone;
   return ResizePawnHashTable(*bytes);
 }
@@ -136,11 +135,11 @@ CommandResult SetPawnHashSize(std::int64_t bytes) {
   return ResizePawnHashTable(bytes);
 }
 
-CommandResult AdaptiveCommand(SmpBlock&) {
-  if (arg_words.size() != 6) return PrintUsage("adaptive NPS min max");
+CommandResult AdaptiveCommand(const Words& words) {
+  if (words.size() != 6) return PrintUsage("adaptive NPS min max");
   std::array<std::int64_t, 5> sizes{};
   for (int i = 0; i < 5; ++i) {
-    const auto size = SizeArgument(arg_words[i + 1]);
+    const auto size = SizeArgument(words[i + 1]);
     if (!size) return CommandResult::kDone;
     sizes[i] = *size;
   }
@@ -166,10 +165,10 @@ CommandResult AdaptiveCommand(SmpBlock&) {
   return CommandResult::kDone;
 }
 
-CommandResult ThreadsCommand(SmpBlock&) {
-  if (arg_words.size() < 2) return PrintUsage("smpmt=<threads>");
+CommandResult ThreadsCommand(const Words& words) {
+  if (words.size() < 2) return PrintUsage("smpmt=<threads>");
   if (SearchActive()) return CommandResult::kRestart;
-  const std::int64_t threads = ParseInteger(arg_words[1]);
+  const std::int64_t threads = ParseInteger(words[1]);
   if (threads < 0) {
     EmitMessage(kShowAlways, "ERROR.  the number of threads must not be negative.\n");
     return CommandResult::kRestart;
@@ -190,41 +189,42 @@ CommandResult ThreadsCommand(SmpBlock&) {
   return CommandResult::kRestart;
 }
 
-CommandResult SmpGroupCommand(SmpBlock&) {
-  const auto size = SettingNumber("smpgroup <threads>", 1, kMaxThreads, "the group size");
+CommandResult SmpGroupCommand(const Words& words) {
+  const auto size = SettingNumber(words, "smpgroup <threads>", 1, kMaxThreads, "the group size");
   if (!size) return CommandResult::kDone;
   split_group_size = *size;
   EmitMessage(kShowGeneral, "maximum thread group size set to %d.\n", *size);
   return CommandResult::kDone;
 }
 
-CommandResult SmpNiceCommand(SmpBlock&) {
-  if (arg_words.size() < 2) return PrintUsage("smpnice 0|1");
-  stop_idle_helpers = ParseInteger(arg_words[1]) != 0;
+CommandResult SmpNiceCommand(const Words& words) {
+  if (words.size() < 2) return PrintUsage("smpnice 0|1");
+  stop_idle_helpers = ParseInteger(words[1]) != 0;
   EmitMessage(kShowGeneral, stop_idle_helpers ? "SMP terminate extra threads when idle.\n"
                                               : "SMP keep extra threads spinning when idle.\n");
   return CommandResult::kDone;
 }
 
-CommandResult SmpRootCommand(SmpBlock&) {
-  if (arg_words.size() < 2) return PrintUsage("smproot 0|1");
-  root_split_enabled = ParseInteger(arg_words[1]) != 0;
+CommandResult SmpRootCommand(const Words& words) {
+  if (words.size() < 2) return PrintUsage("smproot 0|1");
+  root_split_enabled = ParseInteger(words[1]) != 0;
   EmitMessage(kShowGeneral, root_split_enabled ? "SMP search split at ply >= 1.\n"
                                                : "SMP search split at ply > 1.\n");
   return CommandResult::kDone;
 }
 
-CommandResult SmpSplitNodesCommand(SmpBlock&) {
+CommandResult SmpSplitNodesCommand(const Words& words) {
   const auto nodes =
-      SettingNumber("smpsn <nodes>", 0, std::numeric_limits<int>::max(), "the node count");
+      SettingNumber(words, "smpsn <nodes>", 0, std::numeric_limits<int>::max(), "the node count");
   if (!nodes) return CommandResult::kDone;
   split_min_nodes = *nodes;
   EmitMessage(kShowGeneral, "minimum nodes before a split %d.\n", *nodes);
   return CommandResult::kDone;
 }
 
-CommandResult NoiseCommand(SmpBlock&) {
-  const auto nodes = SettingNumber("noise <n>", 0, std::numeric_limits<int>::max(), "the noise");
+CommandResult NoiseCommand(const Words& words) {
+  const auto nodes =
+      SettingNumber(words, "noise <n>", 0, std::numeric_limits<int>::max(), "the noise");
   if (!nodes) return CommandResult::kDone;
   output_node_threshold = *nodes;
   EmitMessage(kShowGeneral, "noise level set to %d.\n", *nodes);
@@ -261,13 +261,13 @@ void EndOneGameSkill() {
   one_game_skill.reset();
 }
 
-CommandResult SkillCommand(SmpBlock&) {
-  if (arg_words.size() < 2) return PrintUsage("skill <1-100>");
+CommandResult SkillCommand(const Words& words) {
+  if (words.size() < 2) return PrintUsage("skill <1-100>");
   if (skill_level != kFullSkill) {
     Print("ERROR:  skill can only be changed one time in a game\n");
     return CommandResult::kDone;
   }
-  std::int64_t skill = ParseInteger(arg_words[1]);
+  std::int64_t skill = ParseInteger(words[1]);
   if (skill < 1 || skill > kFullSkill) {
     Print("ERROR: skill range is 1-100 only\n");
     skill = kFullSkill;
@@ -286,8 +286,8 @@ CommandResult SkillCommand(SmpBlock&) {
   return CommandResult::kDone;
 }
 
-CommandResult SwindleCommand(SmpBlock&) {
-  if (const auto on = OnOrOff(arg_words[1])) {
+CommandResult SwindleCommand(const Words& words) {
+  if (const auto on = OnOrOff(words[1])) {
     swindle_mode = *on;
   } else {
     PrintUsage("swindle on|off");
@@ -295,19 +295,19 @@ CommandResult SwindleCommand(SmpBlock&) {
   return CommandResult::kDone;
 }
 
-CommandResult ScaleCommand(SmpBlock&) { return CommandResult::kDone; }
+CommandResult ScaleCommand() { return CommandResult::kDone; }
 
-CommandResult TraceCommand(SmpBlock&) {
+CommandResult TraceCommand(const Words& words) {
   Print("Sorry, but I can't display traces unless compiled with -DTRACE\n");
-  const auto depth = SettingNumber("trace <depth>", 0, kMaxPly, "the trace depth");
+  const auto depth = SettingNumber(words, "trace <depth>", 0, kMaxPly, "the trace depth");
   if (!depth) return CommandResult::kDone;
   trace_level = *depth;
   Print("trace=%d\n", trace_level);
   return CommandResult::kDone;
 }
 
-CommandResult BatchCommand(SmpBlock&) {
-  if (const auto on = OnOrOff(arg_words[1])) {
+CommandResult BatchCommand(const Words& words) {
+  if (const auto on = OnOrOff(words[1])) {
     batch_mode = *on;
   } else {
     PrintUsage("batch on|off");

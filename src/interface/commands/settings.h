@@ -3,24 +3,23 @@
 
 #include <cstdint>
 
-#include "common/block.h"
 #include "common/command.h"
 
-CommandResult HashCommand(SmpBlock& block);           // "hash"
-CommandResult PathHashCommand(SmpBlock& block);       // "phash"
-CommandResult PawnHashCommand(SmpBlock& block);       // "hashp"
-CommandResult AdaptiveCommand(SmpBlock& block);       // "adaptive"
-CommandResult ThreadsCommand(SmpBlock& block);        // "smpmt", "mt", "cores"
-CommandResult SmpGroupCommand(SmpBlock& block);       // "smpgroup"
-CommandResult SmpNiceCommand(SmpBlock& block);        // "smpnice"
-CommandResult SmpRootCommand(SmpBlock& block);        // "smproot"
-CommandResult SmpSplitNodesCommand(SmpBlock& block);  // "smpsn"
-CommandResult NoiseCommand(SmpBlock& block);          // "noise"
-CommandResult SkillCommand(SmpBlock& block);          // "skill"
-CommandResult SwindleCommand(SmpBlock& block);        // "swindle"
-CommandResult ScaleCommand(SmpBlock& block);          // "scale"
-CommandResult TraceCommand(SmpBlock& block);          // "trace"
-CommandResult BatchCommand(SmpBlock& block);          // "batch"
+CommandResult HashCommand(const Words& words);           // "hash"
+CommandResult PathHashCommand(const Words& words);       // "phash"
+CommandResult PawnHashCommand(const Words& words);       // "hashp"
+CommandResult AdaptiveCommand(const Words& words);       // "adaptive"
+CommandResult ThreadsCommand(const Words& words);        // "smpmt", "mt", "cores"
+CommandResult SmpGroupCommand(const Words& words);       // "smpgroup"
+CommandResult SmpNiceCommand(const Words& words);        // "smpnice"
+CommandResult SmpRootCommand(const Words& words);        // "smproot"
+CommandResult SmpSplitNodesCommand(const Words& words);  // "smpsn"
+CommandResult NoiseCommand(const Words& words);          // "noise"
+CommandResult SkillCommand(const Words& words);          // "skill"
+CommandResult SwindleCommand(const Words& words);        // "swindle"
+CommandResult ScaleCommand();                            // "scale"
+CommandResult TraceCommand(const Words& words);          // "trace"
+CommandResult BatchCommand(const Words& words);          // "batch"
 
 // What "hash <bytes>" and "hashp <bytes>" do with the size: the command words are for a line, these
 // for a command that sizes the tables itself. Refused while a search runs.

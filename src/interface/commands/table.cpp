@@ -1,11 +1,14 @@
 #include "interface/commands/table.h"
 
 #include <cstdlib>
+#include <string>
+#include <variant>
 
 #include "common/game_state.h"
 #include "common/output.h"
 #include "common/settings.h"
 #include "common/text.h"
+#include "interface/commands/arguments.h"
 #include "interface/commands/book.h"
 #include "interface/commands/clock.h"
 #include "interface/commands/display.h"
@@ -30,21 +33,30 @@ enum class Match {
   kPlacement,   // the first word is the placement field of a FEN position
 };
 
-enum class DuringSearch {
-  kRuns,     // also between the nodes of a running search
-  kRefused,  // answered kBusy, and nothing changes
-  kRestart,  // answered kRestart: the search must end before it can run
-  kHandler,  // the handler knows better when it is harmless
-};
-
-using Handler = CommandResult (*)(SmpBlock&);
+// A handler takes what it reads and nothing more: the words of its line, the game's block when it
+// plays on it or runs further lines, or nothing at all. The two that read the line itself, the
+// variant's echo and the paths, which split it in two ways, take the line instead of its words.
+using BareHandler = CommandResult (*)();
+using WordsHandler = CommandResult (*)(const Words& words);
+using BlockOnlyHandler = CommandResult (*)(SmpBlock& block);
+using BlockHandler = CommandResult (*)(SmpBlock& block, const Words& words);
+using LineHandler = CommandResult (*)(std::string_view line);
+using Handler =
+    std::variant<BareHandler, WordsHandler, BlockOnlyHandler, BlockHandler, LineHandler>;
 
 struct Command {
   std::string_view word;
   Match match;
   DuringSearch during_search;
   Handler handler;
+  // For a command whose words keep more inside them than the line's own split leaves, the
+  // separators that its words are split at instead.
+  std::string_view own_separators = {};
 };
+
+constexpr std::string_view kPaths = " \t=";     // a path keeps its '/' and ';'
+constexpr std::string_view kSlashes = " \t;=";  // a position or a path keeps its '/'
+constexpr std::string_view kSpaces = " \t;";    // a mask or a file name keeps its '=' and '/'
 
 constexpr auto kPrefix = Match::kPrefix;
 constexpr auto kExact = Match::kExact;
@@ -52,22 +64,24 @@ constexpr auto kRuns = DuringSearch::kRuns;
 constexpr auto kRefused = DuringSearch::kRefused;
 constexpr auto kRestart = DuringSearch::kRestart;
 constexpr auto kHandler = DuringSearch::kHandler;
+constexpr auto kStatus = DuringSearch::kStatus;
 
 // The first entry that matches wins, so the order decides what a shortened word means: "a" is
 // "accepted", "e" is "easy", "m" is "move", "s" is "smpgroup". The benchmark, the endgame tables,
 // their cache and the log replace what a running search uses, so they wait for it to end. The book
 // and learning do not: the probe has read what it needs before the search begins, and creation
-// replays its games on a board of its own.
+// replays its games on a board of its own. During a search "?" tells the engine's own search to
+// move now, "mn" takes only its whole form, and "." shows how far the search has come.
 // clang-format off
 constexpr Command kCommands[] = {
-    {".",           kPrefix,            kRuns,     DotCommand},
+    {".",           kPrefix,            kStatus,   DotCommand},
     {"accepted",    kPrefix,            kRuns,     IgnoredCommand},
     {"adaptive",    kPrefix,            kRuns,     AdaptiveCommand},
     {"alarm",       kPrefix,            kRuns,     AlarmCommand},
     {"analyze",     kPrefix,            kRefused,  AnalyzeCommand},
-    {"annotate",    kPrefix,            kRefused,  AnnotateCommand},
-    {"annotateh",   kPrefix,            kRefused,  AnnotateCommand},
-    {"annotatet",   kPrefix,            kRefused,  AnnotateCommand},
+    {"annotate",    kPrefix,            kRefused,  AnnotateCommand, kSpaces},
+    {"annotateh",   kPrefix,            kRefused,  AnnotateCommand, kSpaces},
+    {"annotatet",   kPrefix,            kRefused,  AnnotateCommand, kSpaces},
     {"batch",       kPrefix,            kRuns,     BatchCommand},
     {"beep",        kPrefix,            kRuns,     XboardNoiseCommand},
     {"bench",       kPrefix,            kRefused,  BenchCommand},
@@ -85,9 +99,9 @@ constexpr Command kCommands[] = {
     {"black",       kExact,             kRefused,  BlackCommand},
     {"bogus",       kPrefix,            kRuns,     XboardNoiseCommand},
     {"bookw",       kExact,             kRuns,     BookWeightsCommand},
-    {"book",        kExact,             kRuns,     BookOptionsCommand},
-    {"create",      Match::kSecondWord, kRuns,     BookCreateCommand},
-    {"channel",     kPrefix,            kRuns,     ChannelCommand},
+    {"book",        kExact,             kRuns,     BookOptionsCommand, kSpaces},
+    {"create",      Match::kSecondWord, kRuns,     BookCreateCommand, kSpaces},
+    {"channel",     kPrefix,            kRuns,     ChannelCommand, kSpaces},
     {"cache",       kPrefix,            kRefused,  CacheCommand},
     {"clock",       kPrefix,            kRuns,     ClockCommand},
     {"computer",    kPrefix,            kRuns,     ComputerCommand},
@@ -117,15 +131,15 @@ constexpr Command kCommands[] = {
     {"hashp",       kPrefix,            kRefused,  PawnHashCommand},
     {"help",        kPrefix,            kRuns,     HelpCommand},
     {"hint",        kExact,             kRuns,     HintCommand},
-    {"input",       kPrefix,            kRefused,  InputCommand},
+    {"input",       kPrefix,            kRefused,  InputCommand, kPaths},
     {"info",        kPrefix,            kRuns,     InfoCommand},
     {"kibitz",      kPrefix,            kRuns,     KibitzCommand},
     {"learn",       kPrefix,            kRuns,     LearnCommand},
     {"level",       kPrefix,            kRuns,     LevelCommand},
     {"linelength",  kPrefix,            kRuns,     LineLengthCommand},
     {"list",        kPrefix,            kRuns,     ListCommand},
-    {"load",        kPrefix,            kRefused,  LoadCommand},
-    {"log",         kPrefix,            kRefused,  LogCommand},
+    {"load",        kPrefix,            kRefused,  LoadCommand, kPaths},
+    {"log",         kPrefix,            kRefused,  LogCommand, kPaths},
     {"smpgroup",    kPrefix,            kRuns,     SmpGroupCommand},
     {"smpmt",       kPrefix,            kHandler,  ThreadsCommand},
     {"mt",          kPrefix,            kHandler,  ThreadsCommand},
@@ -133,8 +147,8 @@ constexpr Command kCommands[] = {
     {"smpnice",     kPrefix,            kRuns,     SmpNiceCommand},
     {"smproot",     kPrefix,            kRuns,     SmpRootCommand},
     {"smpsn",       kPrefix,            kRuns,     SmpSplitNodesCommand},
-    {"memory",      kPrefix,            kRuns,     MemoryCommand},
-    {"mn",          kPrefix,            kRuns,     MoveNumberCommand},
+    {"memory",      kPrefix,            kHandler,  MemoryCommand},
+    {"mn",          kPrefix,            kHandler,  MoveNumberCommand},
     {"mode",        kPrefix,            kRuns,     ModeCommand},
     {"name",        kPrefix,            kRuns,     NameCommand},
     {"new",         kPrefix,            kHandler,  NewCommand},
@@ -142,7 +156,7 @@ constexpr Command kCommands[] = {
     {"operator",    kPrefix,            kRuns,     OperatorCommand},
     {"otime",       kPrefix,            kRuns,     OtimeCommand},
     {"output",      kPrefix,            kRuns,     OutputCommand},
-    {"personality", kPrefix,            kRuns,     PersonalityCommand},
+    {"personality", kPrefix,            kRuns,     PersonalityCommand, kSlashes},
     {"logpath",     kPrefix,            kRuns,     PathCommand},
     {"bookpath",    kPrefix,            kRuns,     PathCommand},
     {"tbpath",      kPrefix,            kRuns,     PathCommand},
@@ -159,18 +173,18 @@ constexpr Command kCommands[] = {
     {"rating",      kPrefix,            kRuns,     RatingCommand},
     {"remove",      kExact,             kRefused,  RemoveCommand},
     {"reset",       kPrefix,            kHandler,  ResetCommand},
-    {"read",        kPrefix,            kRefused,  ReadCommand},
-    {"reada",       kPrefix,            kRefused,  ReadCommand},
+    {"read",        kPrefix,            kRefused,  ReadCommand, kPaths},
+    {"reada",       kPrefix,            kRefused,  ReadCommand, kPaths},
     {"rejected",    kPrefix,            kRuns,     RejectedCommand},
     {"resign",      kPrefix,            kRuns,     ResignCommand},
-    {"result",      kPrefix,            kRuns,     ResultCommand},
-    {"savegame",    kPrefix,            kRuns,     SaveGameCommand},
-    {"savepos",     kPrefix,            kRuns,     SavePositionCommand},
+    {"result",      kPrefix,            kRuns,     ResultCommand, kSlashes},
+    {"savegame",    kPrefix,            kRuns,     SaveGameCommand, kPaths},
+    {"savepos",     kPrefix,            kHandler,  SavePositionCommand, kPaths},
     {"scale",       kExact,             kRuns,     ScaleCommand},
     {"search",      kPrefix,            kRefused,  SearchMoveCommand},
     {"settc",       kPrefix,            kRefused,  SettcCommand},
-    {"setboard",    kPrefix,            kRefused,  SetBoardCommand},
-    {"",            Match::kPlacement,  kRefused,  FenLineCommand},
+    {"setboard",    kPrefix,            kRefused,  SetBoardCommand, kSlashes},
+    {"",            Match::kPlacement,  kRefused,  FenLineCommand, kSlashes},
     {"score",       kPrefix,            kRefused,  ScoreCommand},
     {"sd",          kPrefix,            kRuns,     SearchDepthCommand},
     {"show",        kPrefix,            kRuns,     ShowCommand},
@@ -181,12 +195,12 @@ constexpr Command kCommands[] = {
     {"surplus",     kPrefix,            kRuns,     SurplusCommand},
     {"swindle",     kPrefix,            kRuns,     SwindleCommand},
     {"tags",        kPrefix,            kRuns,     TagsCommand},
-    {"test",        kPrefix,            kRefused,  TestCommand},
+    {"test",        kPrefix,            kRefused,  TestCommand, kSlashes},
     {"time",        kPrefix,            kHandler,  TimeCommand},
     {"timebook",    kPrefix,            kRuns,     TimebookCommand},
     {"timeleft",    kPrefix,            kRuns,     TimeleftCommand},
     {"trace",       kPrefix,            kRuns,     TraceCommand},
-    {"tt",          kPrefix,            kRuns,     TimeTestCommand},
+    {"tt",          kPrefix,            kHandler,  TimeTestCommand},
     {"undo",        kExact,             kRefused,  UndoCommand},
     {"usage",       kPrefix,            kRuns,     UsageCommand},
     {"variant",     kPrefix,            kRefused,  VariantCommand},
@@ -238,9 +252,10 @@ std::string_view WordAt(std::string_view line, int index, std::string_view separ
 // Commands that read a file name, or a name or tag text that is kept as typed, from the first
 // split, so that split must leave its '/' alone.
 bool KeepsSlashes(const Command& command) {
-  return command.handler == BookCreateCommand || command.handler == EvaluationTestCommand ||
-         command.handler == ListCommand || command.handler == PgnCommand ||
-         command.handler == NameCommand;
+  return command.handler == Handler(BookCreateCommand) ||
+         command.handler == Handler(EvaluationTestCommand) ||
+         command.handler == Handler(ListCommand) || command.handler == Handler(PgnCommand) ||
+         command.handler == Handler(NameCommand);
 }
 
 CommandResult Refusal(DuringSearch during_search) {
@@ -249,61 +264,91 @@ CommandResult Refusal(DuringSearch during_search) {
 
 // Commands at the console hand the rest of the line to the shell: running it is the command's
 // purpose. An interface never sends one, so there it is ignored.
-CommandResult ShellEscape() {
+CommandResult ShellEscape(std::string_view line) {
   if (!xboard_mode) {
     std::fflush(stdout);
-    if (std::system(command_line.substr(command_line.find('!') + 1).c_str()) == -1) {
+    if (std::system(std::string(line.substr(line.find('!') + 1)).c_str()) == -1) {
       Print("ERROR.  unable to start a shell.\n");
     }
   }
   return CommandResult::kDone;
 }
 
-}  // namespace
+const Command* CommandOfLine(std::string_view line) {
+  return SelectCommand(WordAt(line, 0, kSlashes), WordAt(line, 1, kSlashes));
+}
 
-bool SearchInProgress() { return own_search_active || ponder_search_active; }
+CommandResult Call(const Handler& handler, SmpBlock& block, std::string_view line,
+                   const Words& words) {
+  struct Caller {
+    SmpBlock& block;
+    std::string_view line;
+    const Words& words;
+    CommandResult operator()(BareHandler handler) const { return handler(); }
+    CommandResult operator()(WordsHandler handler) const { return handler(words); }
+    CommandResult operator()(BlockOnlyHandler handler) const { return handler(block); }
+    CommandResult operator()(BlockHandler handler) const { return handler(block, words); }
+    CommandResult operator()(LineHandler handler) const { return handler(line); }
+  };
+  return std::visit(Caller{block, line, words}, handler);
+}
+
+// The command of a line that is not empty and no comment.
+CommandResult Dispatch(SmpBlock& block, std::string_view line, const Words& words) {
+  if (glue_ready && EGIsGlueCommand(line)) {
+    if (SearchActive()) return CommandResult::kBusy;
+    EGDispatch(line);
+    return CommandResult::kDone;
+  }
+  if (line.starts_with('!')) return ShellEscape(line);
+
+  const Command* command = SelectCommand(words[0], words[1]);
+  if (!command) return CommandResult::kNotCommand;
+  const bool refused = command->during_search != kRuns && command->during_search != kHandler &&
+                       command->during_search != kStatus;
+  if (refused && SearchActive()) return Refusal(command->during_search);
+  if (command->own_separators.empty()) return Call(command->handler, block, line, words);
+  return Call(command->handler, block, line, SplitArguments(line, command->own_separators));
+}
+
+}  // namespace
 
 std::string_view CommandSeparators(std::string_view line) {
   constexpr int kFenSlashes = 7;
-  constexpr std::string_view kKeepingSlashes = " \t;=";
-  if (CountCharacter(line, '/') >= kFenSlashes) return kKeepingSlashes;
-  const Command* command =
-      SelectCommand(WordAt(line, 0, kKeepingSlashes), WordAt(line, 1, kKeepingSlashes));
-  return command && KeepsSlashes(*command) ? kKeepingSlashes : " \t;=/";
+  if (CountCharacter(line, '/') >= kFenSlashes) return kSlashes;
+  const Command* command = CommandOfLine(line);
+  return command && KeepsSlashes(*command) ? kSlashes : " \t;=/";
 }
 
-// Lines that run lines, such as a personality file that loads itself, stop at this depth.
+Words CommandArguments(std::string_view line) {
+  const Words words = SplitArguments(line, CommandSeparators(line));
+  const Command* command = words.empty() ? nullptr : SelectCommand(words[0], words[1]);
+  if (!command || command->own_separators.empty()) return words;
+  return SplitArguments(line, command->own_separators);
+}
+
+DuringSearch CommandDuringSearch(std::string_view line) {
+  const Command* command = CommandOfLine(line);
+  return command ? command->during_search : DuringSearch::kRuns;
+}
+
+// Lines that run lines, such as a personality file that loads itself, stop at this depth below the
+// line that began them.
 constexpr int kDeepestNesting = 32;
 
-CommandResult ExecuteCommand(SmpBlock& block) {
+CommandResult RunCommandLine(SmpBlock& block, std::string_view line) {
   static int nesting = 0;
-  arg_words = SplitArguments(command_line, CommandSeparators(command_line));
-  if (arg_words.empty() || arg_words[0][0] == '#') return CommandResult::kDone;
-  if (nesting >= kDeepestNesting) {
-    EmitMessage(kShowAlways, "ERROR.  commands run one another too deeply: \"%s\" ignored.\n",
-                command_line.c_str());
+  const Words words = SplitArguments(line, CommandSeparators(line));
+  if (words.empty() || words[0][0] == '#') return CommandResult::kDone;
+  if (nesting > kDeepestNesting) {
+    EmitMessage(kShowAlways, "ERROR.  commands run one another too deeply: \"%.*s\" ignored.\n",
+                int(line.size()), line.data());
     return CommandResult::kDone;
   }
   ++nesting;
-  const CommandResult result = DispatchCommand(block);
+  const CommandResult result = Dispatch(block, line, words);
   --nesting;
   return result;
-}
-
-CommandResult DispatchCommand(SmpBlock& block) {
-  if (glue_ready && EGIsGlueCommand()) {
-    if (SearchInProgress()) return CommandResult::kBusy;
-    EGDispatch(block);
-    return CommandResult::kDone;
-  }
-  if (command_line.starts_with('!')) return ShellEscape();
-  if (arg_words.empty()) return CommandResult::kNotCommand;
-
-  const Command* command = SelectCommand(arg_words[0], arg_words[1]);
-  if (!command) return CommandResult::kNotCommand;
-  const bool refused = command->during_search != kRuns && command->during_search != kHandler;
-  if (refused && SearchInProgress()) return Refusal(command->during_search);
-  return command->handler(block);
 }
 
 std::vector<std::string_view> CommandWords() {
@@ -316,9 +361,4 @@ std::vector<std::string_view> CommandWords() {
 
 bool MatchCommandWord(std::string_view command, std::string_view typed) {
   return command.starts_with(typed);
-}
-
-CommandResult RunCommandLine(SmpBlock& block, std::string_view line) {
-  command_line = line;
-  return ExecuteCommand(block);
 }

@@ -51,21 +51,21 @@ CommandResult OpenTables() {
 // The tables and the cache are read by every searching thread, so they are replaced only between
 // searches; and the best line is played out on the game's own position. A new limit on the men
 // changes nothing that a search holds: the next search takes it up.
-CommandResult EgtbCommand(SmpBlock&) {
+CommandResult EgtbCommand(const Words& words) {
   if (!tablebases_ready) return SearchIsRunning() ? CommandResult::kBusy : OpenTables();
-  if (arg_words.size() == 1) {
+  if (words.size() == 1) {
     if (SearchIsRunning()) return CommandResult::kBusy;
     ShowTablebaseLine(GameBoard());
-  } else if (arg_words.size() == 2) {
+  } else if (words.size() == 2) {
     constexpr int kMostMenToChoose = 5;
-    tablebase_max_men = int(std::min<std::int64_t>(ParseInteger(arg_words[1]), kMostMenToChoose));
+    tablebase_max_men = int(std::min<std::int64_t>(ParseInteger(words[1]), kMostMenToChoose));
   }
   return CommandResult::kDone;
 }
 
-CommandResult CacheCommand(SmpBlock&) {
+CommandResult CacheCommand(const Words& words) {
   if (SearchIsRunning()) return CommandResult::kBusy;
-  const std::optional<std::int64_t> bytes = SizeArgument(arg_words[1]);
+  const std::optional<std::int64_t> bytes = SizeArgument(words[1]);
   if (!bytes) return CommandResult::kDone;
   tablebase_cache_bytes = *bytes;
   constexpr int kRefusalMask = 2095;  // also where only errors are shown
@@ -79,8 +79,8 @@ CommandResult CacheCommand(SmpBlock&) {
 // The splitting refuses a line with a longer word, so no path is ever cut short.
 static_assert(kMaxWordLength <= kMaxPathLength);
 
-CommandResult PathCommand(SmpBlock&) {
-  const std::string typed = arg_words[0];
+CommandResult PathCommand(std::string_view line) {
+  const std::string typed = SplitArguments(line, " \t;=/")[0];
   const bool start_up_only = ContainsText(typed, "bookpath") || ContainsText(typed, "logpath");
   // The books and the log are open by then, and the new game would look for its files where
   // there may be none.
@@ -89,9 +89,9 @@ CommandResult PathCommand(SmpBlock&) {
     return CommandResult::kDone;
   }
 
-  arg_words = SplitArguments(command_line, " \t=");
-  if (arg_words.empty()) return CommandResult::kDone;  // the splitting has said what is wrong
-  std::string path = arg_words[1];
+  const Words words = SplitArguments(line, " \t=");
+  if (words.empty()) return CommandResult::kDone;  // the splitting has said what is wrong
+  std::string path = words[1];
   if (path.empty()) {
     return PrintUsage("bookpath|perspath|logpath|tbpath <path>");
   }

@@ -1,9 +1,8 @@
 // The endgame tables, their cache, and the book, log and table directories.
 #pragma once
 
-#include "common/block.h"
 #include "common/command.h"
 
-CommandResult EgtbCommand(SmpBlock& block);   // "egtb"
-CommandResult CacheCommand(SmpBlock& block);  // "cache"
-CommandResult PathCommand(SmpBlock& block);   // "logpath", "bookpath", "tbpath"
+CommandResult EgtbCommand(const Words& words);     // "egtb"
+CommandResult CacheCommand(const Words& words);    // "cache"
+CommandResult PathCommand(std::string_view line);  // "logpath", "bookpath", "tbpath"

@@ -9,6 +9,7 @@
 #include "common/text.h"
 #include "common/threads.h"
 #include "interface/commands/arguments.h"
+#include "interface/commands/execute.h"
 #include "interface/commands/personality.h"
 #include "interface/commands/settings.h"
 #include "interface/game_flow.h"
@@ -146,7 +147,7 @@ void TailorPlayToOpponent(SmpBlock& block, const std::string& name) {
 
 }  // namespace
 
-CommandResult XboardCommand(SmpBlock&) {
+CommandResult XboardCommand() {
   if (xboard_mode) return CommandResult::kDone;
   std::signal(SIGINT, SIG_IGN);
   display_mask = display_mask & kXboardDisplayBits;
@@ -157,8 +158,8 @@ CommandResult XboardCommand(SmpBlock&) {
   return CommandResult::kDone;
 }
 
-CommandResult ProtoverCommand(SmpBlock&) {
-  const std::int64_t version = ParseInteger(arg_words[1]);
+CommandResult ProtoverCommand(const Words& words) {
+  const std::int64_t version = ParseInteger(words[1]);
   if (version < 1 || version > 3) {
     EmitMessage(kShowAlways, "ERROR, bogus xboard protocol version received.\n");
   } else if (version > 1) {
@@ -174,18 +175,18 @@ CommandResult ProtoverCommand(SmpBlock&) {
   return CommandResult::kDone;
 }
 
-CommandResult IgnoredCommand(SmpBlock&) { return CommandResult::kDone; }
+CommandResult IgnoredCommand() { return CommandResult::kDone; }
 
-CommandResult RejectedCommand(SmpBlock&) {
-  EmitMessage(kShowAlways, "ERROR.  feature %s rejected by xboard\n", arg_words[1].c_str());
+CommandResult RejectedCommand(const Words& words) {
+  EmitMessage(kShowAlways, "ERROR.  feature %s rejected by xboard\n", words[1].c_str());
   return CommandResult::kDone;
 }
 
-CommandResult XboardNoiseCommand(SmpBlock&) {
+CommandResult XboardNoiseCommand() {
   return xboard_mode ? CommandResult::kDone : CommandResult::kNotCommand;
 }
 
-CommandResult DotCommand(SmpBlock&) {
+CommandResult DotCommand() {
   if (!xboard_mode) return CommandResult::kNotCommand;
   Print("stat01: 0 0 0 0 0\n");
   return CommandResult::kDone;
@@ -193,11 +194,11 @@ CommandResult DotCommand(SmpBlock&) {
 
 // While the engine thinks of its move, the answer comes after the move, as the protocol wants:
 // the interface then knows that the move belongs to the game before the ping.
-CommandResult PingCommand(SmpBlock&) {
+CommandResult PingCommand(const Words& words) {
   if (own_search_active) {
-    game_flow.pending_pongs.push_back(int(ParseInteger(arg_words[1])));
+    game_flow.pending_pongs.push_back(int(ParseInteger(words[1])));
   } else {
-    EmitMessage(kShowAlways, "pong %s\n", arg_words[1].c_str());
+    EmitMessage(kShowAlways, "pong %s\n", words[1].c_str());
   }
   return CommandResult::kDone;
 }
@@ -207,29 +208,29 @@ void AnswerPendingPings() {
   game_flow.pending_pongs.clear();
 }
 
-CommandResult PostCommand(SmpBlock&) {
+CommandResult PostCommand() {
   post_enabled = true;
   return CommandResult::kDone;
 }
 
-CommandResult NoPostCommand(SmpBlock&) {
+CommandResult NoPostCommand() {
   post_enabled = false;
   return CommandResult::kDone;
 }
 
-CommandResult HintCommand(SmpBlock&) {
+CommandResult HintCommand() {
   if (!hint_text.empty()) Print("Hint: %s\n", hint_text.c_str());
   return CommandResult::kDone;
 }
 
-CommandResult BookHintCommand(SmpBlock&) {
+CommandResult BookHintCommand() {
   Print("\t%s\n\n", book_text.c_str());
   return xboard_mode ? CommandResult::kDone : CommandResult::kNotCommand;
 }
 
-CommandResult NameCommand(SmpBlock& block) {
-  if (arg_words.size() < 2) return PrintUsage("name <name>");
-  const std::string name = arg_words[1].substr(0, kMaxTagLength);
+CommandResult NameCommand(SmpBlock& block, const Words& words) {
+  if (words.size() < 2) return PrintUsage("name <name>");
+  const std::string name = words[1].substr(0, kMaxTagLength);
   const std::string engine = std::string("Veskar ") + version_text;
   (wtm == kWhite ? pgn_white : pgn_black) = name;
   (wtm == kWhite ? pgn_black : pgn_white) = engine;
@@ -241,16 +242,16 @@ CommandResult NameCommand(SmpBlock& block) {
   return CommandResult::kDone;
 }
 
-CommandResult ListCommand(SmpBlock&) {
-  PlayerList* const list = FindList(arg_words[1]);
+CommandResult ListCommand(const Words& words) {
+  PlayerList* const list = FindList(words[1]);
   if (!list) return PrintUsage("list AK|B|C|GM|IM|P|SP +name1 -name2 etc");
-  if (arg_words.size() == 2) {
+  if (words.size() == 2) {
     ShowList(*list);
     return CommandResult::kDone;
   }
   PlayerSlot* special = nullptr;  // the special player added last on this line
-  for (int index = 2; index < arg_words.size(); ++index) {
-    const std::string& word = arg_words[index];
+  for (int index = 2; index < words.size(); ++index) {
+    const std::string& word = words[index];
     if (word.size() > 1 && word[0] == '+') {
       AddToList(*list, word.substr(1), special);
     } else if (word.size() > 1 && word[0] == '-') {
@@ -262,13 +263,13 @@ CommandResult ListCommand(SmpBlock&) {
     } else if (word == "clear") {
       list->slots = {};
       special = nullptr;
-    } else if (special && word == "book" && index + 1 < arg_words.size()) {
-      const std::string& file = arg_words[++index];
+    } else if (special && word == "book" && index + 1 < words.size()) {
+      const std::string& file = words[++index];
       const auto path = ReadablePath(bookpath + "/" + WithExtension(file, ".bin"), "book");
       if (!path) return CommandResult::kDone;
       special->book = *path;
-    } else if (special && word == "personality" && index + 1 < arg_words.size()) {
-      const auto path = ReadablePath(WithExtension(arg_words[++index], ".vmt"), "personality");
+    } else if (special && word == "personality" && index + 1 < words.size()) {
+      const auto path = ReadablePath(WithExtension(words[++index], ".vmt"), "personality");
       if (!path) return CommandResult::kDone;
       special->personality = *path;
     } else {
@@ -278,7 +279,7 @@ CommandResult ListCommand(SmpBlock&) {
   return CommandResult::kDone;
 }
 
-CommandResult ComputerCommand(SmpBlock&) {
+CommandResult ComputerCommand() {
   EmitMessage(kShowGeneral, "playing a computer!\n");
   computer_opponent = true;
   accept_draws = true;
@@ -290,39 +291,38 @@ CommandResult ComputerCommand(SmpBlock&) {
   return CommandResult::kDone;
 }
 
-CommandResult KibitzCommand(SmpBlock&) {
-  if (arg_words.size() < 2) return PrintUsage("kibitz <level>");
-  commentary_level = int(ParseInteger(arg_words[1]) & 0xff);
+CommandResult KibitzCommand(const Words& words) {
+  if (words.size() < 2) return PrintUsage("kibitz <level>");
+  commentary_level = int(ParseInteger(words[1]) & 0xff);
   return CommandResult::kDone;
 }
 
-CommandResult WhisperCommand(SmpBlock&) {
-  if (arg_words.size() < 2) return PrintUsage("whisper <level>");
-  commentary_level = int(ParseInteger(arg_words[1]) & 0xf) + kCommentaryWhisper;
+CommandResult WhisperCommand(const Words& words) {
+  if (words.size() < 2) return PrintUsage("whisper <level>");
+  commentary_level = int(ParseInteger(words[1]) & 0xf) + kCommentaryWhisper;
   return CommandResult::kDone;
 }
 
-CommandResult ChannelCommand(SmpBlock&) {
-  arg_words = SplitArguments(command_line, " \t;");
-  if (arg_words.size() < 2) return PrintUsage("channel <n> [title]");
-  const std::int64_t channel = ParseInteger(arg_words[1]);
+CommandResult ChannelCommand(const Words& words) {
+  if (words.size() < 2) return PrintUsage("channel <n> [title]");
+  const std::int64_t channel = ParseInteger(words[1]);
   if (channel < 0 || channel > 65535) {
     Print("ERROR.  channel must be from 0 to 65535.\n");
     return CommandResult::kDone;
   }
   if (channel) channel_number = int(channel);
-  std::string title = arg_words[2];
+  std::string title = words[2];
   std::erase(title, '*');
   const std::lock_guard guard(print_lock);
   channel_title = title;
   return CommandResult::kDone;
 }
 
-CommandResult RatingCommand(SmpBlock&) {
+CommandResult RatingCommand(const Words& words) {
   constexpr int kMostPoints = 10;
-  if (arg_words.size() < 3) return PrintUsage("rating <Veskar> <opponent>");
+  if (words.size() < 3) return PrintUsage("rating <Veskar> <opponent>");
   constexpr std::int64_t kHighestRating = 10'000;
-  const std::int64_t own = ParseInteger(arg_words[1]), opponent = ParseInteger(arg_words[2]);
+  const std::int64_t own = ParseInteger(words[1]), opponent = ParseInteger(words[2]);
   if (own < 0 || opponent < 0 || own > kHighestRating || opponent > kHighestRating) {
     Print("ERROR.  ratings must be from 0 to %lld.\n", static_cast<long long>(kHighestRating));
     return CommandResult::kDone;
@@ -340,14 +340,14 @@ CommandResult RatingCommand(SmpBlock&) {
   return CommandResult::kDone;
 }
 
-CommandResult MemoryCommand(SmpBlock&) {
+CommandResult MemoryCommand(const Words& words) {
   constexpr std::int64_t kMegabyte = 1 << 20;
   constexpr std::int64_t kMostMegabytes = std::int64_t{1} << 30;
-  if (arg_words.size() < 2) return PrintUsage("memory <size>");
+  if (words.size() < 2) return PrintUsage("memory <size>");
   // The tables cannot be resized under a search. Refused as a whole, the limit is not lost: a
   // ponder search ends and the line is carried out after it.
   if (SearchActive()) return CommandResult::kBusy;
-  const std::int64_t megabytes = ParseInteger(arg_words[1]);
+  const std::int64_t megabytes = ParseInteger(words[1]);
   if (megabytes < 1 || megabytes > kMostMegabytes) {
     Print("ERROR.  memory must be from 1 to %lld megabytes.\n",
           static_cast<long long>(kMostMegabytes));

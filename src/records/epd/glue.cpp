@@ -5,7 +5,6 @@
 #include "board/fen.h"
 #include "board/game.h"
 #include "board/move_text.h"
-#include "common/command.h"
 #include "common/game_state.h"
 #include "common/history.h"
 #include "common/input.h"
@@ -117,13 +116,13 @@ void EGStartup() {
   glue_game = EPDGame{};
 }
 
-bool EGIsGlueCommand() {
-  const std::vector<std::string> words = EPDTokenizeLine(command_line);
+bool EGIsGlueCommand(std::string_view line) {
+  const std::vector<std::string> words = EPDTokenizeLine(line);
   return !words.empty() && FindCommand(words[0]);
 }
 
-bool EGDispatch(SmpBlock&) {
-  const std::vector<std::string> words = EPDTokenizeLine(command_line);
+bool EGDispatch(std::string_view line) {
+  const std::vector<std::string> words = EPDTokenizeLine(line);
   const GlueCommand* command = words.empty() ? nullptr : FindCommand(words[0]);
   if (!command) {
     Print("EG fault: can't locate valid EG command\n");

@@ -1,7 +1,7 @@
 // The EPD command words, which the command processor tests before its own table.
 #pragma once
 
-#include "common/block.h"
+#include <string_view>
 
 // Set once start-up has prepared the EPD words.
 inline bool glue_ready = false;
@@ -9,9 +9,9 @@ inline bool glue_ready = false;
 // Prepares the EPD words; start-up calls it once.
 void EGStartup();
 
-// Whether the first word of command_line is one of the EPD words.
-bool EGIsGlueCommand();
+// Whether the first word of the line is one of the EPD words.
+bool EGIsGlueCommand(std::string_view line);
 
-// Runs the EPD command in command_line, on the game of the root block. False when it failed; it
-// has then said why, and ended with the fault line that names the command.
-bool EGDispatch(SmpBlock& block);
+// Runs the EPD command of the line, on the game of the root block. False when it failed; it has
+// then said why, and ended with the fault line that names the command.
+bool EGDispatch(std::string_view line);

@@ -4,6 +4,7 @@
 
 #include "common/game_state.h"
 #include "common/settings.h"
+#include "interface/commands/execute.h"
 #include "interface/commands/limits.h"
 #include "support/commands.h"
 
@@ -149,7 +150,7 @@ TEST(ClockCommands, AreRefusedWhileASearchRunsOnlyWhereTheyWouldDisturbIt) {
   xboard_mode = false;
   const Control before = CurrentControl();
   EXPECT_EQ(RunCommand(TimeCommand, "time 40 5"), CommandResult::kBusy);
-  EXPECT_EQ(RunCommand(SettcCommand, "settc 10 5 10 5"), CommandResult::kBusy);
+  EXPECT_EQ(RunCommandLine(root_block, "settc 10 5 10 5"), CommandResult::kBusy);
   EXPECT_EQ(CurrentControl(), before);
   EXPECT_EQ(RunCommand(LevelCommand, "level 40 5 0"), CommandResult::kDone);
   own_search_active = false;

@@ -9,6 +9,7 @@
 #include "common/game_state.h"
 #include "common/settings.h"
 #include "support/chess.h"
+#include "support/commands.h"
 #include "support/files.h"
 
 namespace {
@@ -18,9 +19,8 @@ using testing::HasSubstr;
 // Runs the command line, and returns what it printed.
 std::string RunRead(const std::string& line) {
   display_mask = kShowMoveNumbers;
-  command_line = line;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(ReadCommand(root_block), CommandResult::kDone);
+  EXPECT_EQ(RunCommand(ReadCommand, line), CommandResult::kDone);
   return testing::internal::GetCapturedStdout();
 }
 

@@ -5,6 +5,7 @@
 #include "common/game_state.h"
 #include "common/settings.h"
 #include "evaluate/pawn_table.h"
+#include "interface/commands/execute.h"
 #include "interface/commands/measure.h"
 #include "search/hash_tables.h"
 #include "support/commands.h"
@@ -60,8 +61,8 @@ TEST(TableCommands, ShowTheirSize) {
 TEST(TableCommands, AreRefusedWhileASearchRuns) {
   ponder_search_active = true;
   const std::size_t entries = trans_ref_entries;
-  EXPECT_EQ(RunCommand(HashCommand, "hash 1M"), CommandResult::kBusy);
-  EXPECT_EQ(RunCommand(PawnHashCommand, "hashp 1M"), CommandResult::kBusy);
+  EXPECT_EQ(RunCommandLine(root_block, "hash 1M"), CommandResult::kBusy);
+  EXPECT_EQ(RunCommandLine(root_block, "hashp 1M"), CommandResult::kBusy);
   EXPECT_EQ(trans_ref_entries, entries);
   EXPECT_EQ(RunCommand(ThreadsCommand, "mt 4"), CommandResult::kRestart);
   EXPECT_EQ(thread_limit, 0);

@@ -39,9 +39,8 @@ struct GlueRun {
 };
 
 inline GlueRun RunGlue(const std::string& line) {
-  command_line = line;
   bool done = false;
-  const std::string output = CaptureOutput([&] { done = EGDispatch(root_block); });
+  const std::string output = CaptureOutput([&] { done = EGDispatch(line); });
   return {done, output};
 }
 

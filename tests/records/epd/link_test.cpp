@@ -53,10 +53,8 @@ class Slave {
     EGStartup();
     // A game set up before the link must not be where its games begin.
     StartGameFrom(BoardOf("4k3/8/8/8/8/8/4P3/4K3 w - -"));
-    command_line = "epdcomm " + base_;
-    const bool done = EGDispatch(root_block);
-    command_line = "epdshow";
-    EGDispatch(root_block);
+    const bool done = EGDispatch("epdcomm " + base_);
+    EGDispatch("epdshow");
     std::fflush(stdout);
     _exit(done ? 0 : 1);
   }

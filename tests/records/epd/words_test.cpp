@@ -62,8 +62,7 @@ constexpr const char* kTitles[] = {
 TEST_F(EPDWords, AreTwentySixEachWithItsLongHelp) {
   for (const std::string title : kTitles) {
     const std::string word = title.substr(0, 7);
-    command_line = "  " + word + "  whatever follows";
-    EXPECT_TRUE(EGIsGlueCommand()) << word;
+    EXPECT_TRUE(EGIsGlueCommand("  " + word + "  whatever follows")) << word;
     const auto [done, text] = RunGlue("epdmore " + word);
     EXPECT_TRUE(done) << word;
     EXPECT_THAT(text, StartsWith(title + "\n\n")) << word;
@@ -71,8 +70,7 @@ TEST_F(EPDWords, AreTwentySixEachWithItsLongHelp) {
     EXPECT_TRUE(lines >= 2 && lines <= 20) << word << " has " << lines << " lines";
   }
   for (const char* line : {"", "epd", "epdhelpx", "EPDHELP", "help epdhelp"}) {
-    command_line = line;
-    EXPECT_FALSE(EGIsGlueCommand()) << line;
+    EXPECT_FALSE(EGIsGlueCommand(line)) << line;
   }
   EXPECT_THAT(RunGlue("epdmore epdstpv").output, HasSubstr("Underscore characters"));
   EXPECT_THAT(RunGlue("epdmore epdcomm").output, HasSubstr("\".pc1\""));
