@@ -50,19 +50,21 @@ int ScoreMopUp(const Position& position, Side to_move) {
 // Where the terms of a score go. The search keeps only their sum, and its sink, which records
 // nothing, costs it nothing; the display's records every term as the sum is made.
 struct SumOnly {
+  void Material(Phased) {}
   void Pawns(const Position&, const PawnHashEntry&) {}
   void PassedPawns(Phased, Phased) {}
   void PawnRaces(int) {}
   template <Side side>
   void Pieces(Phased, Phased, Phased, Phased, Phased) {}
   void Development(Phased, Phased) {}
-  void Blended(int) {}
+  void Blended(int, int) {}
 };
 
 class TermRecorder {
  public:
   explicit TermRecorder(ScoreBreakdown& terms) : terms_(terms) {}
 
+  void Material(Phased score) { terms_.material = score; }
   // The pawn entry keeps only White's structure less Black's; each side's is worked out again.
   void Pawns(const Position& position, const PawnHashEntry& entry) {
     PawnHashEntry scratch = entry;
@@ -82,7 +84,10 @@ class TermRecorder {
     terms_.kings[Opponent(side)] = enemy_king * -sign;
   }
   void Development(Phased white, Phased black) { terms_.development = {black * -1, white}; }
-  void Blended(int score) { terms_.blended = score; }
+  void Blended(int phase, int score) {
+    terms_.phase = phase;
+    terms_.blended = score;
+  }
 
  private:
   ScoreBreakdown& terms_;
@@ -121,12 +126,13 @@ template <Side side, typename Terms = SumOnly>
 int ScoreAllTerms(SmpBlock& block, int ply, int alpha, int beta, Terms&& terms = {}) {
   const Position& position = block.board_state;
   const PlyState &root = block.ply_state[1], &state = block.ply_state[ply];
+  const Phased material = ScoreMaterialBalance(position, side);
   const Phased white_development = ScoreDevelopment<kWhite>(position, root, state);
   const Phased black_development = ScoreDevelopment<kBlack>(position, root, state);
+  terms.Material(material);
   terms.Development(white_development, black_development);
-  Phased sum = ScoreMaterialBalance(position, side) +
-               ScorePawns(position, block.pawn_entry_copy, side, terms) + white_development -
-               black_development;
+  Phased sum = material + ScorePawns(position, block.pawn_entry_copy, side, terms) +
+               white_development - black_development;
 
   const int phase = PhaseOf(position);
   const Attacks attacks = BeginKingAttacks(position);
@@ -137,7 +143,7 @@ int ScoreAllTerms(SmpBlock& block, int ply, int alpha, int beta, Terms&& terms =
            ScorePieces<kBlack>(block, ply, attacks[kBlack], terms);
     score = Blend(sum, phase);
   }
-  terms.Blended(score);
+  terms.Blended(phase, score);
   return ScaleDrawishScore(position, state, FindWinningChances(position, side), score);
 }
 
@@ -196,9 +202,7 @@ ScoreBreakdown BreakDownScore(const Board& board) {
 
   ScoreBreakdown terms;
   terms.total = Sign(board.side) * ScorePosition(*block, 1, board.side);
-  terms.phase = PhaseOf(board.position);
-  terms.material = ScoreMaterialBalance(board.position, board.side);
-  // Also where the search scores a mop-up instead, which the terms do not show.
+  // The terms as the search adds them up, also where it scores a mop-up instead.
   if (board.side == kWhite) {
     ScoreAllTerms<kWhite>(*block, 1, -kNoBound, kNoBound, TermRecorder(terms));
   } else {
