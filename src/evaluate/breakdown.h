@@ -11,9 +11,10 @@ struct ScoreBreakdown {
   Phased material;
   BySide<Phased> pawns, passed_pawns, knights, bishops, rooks, queens, kings, development;
   int pawn_races = 0;  // endgame only
+  int blended = 0;     // the sum of the terms, before the drawish endings and the 50-move rule
 };
 
-// Not while a search runs.
+// By the composition that the search scores with. Not while a search runs.
 ScoreBreakdown BreakDownScore(const Board& board);
 
 constexpr int kFullPhase = 62;  // the piece points of both full sets

@@ -47,45 +47,103 @@ int ScoreMopUp(const Position& position, Side to_move) {
   return ScalePawnlessScore(FindWinningChances(position, to_move), score);
 }
 
-Phased ScorePawns(const Position& position, PawnHashEntry& entry, Side to_move) {
+// Where the terms of a score go. The search keeps only their sum, and its sink, which records
+// nothing, costs it nothing; the display's records every term as the sum is made.
+struct SumOnly {
+  void Material(Phased) {}
+  void Pawns(const Position&, const PawnHashEntry&) {}
+  void PassedPawns(Phased, Phased) {}
+  void PawnRaces(int) {}
+  template <Side side>
+  void Pieces(Phased, Phased, Phased, Phased, Phased) {}
+  void Development(Phased, Phased) {}
+  void Blended(int, int) {}
+};
+
+class TermRecorder {
+ public:
+  explicit TermRecorder(ScoreBreakdown& terms) : terms_(terms) {}
+
+  void Material(Phased score) { terms_.material = score; }
+  // The pawn entry keeps only White's structure less Black's; each side's is worked out again.
+  void Pawns(const Position& position, const PawnHashEntry& entry) {
+    PawnHashEntry scratch = entry;
+    terms_.pawns = {ScorePawnStructure<kBlack>(position, scratch) * -1,
+                    ScorePawnStructure<kWhite>(position, scratch)};
+  }
+  void PassedPawns(Phased white, Phased black) { terms_.passed_pawns = {black * -1, white}; }
+  void PawnRaces(int score) { terms_.pawn_races = score; }
+  // The king is the other side's, which these pieces attack.
+  template <Side side>
+  void Pieces(Phased knights, Phased bishops, Phased rooks, Phased queens, Phased enemy_king) {
+    constexpr int sign = Sign(side);
+    terms_.knights[side] = knights * sign;
+    terms_.bishops[side] = bishops * sign;
+    terms_.rooks[side] = rooks * sign;
+    terms_.queens[side] = queens * sign;
+    terms_.kings[Opponent(side)] = enemy_king * -sign;
+  }
+  void Development(Phased white, Phased black) { terms_.development = {black * -1, white}; }
+  void Blended(int phase, int score) {
+    terms_.phase = phase;
+    terms_.blended = score;
+  }
+
+ private:
+  ScoreBreakdown& terms_;
+};
+
+template <typename Terms>
+Phased ScorePawns(const Position& position, PawnHashEntry& entry, Side to_move, Terms& terms) {
   FetchPawnEntry(position, entry);
+  terms.Pawns(position, entry);
   if (!(entry.passed_files[kWhite] | entry.passed_files[kBlack])) return entry.score;
-  return entry.score + ScorePassedPawns<kWhite>(position, entry, to_move) -
-         ScorePassedPawns<kBlack>(position, entry, to_move) +
-         Phased{0, ScorePawnRaces(position, entry, to_move)};
+  const Phased white = ScorePassedPawns<kWhite>(position, entry, to_move);
+  const Phased black = ScorePassedPawns<kBlack>(position, entry, to_move);
+  const int races = ScorePawnRaces(position, entry, to_move);
+  terms.PassedPawns(white, black);
+  terms.PawnRaces(races);
+  return entry.score + white - black + Phased{0, races};
 }
 
 // The side's pieces, and what they do to the safety of the other king.
-template <Side side>
-Phased ScorePieces(const SmpBlock& block, int ply, KingAttack attack) {
+template <Side side, typename Terms>
+Phased ScorePieces(const SmpBlock& block, int ply, KingAttack attack, Terms& terms) {
   const Position& position = block.board_state;
-  const Phased pieces = ScoreKnights<side>(position, attack) +
-                        ScoreBishops<side>(position, attack) + ScoreRooks<side>(position, attack) +
-                        ScoreQueens<side>(position, attack);
-  return pieces - ScoreKingSafety<Opponent(side)>(position, block.ply_state[ply],
-                                                  block.pawn_entry_copy, attack);
+  const Phased knights = ScoreKnights<side>(position, attack);
+  const Phased bishops = ScoreBishops<side>(position, attack);
+  const Phased rooks = ScoreRooks<side>(position, attack);
+  const Phased queens = ScoreQueens<side>(position, attack);
+  const Phased enemy_king = ScoreKingSafety<Opponent(side)>(position, block.ply_state[ply],
+                                                            block.pawn_entry_copy, attack);
+  terms.template Pieces<side>(knights, bishops, rooks, queens, enemy_king);
+  return knights + bishops + rooks + queens - enemy_king;
 }
 
 // For White. The pieces, the dearest part, are left out when they cannot bring the score into the
 // window.
-template <Side side>
-int ScoreAllTerms(SmpBlock& block, int ply, int alpha, int beta) {
+template <Side side, typename Terms = SumOnly>
+int ScoreAllTerms(SmpBlock& block, int ply, int alpha, int beta, Terms&& terms = {}) {
   const Position& position = block.board_state;
   const PlyState &root = block.ply_state[1], &state = block.ply_state[ply];
-  Phased sum = ScoreMaterialBalance(position, side) +
-               ScorePawns(position, block.pawn_entry_copy, side) +
-               ScoreDevelopment<kWhite>(position, root, state) -
-               ScoreDevelopment<kBlack>(position, root, state);
+  const Phased material = ScoreMaterialBalance(position, side);
+  const Phased white_development = ScoreDevelopment<kWhite>(position, root, state);
+  const Phased black_development = ScoreDevelopment<kBlack>(position, root, state);
+  terms.Material(material);
+  terms.Development(white_development, black_development);
+  Phased sum = material + ScorePawns(position, block.pawn_entry_copy, side, terms) +
+               white_development - black_development;
 
   const int phase = PhaseOf(position);
   const Attacks attacks = BeginKingAttacks(position);
   const int margin = PieceMargin(attacks, phase);
   int score = Blend(sum, phase);
   if (alpha < Sign(side) * score + margin && Sign(side) * score - margin < beta) {
-    sum += ScorePieces<kWhite>(block, ply, attacks[kWhite]) -
-           ScorePieces<kBlack>(block, ply, attacks[kBlack]);
+    sum += ScorePieces<kWhite>(block, ply, attacks[kWhite], terms) -
+           ScorePieces<kBlack>(block, ply, attacks[kBlack], terms);
     score = Blend(sum, phase);
   }
+  terms.Blended(phase, score);
   return ScaleDrawishScore(position, state, FindWinningChances(position, side), score);
 }
 
@@ -108,22 +166,6 @@ void WasteTime(int skill) {
 
 // Whatever a personality's weights add up to, it is not a mate.
 int BelowMate(int score) { return std::clamp(score, 1 - kMateBand, kMateBand - 1); }
-
-template <Side side>
-void BreakDownSide(const Board& board, ScoreBreakdown& terms, PawnHashEntry& entry) {
-  const Position& position = board.position;
-  constexpr Side enemy = Opponent(side);
-  constexpr int sign = Sign(side);
-  KingAttack attack = BeginKingAttack(position, side);
-  terms.pawns[side] = ScorePawnStructure<side>(position, entry) * sign;
-  terms.passed_pawns[side] = ScorePassedPawns<side>(position, entry, board.side) * sign;
-  terms.knights[side] = ScoreKnights<side>(position, attack) * sign;
-  terms.bishops[side] = ScoreBishops<side>(position, attack) * sign;
-  terms.rooks[side] = ScoreRooks<side>(position, attack) * sign;
-  terms.queens[side] = ScoreQueens<side>(position, attack) * sign;
-  terms.kings[enemy] = ScoreKingSafety<enemy>(position, board.state, entry, attack) * -sign;
-  terms.development[side] = ScoreDevelopment<side>(position, board.state, board.state) * sign;
-}
 
 }  // namespace
 
@@ -160,12 +202,11 @@ ScoreBreakdown BreakDownScore(const Board& board) {
 
   ScoreBreakdown terms;
   terms.total = Sign(board.side) * ScorePosition(*block, 1, board.side);
-  terms.phase = PhaseOf(board.position);
-  terms.material = ScoreMaterialBalance(board.position, board.side);
-  PawnHashEntry& entry = block->pawn_entry_copy;
-  FetchPawnEntry(board.position, entry);
-  BreakDownSide<kWhite>(board, terms, entry);
-  BreakDownSide<kBlack>(board, terms, entry);
-  terms.pawn_races = ScorePawnRaces(board.position, entry, board.side);
+  // The terms as the search adds them up, also where it scores a mop-up instead.
+  if (board.side == kWhite) {
+    ScoreAllTerms<kWhite>(*block, 1, -kNoBound, kNoBound, TermRecorder(terms));
+  } else {
+    ScoreAllTerms<kBlack>(*block, 1, -kNoBound, kNoBound, TermRecorder(terms));
+  }
   return terms;
 }

@@ -13,11 +13,12 @@ template <Side side>
 int FileDefects(const Position& position, int file) {
   const Bitboard own = Pawns(position, side) & file_mask[file];
   const Bitboard enemy = Pawns(position, Opponent(side)) & file_mask[file];
-  if (!(own | enemy)) return king_open_file[file];
+  if (!(own | enemy)) return weights.king_open_file[file];
 
-  const int storm = enemy ? king_pawn_storm[RelativeRank(side, MostAdvanced<Opponent(side)>(enemy))]
-                          : king_half_open_file[file] / 2;
-  if (!own) return storm + king_half_open_file[file];
+  const int storm =
+      enemy ? weights.king_pawn_storm[RelativeRank(side, MostAdvanced<Opponent(side)>(enemy))]
+            : weights.king_half_open_file[file] / 2;
+  if (!own) return storm + weights.king_half_open_file[file];
   return storm + std::min(RelativeRank(side, MostAdvanced<Opponent(side)>(own)) - kRank2, 2);
 }
 
@@ -42,8 +43,9 @@ int EndgamePlacement(const Position& position) {
   constexpr Bitboard kQueenSide = 0x0f0f0f0f0f0f0f0f;
   const Bitboard pawns = OfBothSides(position, kPawn);
   const Square king = position.king_square[side];
-  if (!(pawns & kQueenSide)) return pawns ? king_square_kside[side][king] : 0;
-  return pawns & ~kQueenSide ? king_square_normal[side][king] : king_square_qside[side][king];
+  if (!(pawns & kQueenSide)) return pawns ? weights.king_square_kside[side][king] : 0;
+  return pawns & ~kQueenSide ? weights.king_square_normal[side][king]
+                             : weights.king_square_qside[side][king];
 }
 
 }  // namespace
@@ -51,9 +53,9 @@ int EndgamePlacement(const Position& position) {
 void BuildKingSafetyMatrix() {
   for (int defects = 0; defects <= kWorst; ++defects) {
     for (int tropism = 0; tropism <= kWorst; ++tropism) {
-      const int percent =
-          (king_tropism_vector[tropism] + 100) * (king_shield_vector[defects] + 100) / 100;
-      king_safety_matrix[defects][tropism] = (percent - 100) * king_safety_scale / 100;
+      const int percent = (weights.king_tropism_vector[tropism] + 100) *
+                          (weights.king_shield_vector[defects] + 100) / 100;
+      king_safety_matrix[defects][tropism] = (percent - 100) * weights.king_safety_scale / 100;
     }
   }
 }

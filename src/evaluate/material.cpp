@@ -8,7 +8,8 @@ int Imbalance(const Position& position) {
   const auto lead = [](const BySide<std::int8_t>& count) {
     return std::clamp(count[kWhite] - count[kBlack], -4, 4) + 4;
   };
-  return imbalance_table[lead(position.heavy_piece_count)][lead(position.light_piece_count)];
+  return weights
+      .imbalance_table[lead(position.heavy_piece_count)][lead(position.light_piece_count)];
 }
 
 int BishopAgainstKnight(const Position& position) {
@@ -17,7 +18,7 @@ int BishopAgainstKnight(const Position& position) {
     return 0;
   }
   const int pawns = Count(position, kWhite, kPawn) + Count(position, kBlack, kPawn);
-  return bishop_knight_pawns[pawns] *
+  return weights.bishop_knight_pawns[pawns] *
          (Count(position, kWhite, kBishop) - Count(position, kBlack, kBishop));
 }
 
@@ -27,7 +28,7 @@ Phased ScoreMaterialBalance(const Position& position, Side to_move) {
   const int pairs = (Count(position, kWhite, kBishop) > 1) - (Count(position, kBlack, kBishop) > 1);
   return InBothPhases(position.material_balance + Imbalance(position) +
                       BishopAgainstKnight(position)) +
-         wtm_bonus * Sign(to_move) + bishop_pair * pairs;
+         weights.wtm_bonus * Sign(to_move) + weights.bishop_pair * pairs;
 }
 
 int ScoreMopUpKing(const Position& position, Side side) {
@@ -36,9 +37,10 @@ int ScoreMopUpKing(const Position& position, Side side) {
       Count(position, side, kBishop) == 1 && Count(position, side, kKnight) == 1;
   if (bishop_and_knight && PiecePoints(position, Opponent(side)) == 0) {
     const bool dark = Bishops(position, side) & kDarkSquares;
-    return dark ? mop_up_dark_corner[hunted] : mop_up_light_corner[hunted];
+    return dark ? weights.mop_up_dark_corner[hunted] : weights.mop_up_light_corner[hunted];
   }
   constexpr int kNeutralDistance = 3;
-  return (kNeutralDistance - Distance(position.king_square[side], hunted)) * king_king_tropism +
-         mop_up_centre[hunted];
+  return (kNeutralDistance - Distance(position.king_square[side], hunted)) *
+             weights.king_king_tropism +
+         weights.mop_up_centre[hunted];
 }

@@ -15,7 +15,8 @@ int Weigh(Bitboard squares, const Zones& zones, const MobilityWeights& weights) 
 }
 
 int BishopScore(Bitboard squares) {
-  const int score = Weigh(squares, kRings, bishop_mobility_weights) - bishop_mobility_base;
+  const int score =
+      Weigh(squares, kRings, weights.bishop_mobility_weights) - weights.bishop_mobility_base;
   return score < 0 ? 2 * score : score;
 }
 
@@ -24,7 +25,7 @@ int RookReach(Bitboard squares, const MobilityWeights& weights) {
 }
 
 int RookScore(Bitboard squares) {
-  return rook_mobility_curve[RookReach(squares, rook_mobility_weights)];
+  return weights.rook_mobility_curve[RookReach(squares, weights.rook_mobility_weights)];
 }
 
 // A slider's own square counts among those it reaches.
@@ -32,7 +33,8 @@ void ScoreSlider(Square from, const SliderLookup& lookup, int (*score)(Bitboard)
   const std::size_t end = lookup.offset + (std::size_t{1} << PopCount(lookup.mask));
   for (std::size_t i = lookup.offset; i < end; ++i) {
     // Magic multiplication leaves some entries unused.
-    if (slider_attacks[i]) slider_mobility[i] = std::int16_t(score(slider_attacks[i] | Bit(from)));
+    if (slider_attacks[i])
+      mobility_tables.slider_mobility[i] = std::int16_t(score(slider_attacks[i] | Bit(from)));
   }
 }
 
@@ -40,18 +42,19 @@ void ScoreSlider(Square from, const SliderLookup& lookup, int (*score)(Bitboard)
 
 void BuildMobilityTables() {
   for (Square from = 0; from < kSquareCount; ++from) {
-    knight_mobility[from] =
-        Weigh(knight_attacks[from], kRings, knight_mobility_weights) - knight_mobility_base;
+    mobility_tables.knight_mobility[from] =
+        Weigh(knight_attacks[from], kRings, weights.knight_mobility_weights) -
+        weights.knight_mobility_base;
     ScoreSlider(from, bishop_lookup[from], BishopScore);
     ScoreSlider(from, rook_lookup[from], RookScore);
   }
 }
 
-bool FitsRookMobilityCurve(const MobilityWeights& weights) {
+bool FitsRookMobilityCurve(const MobilityWeights& rook_weights) {
   const Bitboard misfits = SquaresWhere([&](Square from) {
-    const int least = RookReach(RookAttacks(from, ~Bitboard{0}) | Bit(from), weights);
-    const int most = RookReach(rook_lines[from] | Bit(from), weights);
-    return least < 0 || most >= int(rook_mobility_curve.size());
+    const int least = RookReach(RookAttacks(from, ~Bitboard{0}) | Bit(from), rook_weights);
+    const int most = RookReach(rook_lines[from] | Bit(from), rook_weights);
+    return least < 0 || most >= int(weights.rook_mobility_curve.size());
   });
   return !misfits;
 }

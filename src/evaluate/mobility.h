@@ -6,19 +6,25 @@
 #include "board/attacks.h"
 #include "evaluate/weights.h"
 
-inline BySquare<int> knight_mobility;
-inline std::array<std::int16_t, kSliderTableSize> slider_mobility;
+// What the mobility weights come to: for a knight by its square, for a slider by the index of its
+// attacks.
+struct MobilityTables {
+  BySquare<int> knight_mobility;
+  std::array<std::int16_t, kSliderTableSize> slider_mobility;
+};
+
+inline MobilityTables mobility_tables;
 
 // Again whenever the mobility weights have changed.
 void BuildMobilityTables();
 
-// Whether a rook stays on rook_mobility_curve with these weights, none of them negative.
-bool FitsRookMobilityCurve(const MobilityWeights& weights);
+// Whether a rook stays on weights.rook_mobility_curve with these weights, none of them negative.
+bool FitsRookMobilityCurve(const MobilityWeights& rook_weights);
 
 inline int BishopMobility(Square bishop, Bitboard occupied) {
-  return slider_mobility[bishop_lookup[bishop].Index(occupied)];
+  return mobility_tables.slider_mobility[bishop_lookup[bishop].Index(occupied)];
 }
 
 inline int RookMobility(Square rook, Bitboard occupied) {
-  return slider_mobility[rook_lookup[rook].Index(occupied)];
+  return mobility_tables.slider_mobility[rook_lookup[rook].Index(occupied)];
 }

@@ -30,19 +30,20 @@ Phased ScoreRookBehind(const Position& position, Square pawn, int rank) {
   const Bitboard behind = RookAttacks(pawn, Occupied(position)) & ray_ahead[Opponent(side)][pawn];
   const int owner =
       bool(behind & Rooks(position, side)) - bool(behind & Rooks(position, Opponent(side)));
-  return rook_behind_passed_pawn[rank] * owner;
+  return weights.rook_behind_passed_pawn[rank] * owner;
 }
 
 template <Side side>
 Phased ScorePath(const Position& position, Square pawn, int rank, Side to_move) {
   if (!(ray_ahead[side][pawn] & Occupied(position))) {
     const bool caught = KingCatchesPawn<side>(position, pawn, to_move);
-    return {0, caught ? passed_pawn_not_far_away[rank] : passed_pawn_far_away[rank]};
+    return {0,
+            caught ? weights.passed_pawn_not_far_away[rank] : weights.passed_pawn_far_away[rank]};
   }
   const Square stop = pawn + Forward(side);
-  return Phased{0, -passed_pawn_obstructed[rank]} -
-         passed_pawn_blocked_enemy[rank] * Contains(Men(position, Opponent(side)), stop) -
-         passed_pawn_blocked_friend[rank] * Contains(Men(position, side), stop);
+  return Phased{0, -weights.passed_pawn_obstructed[rank]} -
+         weights.passed_pawn_blocked_enemy[rank] * Contains(Men(position, Opponent(side)), stop) -
+         weights.passed_pawn_blocked_friend[rank] * Contains(Men(position, side), stop);
 }
 
 template <Side side>
@@ -51,11 +52,12 @@ Phased ScorePassedPawn(const Position& position, Square pawn, Side to_move) {
   const Square stop = pawn + Forward(side);
   const int king_lead = Distance(stop, position.king_square[Opponent(side)]) -
                         Distance(stop, position.king_square[side]);
-  return passed_pawn_bonus[rank] +
-         passed_pawn_connected[rank] * bool(adjacent_pawn_mask[pawn] & Pawns(position, side)) +
+  return weights.passed_pawn_bonus[rank] +
+         weights.passed_pawn_connected[rank] *
+             bool(adjacent_pawn_mask[pawn] & Pawns(position, side)) +
          ScoreRookBehind<side>(position, pawn, rank) +
          ScorePath<side>(position, pawn, rank, to_move) +
-         Phased{0, king_lead * passed_pawn_king_distance[rank]};
+         Phased{0, king_lead * weights.passed_pawn_king_distance[rank]};
 }
 
 // A passed pawn at least two files beyond every enemy pawn.
@@ -119,7 +121,7 @@ int RaceGain(const Runner& runner, const Runner& rival) {
   constexpr int kHeadStart = 50, kPerMove = 10;
   const bool wins = runner.moves < rival.moves &&
                     (rival.moves == kNoRunner || (rival.needs_the_move && !runner.needs_the_move));
-  return wins ? pawn_can_promote + kHeadStart - kPerMove * runner.moves : 0;
+  return wins ? weights.pawn_can_promote + kHeadStart - kPerMove * runner.moves : 0;
 }
 
 }  // namespace
@@ -128,7 +130,8 @@ template <Side side>
 Phased ScorePassedPawns(const Position& position, const PawnHashEntry& entry, Side to_move) {
   const Bitboard files = entry.passed_files[side];
   if (!files) return {};
-  Phased score = outside_passed_pawn * HasOutsidePasser(files, entry.pawn_files[Opponent(side)]);
+  Phased score =
+      weights.outside_passed_pawn * HasOutsidePasser(files, entry.pawn_files[Opponent(side)]);
   for (const int file : Squares(files)) {
     score += ScorePassedPawn<side>(position, LeadingPawn<side>(position, file), to_move);
   }
@@ -137,8 +140,8 @@ Phased ScorePassedPawns(const Position& position, const PawnHashEntry& entry, Si
 
 int ScorePawnRaces(const Position& position, const PawnHashEntry& entry, Side to_move) {
   if (PiecePoints(position, kWhite) > 0 && PiecePoints(position, kBlack) > 0) return 0;
-  if (WinsAgainstBareKing<kBlack>(position, to_move)) return -pawn_can_promote;
-  if (WinsAgainstBareKing<kWhite>(position, to_move)) return pawn_can_promote;
+  if (WinsAgainstBareKing<kBlack>(position, to_move)) return -weights.pawn_can_promote;
+  if (WinsAgainstBareKing<kWhite>(position, to_move)) return weights.pawn_can_promote;
   const Runner white = FindRunner<kWhite>(position, entry, to_move);
   const Runner black = FindRunner<kBlack>(position, entry, to_move);
   // When both races hang on the move, neither is sure to be won.

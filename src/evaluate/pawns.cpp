@@ -79,17 +79,19 @@ template <Side side>
 Phased ScorePawn(const Formation& pawns, Square pawn, bool passed) {
   const Bitboard file = file_mask[FileOf(pawn)];
   const bool exposed = !(file & pawns.enemy);
-  Phased score = pawn_square_table[side][pawn];
+  Phased score = weights.pawn_square_table[side][pawn];
   if (!(Beside(file) & pawns.own)) {
-    return score - pawn_isolated - Phased{pawn_isolated.mg / 2, pawn_isolated.eg / 2} * exposed;
+    return score - weights.pawn_isolated -
+           Phased{weights.pawn_isolated.mg / 2, weights.pawn_isolated.eg / 2} * exposed;
   }
-  if (IsBackward<side>(pawns, pawn)) score -= pawn_weak + Phased{pawn_weak.mg / 2, 0} * exposed;
-  if (HasSeveral(file & pawns.own)) score -= doubled_pawn;
-  if (adjacent_pawn_mask[pawn] & pawns.own) score += pawn_duo;
+  if (IsBackward<side>(pawns, pawn))
+    score -= weights.pawn_weak + Phased{weights.pawn_weak.mg / 2, 0} * exposed;
+  if (HasSeveral(file & pawns.own)) score -= weights.doubled_pawn;
+  if (adjacent_pawn_mask[pawn] & pawns.own) score += weights.pawn_duo;
   if (exposed && !passed && IsCandidate<side>(pawns, pawn)) {
-    score += candidate_passed_pawn[RelativeRank(side, pawn)];
+    score += weights.candidate_passed_pawn[RelativeRank(side, pawn)];
   }
-  if (IsHiddenPasser<side>(pawns, pawn)) score += hidden_passed_pawn;
+  if (IsHiddenPasser<side>(pawns, pawn)) score += weights.hidden_passed_pawn;
   return score;
 }
 

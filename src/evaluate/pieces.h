@@ -23,10 +23,10 @@ int OutpostBonus(const Position& position, Square square, int value) {
 
 template <Side side>
 int BishopSquareBonus(const Position& position, Square bishop) {
-  const int value = bishop_outpost[side][bishop];
+  const int value = weights.bishop_outpost[side][bishop];
   if (value >= 0) return OutpostBonus<side>(position, bishop, value);
   const Square trap = Relative(side, bishop == Relative(side, kA7) ? kB6 : kG6);
-  return Contains(Pawns(position, Opponent(side)), trap) ? -bishop_trapped : 0;
+  return Contains(Pawns(position, Opponent(side)), trap) ? -weights.bishop_trapped : 0;
 }
 
 template <Side side>
@@ -34,7 +34,7 @@ int BishopFreedom(const Position& position, Square bishop) {
   const int mobility = BishopMobility(bishop, Occupied(position));
   const Bitboard rook_files = file_mask[kFileA] | file_mask[kFileH];
   const Bitboard guarded_rim = PawnAttacks(side, Pawns(position, side)) & rook_files;
-  return mobility - bishop_shut_in * ((mobility < 0) & Contains(guarded_rim, bishop));
+  return mobility - weights.bishop_shut_in * ((mobility < 0) & Contains(guarded_rim, bishop));
 }
 
 inline bool PawnsOnBothWings(const Position& position) {
@@ -47,7 +47,8 @@ template <Side side>
 Phased RookFileBonus(const Position& position, Square rook) {
   const Bitboard file = file_mask[FileOf(rook)];
   if (file & Pawns(position, side)) return {};
-  return file & Pawns(position, Opponent(side)) ? rook_half_open_file : rook_open_file;
+  return file & Pawns(position, Opponent(side)) ? weights.rook_half_open_file
+                                                : weights.rook_open_file;
 }
 
 // By king square: the squares of the first rank on which the king shuts its own rook in.
@@ -67,8 +68,9 @@ int CastlingPenalty(const Position& position, const PlyState& root, const PlySta
   const int had = root.castle_rights[side], has = state.castle_rights[side];
   if (had <= 0 || has < 0) return 0;
   const int urgency = Queens(position, Opponent(side)) ? 3 : 1;
-  if (has == had) return urgency * development_not_castled;
-  return has == 0 ? urgency * development_lost_castle : urgency * development_lost_castle / 2;
+  if (has == had) return urgency * weights.development_not_castled;
+  return has == 0 ? urgency * weights.development_lost_castle
+                  : urgency * weights.development_lost_castle / 2;
 }
 
 }  // namespace piece_terms
@@ -79,10 +81,11 @@ Phased ScoreKnights(const Position& position, KingAttack& attack) {
   const Square king = position.king_square[Opponent(side)];
   Phased score;
   for (const Square knight : Squares(Knights(position, side))) {
-    score += knight_square_table[side][knight];
-    score += InBothPhases(OutpostBonus<side>(position, knight, knight_outpost[side][knight]) +
-                          knight_mobility[knight]);
-    attack.king_tropism += knight_tropism[Distance(knight, king)];
+    score += weights.knight_square_table[side][knight];
+    score +=
+        InBothPhases(OutpostBonus<side>(position, knight, weights.knight_outpost[side][knight]) +
+                     mobility_tables.knight_mobility[knight]);
+    attack.king_tropism += weights.knight_tropism[Distance(knight, king)];
   }
   return score;
 }
@@ -92,14 +95,15 @@ Phased ScoreBishops(const Position& position, KingAttack& attack) {
   using namespace piece_terms;
   const Square king = position.king_square[Opponent(side)];
   const Bitboard blockers = Occupied(position) & ~Queens(position, side);
-  Phased score = bishop_wing_pawns * (PawnsOnBothWings(position) * Count(position, side, kBishop));
+  Phased score =
+      weights.bishop_wing_pawns * (PawnsOnBothWings(position) * Count(position, side, kBishop));
   for (const Square bishop : Squares(Bishops(position, side))) {
-    score += bishop_square_table[side][bishop];
+    score += weights.bishop_square_table[side][bishop];
     score += InBothPhases(BishopSquareBonus<side>(position, bishop) +
                           BishopFreedom<side>(position, bishop));
     if (attack.attack_danger) {
       attack.king_tropism +=
-          bishop_tropism[SliderDistance(bishop, BishopAttacks(bishop, blockers), king)];
+          weights.bishop_tropism[SliderDistance(bishop, BishopAttacks(bishop, blockers), king)];
     }
   }
   return score;
@@ -114,11 +118,12 @@ Phased ScoreRooks(const Position& position, KingAttack& attack) {
   Phased score;
   for (const Square rook : Squares(Rooks(position, side))) {
     score += RookFileBonus<side>(position, rook);
-    score += rook_on_seventh * (RelativeRank(side, rook) == kRank7);
-    score +=
-        InBothPhases(RookMobility(rook, Occupied(position)) - rook_trapped * Contains(traps, rook));
+    score += weights.rook_on_seventh * (RelativeRank(side, rook) == kRank7);
+    score += InBothPhases(RookMobility(rook, Occupied(position)) -
+                          weights.rook_trapped * Contains(traps, rook));
     if (attack.attack_danger) {
-      attack.king_tropism += rook_tropism[SliderDistance(rook, RookAttacks(rook, blockers), king)];
+      attack.king_tropism +=
+          weights.rook_tropism[SliderDistance(rook, RookAttacks(rook, blockers), king)];
     }
   }
   return score;
@@ -129,10 +134,11 @@ Phased ScoreQueens(const Position& position, KingAttack& attack) {
   const Square king = position.king_square[Opponent(side)];
   Phased score;
   for (const Square queen : Squares(Queens(position, side))) {
-    score += queen_square_table[side][queen];
+    score += weights.queen_square_table[side][queen];
     if (attack.attack_danger) {
-      score += InBothPhases(queen_nearness - FileDistance(queen, king) - RankDistance(queen, king));
-      attack.king_tropism += queen_tropism[Distance(queen, king)];
+      score += InBothPhases(weights.queen_nearness - FileDistance(queen, king) -
+                            RankDistance(queen, king));
+      attack.king_tropism += weights.queen_tropism[Distance(queen, king)];
     }
   }
   return score;
@@ -148,8 +154,8 @@ Phased ScoreDevelopment(const Position& position, const PlyState& root, const Pl
   const bool blocks_c_pawn = on(pawns, kD4) & on(pawns, kC2) & on(minors, kC3) & on(~pawns, kE4);
   const int knights_at_home =
       (on(knights, kB1) & on(rooks, kA1)) + (on(knights, kG1) & on(rooks, kH1));
-  const int penalty = development_thematic * blocks_c_pawn +
-                      development_knight_corner * knights_at_home +
+  const int penalty = weights.development_thematic * blocks_c_pawn +
+                      weights.development_knight_corner * knights_at_home +
                       piece_terms::CastlingPenalty<side>(position, root, state);
   return {-penalty, 0};
 }

@@ -38,9 +38,9 @@ bool CanWinWithPawns(const Position& position, Side to_move) {
 
 bool CanWinWithTwoMinors(const Position& position, Side side) {
   const Side enemy = Opponent(side);
-  const bool bishop_pair = OnBothColours(Bishops(position, side));
-  if (PiecePoints(position, enemy) == kOneMinor) return bishop_pair && Knights(position, enemy);
-  if (!Knights(position, side)) return bishop_pair;
+  const bool has_bishop_pair = OnBothColours(Bishops(position, side));
+  if (PiecePoints(position, enemy) == kOneMinor) return has_bishop_pair && Knights(position, enemy);
+  if (!Knights(position, side)) return has_bishop_pair;
   return Bishops(position, side) || HasSeveral(Men(position, enemy));
 }
 

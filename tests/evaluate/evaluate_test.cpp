@@ -56,6 +56,46 @@ TEST(Evaluation, TermsAddUpToTheTotal) {
   EXPECT_EQ(Blend(sum, terms.phase), terms.total);
 }
 
+// The display breaks down the very score that the search sees: the terms add up to the sum before
+// the drawish endings scale it, and the total is the search's own evaluation.
+TEST(Evaluation, BreaksDownTheScoreThatTheSearchSees) {
+  const auto check = [](const Board& board, const std::string& name) {
+    const ScoreBreakdown terms = BreakDownScore(board);
+    Phased sum = terms.material + Phased{0, terms.pawn_races};
+    for (const auto& term : {terms.pawns, terms.passed_pawns, terms.knights, terms.bishops,
+                             terms.rooks, terms.queens, terms.kings, terms.development}) {
+      sum += term[kWhite] + term[kBlack];
+    }
+    EXPECT_EQ(Blend(sum, terms.phase), terms.blended) << name;
+    EXPECT_EQ(terms.total, Sign(board.side) * Score(board)) << name;
+    return terms;
+  };
+  for (const auto& row : ReadTable("evaluation.tsv")) check(BoardOf(row[0]), row[0]);
+  ForRandomPositions(40, [&](const Board& board) { check(board, FenText(board)); });
+
+  // Endings without pieces, where the pawn races count, and nothing scales the sum.
+  const struct {
+    const char* name;
+    const char* fen;
+    int pawn_races;  // for White
+  } kRaces[] = {
+      {"a king that escorts its pawn", "4k3/8/8/4K3/4P3/8/8/8 w - -", 525},
+      {"a rook pawn out of reach", "8/P7/8/8/8/8/8/K6k w - -", 525 + 50 - 10},
+      {"a runner against a pawn that the king stops", "8/8/1k6/8/6P1/p7/8/K7 w - -",
+       525 + 50 - 4 * 10},
+      {"the same for Black", "k7/8/P7/6p1/8/1K6/8/8 b - -", -(525 + 50 - 4 * 10)},
+      {"a runner that the king behind it cannot catch", "8/8/8/8/p7/8/6P1/K5k1 b - -",
+       525 + 50 - 5 * 10},
+      {"two runners, neither of which needs the move", "8/8/8/1P4k1/8/8/6p1/K7 w - -", 0},
+      {"pawns on both wings against the king", "4k3/8/8/8/8/8/P6P/4K3 w - -", 0},
+  };
+  for (const auto& [name, fen, pawn_races] : kRaces) {
+    const ScoreBreakdown terms = check(BoardOf(fen), name);
+    EXPECT_EQ(terms.pawn_races, pawn_races) << name;
+    EXPECT_EQ(terms.total, terms.blended) << name;
+  }
+}
+
 TEST(Evaluation, IsLazyOnlyBeyondItsMargins) {
   const auto score = [](const char* fen, int alpha) {
     return ScorePosition<kWhite>(BlockWith(BoardOf(fen)), 1, alpha, alpha + 1);
