@@ -261,9 +261,9 @@ bool CreateCommand(const Words& words) {
   request.limits.win_lose_ratio = std::strtod(words[5].c_str(), nullptr) * 0.01;
   request.limits.counts_played = ContainsText(request.book_name, "book.bin");
   // The reader takes each game's tags as the game's own; the game being played keeps its own.
-  const PgnTags tags = SaveTags();
+  const PgnTags tags = pgn_tags;
   const bool created = CreateBook(request);
-  RestoreTags(tags);
+  pgn_tags = tags;
   return created;
 }
 

@@ -8,7 +8,7 @@
 #include "common/move.h"
 #include "common/position.h"
 #include "common/score.h"
-#include "common/settings.h"
+#include "common/limits.h"
 #include "common/shared.h"
 
 template <typename T>

@@ -23,36 +23,12 @@
 
 namespace {
 
-// What an opponent may change for one game: the player lists and "computer".
-struct NewGameSettings {
-  int book_choice_width;
-  int commentary_level;
-  int channel_number;
-  int resign_threshold;
-  int resign_moves;
-  int draw_offer_moves;
-  bool learn_enabled;
-  bool accept_draws;
-};
-
-NewGameSettings CurrentSettings() {
-  return {book_choice_width, commentary_level, channel_number, resign_threshold,
-          resign_moves,      draw_offer_moves, learn_enabled,  accept_draws};
-}
-
-void RestoreSettings(const NewGameSettings& saved) {
-  book_choice_width = saved.book_choice_width;
-  commentary_level = saved.commentary_level;
-  channel_number = saved.channel_number;
-  resign_threshold = saved.resign_threshold;
-  resign_moves = saved.resign_moves;
-  draw_offer_moves = saved.draw_offer_moves;
-  learn_enabled = saved.learn_enabled;
-  accept_draws = saved.accept_draws;
+void RestoreSettings(const PerGameSettings& saved) {
+  per_game = saved;
   EndOneGameSkill();
 }
 
-NewGameSettings saved_settings = CurrentSettings();
+PerGameSettings saved_settings = per_game;
 
 void ForgetFinishedGame() {
   game_ended = false;
@@ -162,7 +138,7 @@ void Resign() {
 
 void SaveNewGameDefaults() {
   new_game_pending = false;
-  saved_settings = CurrentSettings();
+  saved_settings = per_game;
   KeepSkillForEveryGame();
 }
 

@@ -110,8 +110,8 @@ const char* ColourComment(const Run& run) {
 
 std::string MarginText(const Run& run) { return ScoreTextShort(run.margin, kWhite); }
 
-void WriteTag(const Run& run, const char* name, const std::string& value) {
-  std::fprintf(run.out, "[%s \"%s\"]%s\n", name, Escaped(run, value).c_str(), run.format->line_end);
+void WriteTag(const Run& run, std::string_view name, const std::string& value) {
+  std::fprintf(run.out, "[%.*s \"%s\"]%s\n", int(name.size()), name.data(), Escaped(run, value).c_str(), run.format->line_end);
 }
 
 void WriteGameHeader(const Run& run, const Board& start) {
@@ -128,15 +128,7 @@ void WriteGameHeader(const Run& run, const Board& start) {
                  version_text);
     return;
   }
-  WriteTag(run, "Event", pgn_event);
-  WriteTag(run, "Site", pgn_site);
-  WriteTag(run, "Date", pgn_date);
-  WriteTag(run, "Round", pgn_round);
-  WriteTag(run, "White", pgn_white);
-  WriteTag(run, "WhiteElo", pgn_white_elo);
-  WriteTag(run, "Black", pgn_black);
-  WriteTag(run, "BlackElo", pgn_black_elo);
-  WriteTag(run, "Result", result_text);
+  for (const auto& [name, value] : kPgnTagFields) WriteTag(run, name, pgn_tags.*value);
   // Without these the moves of a game from a set-up position could not be read back.
   if (start != StandardBoard()) {
     WriteTag(run, "SetUp", "1");

@@ -285,12 +285,7 @@ CommandResult AlarmCommand(SmpBlock&) {
 }
 
 CommandResult TagsCommand(SmpBlock&) {
-  Print("%s",
-        (TagLine("Event", pgn_event) + TagLine("Site", pgn_site) + TagLine("Date", TodayText()) +
-         TagLine("Round", pgn_round) + TagLine("White", pgn_white) +
-         TagLine("WhiteElo", pgn_white_elo) + TagLine("Black", pgn_black) +
-         TagLine("BlackElo", pgn_black_elo) + TagLine("Result", result_text))
-            .c_str());
+  Print("%s", TagLines(TodayText()).c_str());
   return CommandResult::kDone;
 }
 

@@ -34,11 +34,7 @@ std::string FenTagValue(const std::string& position) {
 }
 
 std::string GameRecord() {
-  std::string text = TagLine("Event", pgn_event) + TagLine("Site", pgn_site) +
-                     TagLine("Date", TodayText()) + TagLine("Round", pgn_round) +
-                     TagLine("White", pgn_white) + TagLine("WhiteElo", pgn_white_elo) +
-                     TagLine("Black", pgn_black) + TagLine("BlackElo", pgn_black_elo) +
-                     TagLine("Result", result_text);
+  std::string text = TagLines(TodayText());
   const int records = HistoryIndex();
   int first = 0;
   std::string start = start_position_text;

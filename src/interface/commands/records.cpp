@@ -129,15 +129,15 @@ Reading ReadItem(PgnReader& reader, const PgnItem& item, bool from_file) {
 void ReadGameFile(std::FILE* stream) {
   PgnReader reader(stream);
   int game = 0;
-  PgnTags tags = SaveTags();
+  PgnTags tags = pgn_tags;
   for (PgnItem item = ReadPgnItem(reader); item.kind != PgnItemKind::kEnd;
        item = ReadPgnItem(reader)) {
     if (game && item.game != game) {
-      RestoreTags(tags);  // the next game's first tag has begun a game of its own
+      pgn_tags = tags;  // the next game's first tag has begun a game of its own
       break;
     }
     game = item.game;
-    tags = SaveTags();
+    tags = pgn_tags;
     if (ReadItem(reader, item, true) == Reading::kStop) break;
   }
   Print("\n");
@@ -148,7 +148,7 @@ void ReadGameFile(std::FILE* stream) {
 // one that cannot be read twice, such as a pipe, is read once, as it comes.
 bool FirstGameCanStart(std::FILE* stream) {
   if (std::fseek(stream, 0, SEEK_SET) != 0) return true;
-  const PgnTags tags = SaveTags();
+  const PgnTags tags = pgn_tags;
   PgnReader reader(stream);
   bool can_start = true;
   for (PgnItem item = ReadPgnItem(reader); item.kind == PgnItemKind::kTag && item.game == 1;
@@ -158,7 +158,7 @@ bool FirstGameCanStart(std::FILE* stream) {
       break;
     }
   }
-  RestoreTags(tags);
+  pgn_tags = tags;
   std::rewind(stream);
   return can_start;
 }
