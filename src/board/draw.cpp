@@ -46,6 +46,6 @@ MaterialDraw MaterialDrawTest(const Position& position, int score) {
   if (white + black <= kOneMinor) return MaterialDraw::kCertain;
   const bool likely = std::max(white, black) == kOneMinor || LeadsByTwoKnights(position, kWhite) ||
                       LeadsByTwoKnights(position, kBlack) ||
-                      (white == black && score == draw_value[wtm]);
+                      (white == black && score == last_search.draw_value[game_state.wtm]);
   return likely ? MaterialDraw::kLikely : MaterialDraw::kNo;
 }

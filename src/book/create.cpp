@@ -274,8 +274,8 @@ bool MaskCommand(const Words& words) {
   }
   const std::uint32_t flags = MoveSuffixFlags(words[3]);
   const bool accept = words[2] == "accept";
-  (accept ? book_accept_mask : book_reject_mask) = flags;
-  (accept ? book_reject_mask : book_accept_mask) &= ~flags;
+  (accept ? book_settings.book_accept_mask : book_settings.book_reject_mask) = flags;
+  (accept ? book_settings.book_reject_mask : book_settings.book_accept_mask) &= ~flags;
   return true;
 }
 
@@ -284,10 +284,10 @@ bool RandomCommand(const Words& words) {
     Say("usage:  book random <n>\n");
     return false;
   }
-  book_random = Number(words, 2);
-  if (book_random == 0) {
+  book_settings.book_random = Number(words, 2);
+  if (book_settings.book_random == 0) {
     Say("play best book line after search.\n");
-  } else if (book_random == 1) {
+  } else if (book_settings.book_random == 1) {
     Say("choose from book moves randomly (using weights.)\n");
   } else {
     Say("valid options are 0-1.\n");
@@ -300,9 +300,9 @@ bool TriggerCommand(const Words& words) {
     Say("usage:  book trigger <n>\n");
     return false;
   }
-  book_trigger = Number(words, 2);
+  book_settings.book_trigger = Number(words, 2);
   Say("search book moves if the most popular was not played\n");
-  EmitMessage(kShowAlways, "at least %d times.\n", book_trigger);
+  EmitMessage(kShowAlways, "at least %d times.\n", book_settings.book_trigger);
   return true;
 }
 
@@ -311,8 +311,8 @@ bool WidthCommand(const Words& words) {
     Say("usage:  book width <n>\n");
     return false;
   }
-  book_choice_width = Number(words, 2);
-  EmitMessage(kShowAlways, "choose from %d best moves.\n", book_choice_width);
+  per_game.book_choice_width = Number(words, 2);
+  EmitMessage(kShowAlways, "choose from %d best moves.\n", per_game.book_choice_width);
   return true;
 }
 

@@ -25,7 +25,7 @@ enum class Outcome { kGoOn, kEndSearch };
 void ShowStatus(int ply) {
   const Centiseconds elapsed = SearchElapsed();
   const std::uint64_t nodes = NodesSoFar();
-  if (xboard_mode) {
+  if (display_settings.xboard_mode) {
     Print("stat01: %d %" PRIu64 " %d %d %d\n", int(elapsed), nodes, deepening_depth,
           UnsearchedRootMoves(), int(root_entries.size()));
     return;
@@ -35,18 +35,18 @@ void ShowStatus(int ply) {
 }
 
 void EchoLine(const std::string& line) {
-  const Side typist = Opponent(own_side);
-  const int number = full_move_number + (own_search_active && own_side == kBlack);
+  const Side typist = Opponent(game_state.own_side);
+  const int number = game_state.full_move_number + (activity.own_search_active && game_state.own_side == kBlack);
   EmitMessage(kShowGeneral, "%s(%d): %s\n", SideTitle(typist), number, line.c_str());
 }
 
 // The opponent has moved while the engine pondered.
 Outcome OpponentMoved(MoveWord move) {
-  if (move != ponder_move) return Outcome::kEndSearch;
-  ++predicted_count;
+  if (move != last_search.ponder_move) return Outcome::kEndSearch;
+  ++last_search.predicted_count;
   pending_input_state = PendingInput::kPredictedMove;
-  ponder_search_active = false;
-  own_search_active = true;
+  activity.ponder_search_active = false;
+  activity.own_search_active = true;
   // The opponent's clock stops and the engine's starts now; the search keeps its own start, so
   // that the time already pondered counts against the plan and the move may come at once.
   opponent_end_time = move_clock_start = ClockCentiseconds();
@@ -69,12 +69,12 @@ Outcome RunCommand(const std::string& line) {
   const std::string first = arg_words[0];
   const CommandResult result = DispatchCommand(root_block);
   if (result == CommandResult::kDone) return Outcome::kGoOn;
-  if (result == CommandResult::kRestart || analysis_active) return Outcome::kEndSearch;
+  if (result == CommandResult::kRestart || activity.analysis_active) return Outcome::kEndSearch;
   if (result == CommandResult::kBusy) {
-    if (!own_search_active) return Outcome::kEndSearch;
+    if (!activity.own_search_active) return Outcome::kEndSearch;
     EmitMessage(kShowGeneral, "command not legal now.\n");
   } else if (result == CommandResult::kNotCommand) {
-    if (ponder_search_active) return NoCommandWhilePondering(line);
+    if (activity.ponder_search_active) return NoCommandWhilePondering(line);
     EmitMessage(kShowAlways, "unrecognized/illegal command: %s\n", first.c_str());
   }
   return Outcome::kGoOn;
@@ -100,10 +100,10 @@ Outcome HandleLine(const std::string& line, int ply) {
     return Outcome::kGoOn;
   }
   if (words[0] == "?") {
-    if (own_search_active) time_abort = search_abort = true;
+    if (activity.own_search_active) time_abort = search_abort = true;
     return Outcome::kGoOn;
   }
-  if (analysis_active && words[0] == "exit") return Outcome::kEndSearch;
+  if (activity.analysis_active && words[0] == "exit") return Outcome::kEndSearch;
   command_line = line;
   return RunCommand(line);
 }
@@ -118,7 +118,7 @@ void InputHasEnded() {
 }  // namespace
 
 void HandleSearchInput(int ply) {
-  if (finding_ponder_move) {
+  if (activity.finding_ponder_move) {
     search_abort = true;
     return;
   }

@@ -168,7 +168,7 @@ TableAnswer TransRefProbe(SmpBlock& block, int ply, int depth, Side side, int al
       return {value};
     }
   }
-  return {{}, at_most && stored_depth >= depth - null_reduction - 1 && stored_value < beta};
+  return {{}, at_most && stored_depth >= depth - search_terms.null_reduction - 1 && stored_value < beta};
 }
 
 void TransRefStore(const SmpBlock& block, int ply, int depth, Side side, Bound type, int value,

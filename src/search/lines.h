@@ -26,8 +26,8 @@ inline void ReportBestLine(SmpBlock& block, int ply) {
 
 // A node that is a draw by rule.
 inline int ReportDraw(SmpBlock& block, int ply, Side side, int beta) {
-  if (draw_value[side] < beta) ReportLineEnd(block, ply);
-  return draw_value[side];
+  if (last_search.draw_value[side] < beta) ReportLineEnd(block, ply);
+  return last_search.draw_value[side];
 }
 
 // A node without a legal move.

@@ -11,9 +11,9 @@
 // As a newly started engine would search, without a look at the input, and by default without a
 // word.
 inline int SearchAfresh(const Board& board, int depth, int shown = 0) {
-  display_mask = shown;
-  batch_mode = true;
-  fixed_search_depth = depth;
+  display_settings.display_mask = shown;
+  display_settings.batch_mode = true;
+  search_limits.fixed_search_depth = depth;
   StartGameFrom(board);
   ClearHashTables();
   return IterativeSearch(board.side);

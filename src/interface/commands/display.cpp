@@ -62,8 +62,8 @@ bool ChangeDisplayClass(const std::string& typed) {
     const std::string word = display_class.word;
     for (const bool set : {true, false}) {
       if (!MatchesWord(set ? word : "no" + word, typed)) continue;
-      const int mask = set ? display_mask | display_class.bit : display_mask & ~display_class.bit;
-      display_mask = mask & kDisplayBits;
+      const int mask = set ? display_settings.display_mask | display_class.bit : display_settings.display_mask & ~display_class.bit;
+      display_settings.display_mask = mask & kDisplayBits;
       EmitMessage(kShowGeneral, "%s%s", set ? "" : "don't ", display_class.set_message);
       return true;
     }
@@ -73,7 +73,7 @@ bool ChangeDisplayClass(const std::string& typed) {
 
 void ListDisplayClasses() {
   for (int bit = kShowTime; bit <= kShowPlyOne; bit <<= 1) {
-    if (!(display_mask & bit)) continue;
+    if (!(display_settings.display_mask & bit)) continue;
     for (const DisplayClass& display_class : kDisplayClasses) {
       if (display_class.bit == bit) Print("%s\n", display_class.listing);
     }
@@ -153,10 +153,10 @@ CommandResult DisplayCommand(SmpBlock&) {
     Print("%s", DrawBoard(GameBoard().position).c_str());
   } else if (ChangeDisplayClass(option)) {
   } else if (MatchesWord("everything", option)) {
-    display_mask = kShowAlways;
+    display_settings.display_mask = kShowAlways;
     EmitMessage(kShowGeneral, "display everything (lots of output).\n");
   } else if (MatchesWord("nothing", option)) {
-    display_mask = kShowNothing;
+    display_settings.display_mask = kShowNothing;
     EmitMessage(kShowGeneral, "display nothing.\n");
   } else if (option == "*") {
     ListDisplayClasses();
@@ -166,17 +166,17 @@ CommandResult DisplayCommand(SmpBlock&) {
 
 CommandResult InfoCommand(SmpBlock&) {
   EmitMessage(kShowGeneral, "Veskar version %s\n", version_text);
-  EmitMessage(kShowGeneral, "number of threads =         %2d\n", thread_limit.Load());
+  EmitMessage(kShowGeneral, "number of threads =         %2d\n", search_settings.thread_limit.Load());
   EmitMessage(kShowGeneral, "hash table memory =      %5s\n",
               SizeText(std::int64_t(trans_ref_entries * kTransRefEntryBytes)).c_str());
   EmitMessage(kShowGeneral, "pawn hash table memory = %5s\n",
               SizeText(std::int64_t(pawn_table_entries * kPawnEntryBytes)).c_str());
   EmitMessage(kShowGeneral, "EGTB cache memory =      %5s\n",
-              SizeText(tablebase_cache_bytes).c_str());
+              SizeText(interface_settings.tablebase_cache_bytes).c_str());
   AnnounceTimeControl(ControlUnits::kMinutesAndSeconds);
-  EmitMessage(kShowGeneral, "book frequency (freq)..............%4.2f\n", bookw_frequency);
-  EmitMessage(kShowGeneral, "book static evaluation (eval)......%4.2f\n", bookw_evaluation);
-  EmitMessage(kShowGeneral, "book learning (learn)..............%4.2f\n", bookw_learned);
+  EmitMessage(kShowGeneral, "book frequency (freq)..............%4.2f\n", book_settings.bookw_frequency);
+  EmitMessage(kShowGeneral, "book static evaluation (eval)......%4.2f\n", book_settings.bookw_evaluation);
+  EmitMessage(kShowGeneral, "book learning (learn)..............%4.2f\n", book_settings.bookw_learned);
   return CommandResult::kDone;
 }
 
@@ -233,12 +233,12 @@ CommandResult ScoreCommand(SmpBlock&) {
 CommandResult OutputCommand(SmpBlock&) {
   const std::string& word = arg_words[1];
   if (word == "long" || word == "short") {
-    long_notation = word == "long";
+    display_settings.long_notation = word == "long";
   } else {
     PrintUsage("output long|short");
     if (word.empty()) return CommandResult::kDone;
   }
-  EmitMessage(kShowGeneral, long_notation ? "output moves in long algebraic format\n"
+  EmitMessage(kShowGeneral, display_settings.long_notation ? "output moves in long algebraic format\n"
                                           : "output moves in short algebraic format\n");
   return CommandResult::kDone;
 }
@@ -249,35 +249,35 @@ CommandResult LineLengthCommand(SmpBlock&) {
   if (arg_words.size() == 2) {
     const auto length = IntInRange(arg_words[1], kShortest, kLongest, "the line length");
     if (!length) return CommandResult::kDone;
-    line_length = *length;
+    display_settings.line_length = *length;
   }
-  Print("line length set to %d.\n", line_length.Load());
+  Print("line length set to %d.\n", display_settings.line_length.Load());
   return CommandResult::kDone;
 }
 
 CommandResult ShowCommand(SmpBlock&) {
   if (arg_words.size() < 2) return PrintUsage("show book");
   if (MatchesWord("book", arg_words[1])) {
-    show_book_stats = !show_book_stats;
+    book_settings.show_book_stats = !book_settings.show_book_stats;
     EmitMessage(kShowGeneral,
-                show_book_stats ? "show book statistics\n" : "don't show book statistics\n");
+                book_settings.show_book_stats ? "show book statistics\n" : "don't show book statistics\n");
   }
   return CommandResult::kDone;
 }
 
 CommandResult SpeechCommand(SmpBlock&) {
   if (arg_words.size() < 2) return PrintUsage("speech on|off");
-  if (arg_words[1] == "on") speech_enabled = true;
-  if (arg_words[1] == "off") speech_enabled = false;
-  EmitMessage(kShowAlways, speech_enabled ? "Audio output enabled\n" : "Audio output disabled\n");
+  if (arg_words[1] == "on") interface_settings.speech_enabled = true;
+  if (arg_words[1] == "off") interface_settings.speech_enabled = false;
+  EmitMessage(kShowAlways, interface_settings.speech_enabled ? "Audio output enabled\n" : "Audio output disabled\n");
   return CommandResult::kDone;
 }
 
 CommandResult AlarmCommand(SmpBlock&) {
   if (arg_words[1] == "on") {
-    alarm_char = '\a';
+    interface_settings.alarm_char = '\a';
   } else if (arg_words[1] == "off") {
-    alarm_char = '\0';
+    interface_settings.alarm_char = '\0';
   } else {
     PrintUsage("alarm on|off");
   }

@@ -37,7 +37,7 @@ std::string GameRecord() {
   std::string text = TagLines(TodayText());
   const int records = HistoryIndex();
   int first = 0;
-  std::string start = start_position_text;
+  std::string start = game_state.start_position_text;
   if (records > 0 && ReadHistoryRecord(0) == kPassRecord) {
     first = 1;
     if (start.empty()) start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq -";
@@ -58,7 +58,7 @@ std::string GameRecord() {
     if (record == 1 && first) add("1... ");
     add((move == kPassRecord ? "--" : move) + " ");  // a side that passed makes a null move
   }
-  return text + line + result_text + "\n";
+  return text + line + pgn_tags.result_text + "\n";
 }
 
 // To standard output without a name. Says whether every byte arrived.
@@ -124,12 +124,12 @@ CommandResult SavePositionCommand(SmpBlock&) {
     // The moves recorded so far lead to this position, not from it: a game that starts here is a
     // game of its own, as after a set-up.
     if (HistoryIndex() == 0) {
-      start_position_text = position;
+      game_state.start_position_text = position;
     } else if (SearchActive()) {
       return CommandResult::kBusy;
     } else {
       StartGameFrom(GameBoard());
-      result_text = "*";
+      pgn_tags.result_text = "*";
     }
     return CommandResult::kDone;
   }
@@ -147,7 +147,7 @@ CommandResult InputCommand(SmpBlock&) {
 }
 
 CommandResult ExitCommand(SmpBlock&) {
-  if (analysis_active) return CommandResult::kNotCommand;
+  if (activity.analysis_active) return CommandResult::kNotCommand;
   if (!running_files.empty()) {
     exit_requested = true;
   } else {
@@ -188,12 +188,12 @@ CommandResult PgnCommand(SmpBlock&) {
   for (const std::string& word : arg_words.From(2).list) words += word + " ";
   words.resize(std::min(words.size(), kMaxTagLength));
   const std::string single = arg_words[2];
-  if (tag == "Event") pgn_event = words;
-  if (tag == "Site") pgn_site = words;
-  if (tag == "White") pgn_white = words;
-  if (tag == "Black") pgn_black = words;
-  if (tag == "Round") pgn_round = single;
-  if (tag == "WhiteElo") pgn_white_elo = single;
-  if (tag == "BlackElo") pgn_black_elo = single;
+  if (tag == "Event") pgn_tags.pgn_event = words;
+  if (tag == "Site") pgn_tags.pgn_site = words;
+  if (tag == "White") pgn_tags.pgn_white = words;
+  if (tag == "Black") pgn_tags.pgn_black = words;
+  if (tag == "Round") pgn_tags.pgn_round = single;
+  if (tag == "WhiteElo") pgn_tags.pgn_white_elo = single;
+  if (tag == "BlackElo") pgn_tags.pgn_black_elo = single;
   return CommandResult::kDone;
 }

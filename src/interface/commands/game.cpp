@@ -41,27 +41,27 @@ std::optional<int> MoveNumberArgument(int least) {
 
 // The side to move passes, unless that would leave its king to be taken.
 CommandResult GiveMoveTo(Side side) {
-  ponder_move = kNoMove;
-  EmptyVariation(previous_variation);
-  if (wtm != side) {
-    if (InCheck(GameBoard().position, wtm)) {
-      Print("ERROR.  %s is in check and cannot pass.\n", SideName(wtm));
+  last_search.ponder_move = kNoMove;
+  EmptyVariation(last_search.previous_variation);
+  if (game_state.wtm != side) {
+    if (InCheck(GameBoard().position, game_state.wtm)) {
+      Print("ERROR.  %s is in check and cannot pass.\n", SideName(game_state.wtm));
       return CommandResult::kDone;
     }
     RecordPassInHistory();
   }
-  force_flag = false;
+  game_state.force_flag = false;
   EngineTakesSide(Opponent(side));
   return CommandResult::kDone;
 }
 
 // A game that goes on without its last moves has no result yet, whatever ended it before.
-void ReopenGame() { result_text = "*"; }
+void ReopenGame() { pgn_tags.result_text = "*"; }
 
 // What every set-up leaves behind: a game of its own, begun at move 1.
 void AfterSetUp() {
   ForgetPreviousSearch();
-  game_ended = false;
+  game_state.game_ended = false;
   ReopenGame();
 }
 
@@ -92,36 +92,36 @@ void Transform(Mirror mirror, bool colours_change) {
 }
 
 void StoreLearningWith(int value) {
-  game_learn_value = value;
+  last_search.game_learn_value = value;
   StoreBookLearning();
 }
 
 // Gives the present move another number; the moves before it are numbered to match.
 void RenumberMoves(int number) {
-  first_move_number += number - full_move_number;
-  full_move_number = number;
+  first_move_number += number - game_state.full_move_number;
+  game_state.full_move_number = number;
 }
 
 // The number of plies from the game's start to move n with the same side to move.
-int PliesTo(int number) { return 2 * (number - first_move_number) + 1 - wtm; }
+int PliesTo(int number) { return 2 * (number - first_move_number) + 1 - game_state.wtm; }
 
 // "reset" with the move number: the game is replayed from its start to the same side at move n.
 void ReplayGameTo(int number) {
   ForgetPreviousSearch();
-  game_ended = false;
+  game_state.game_ended = false;
   if (number == 0) return RenumberMoves(1);
   // Past the last move of this game the file holds nothing of it.
   const int plies = std::min(PliesTo(number), RecordedPlies());
-  own_side = Opponent(wtm);
+  game_state.own_side = Opponent(game_state.wtm);
   ResetToStartPosition();
-  moves_to_control = {control_moves, control_moves};
+  clocks.moves_to_control = {time_control.control_moves, time_control.control_moves};
   for (int index = HistoryIndex(); index < plies; ++index) {
     const std::string record = ReadHistoryRecord(index);
     if (record == kPassRecord) {
       ReplayPass();
       continue;
     }
-    const Side mover = wtm;
+    const Side mover = game_state.wtm;
     const MoveWord move = ParseMoveText(GameBoard(), record, Report::kErrors);
     if (!move) {
       EmitMessage(kShowAlways, "ERROR!  move %s is illegal\n", record.c_str());
@@ -131,8 +131,8 @@ void ReplayGameTo(int number) {
     ChargeMoveTime(0, mover);
   }
   ForgetBookMovesFrom(HistoryIndex());
-  moves_since_book = 0;
-  Print("NOTICE: %d moves to next time control\n", moves_to_control[own_side]);
+  last_search.moves_since_book = 0;
+  Print("NOTICE: %d moves to next time control\n", clocks.moves_to_control[game_state.own_side]);
 }
 
 CommandResult RunReset(SmpBlock& block, int number) {
@@ -142,25 +142,25 @@ CommandResult RunReset(SmpBlock& block, int number) {
 }  // namespace
 
 void EngineTakesSide(Side side) {
-  if (side == own_side) return;
-  own_side = side;
-  if (xboard_mode) PlaceReportedClocks();
+  if (side == game_state.own_side) return;
+  game_state.own_side = side;
+  if (display_settings.xboard_mode) PlaceReportedClocks();
 }
 
 CommandResult WhiteCommand(SmpBlock&) { return GiveMoveTo(kWhite); }
 CommandResult BlackCommand(SmpBlock&) { return GiveMoveTo(kBlack); }
 
 CommandResult GoCommand(SmpBlock&) {
-  const std::string& name = wtm == kWhite ? pgn_white : pgn_black;
-  if (!name.starts_with(kEngineName)) std::swap(pgn_white, pgn_black);
-  force_flag = false;
-  EngineTakesSide(wtm);
+  const std::string& name = game_state.wtm == kWhite ? pgn_tags.pgn_white : pgn_tags.pgn_black;
+  if (!name.starts_with(kEngineName)) std::swap(pgn_tags.pgn_white, pgn_tags.pgn_black);
+  game_state.force_flag = false;
+  EngineTakesSide(game_state.wtm);
   return CommandResult::kThink;
 }
 
 CommandResult ForceCommand(SmpBlock& block) {
-  if (xboard_mode) {
-    force_flag = true;
+  if (display_settings.xboard_mode) {
+    game_state.force_flag = true;
     return CommandResult::kRestart;
   }
   if (arg_words.size() < 2) return PrintUsage("force <move>");
@@ -171,16 +171,16 @@ CommandResult ForceCommand(SmpBlock& block) {
   const std::string move_word = arg_words[1];
   // The pass that lets Black begin a game is part of its start, not a move to replace.
   const int start_plies = StartBoard().side == kBlack;
-  const int last_move_number = full_move_number - (wtm == kWhite);
+  const int last_move_number = game_state.full_move_number - (game_state.wtm == kWhite);
   if (HistoryIndex() <= start_plies) {
     Print("illegal move.\n");
     return CommandResult::kDone;
   }
-  ponder_move = kNoMove;
+  last_search.ponder_move = kNoMove;
   ponder_result = PonderResult::kNotPondered;
-  EmptyVariation(previous_variation);
+  EmptyVariation(last_search.previous_variation);
   ReopenGame();
-  wtm = Opponent(wtm);
+  game_state.wtm = Opponent(game_state.wtm);
   RunReset(block, last_move_number);
 
   const MoveWord move = ParseMoveText(GameBoard(), move_word, Report::kErrors);
@@ -190,14 +190,14 @@ CommandResult ForceCommand(SmpBlock& block) {
   } else if (CommandFileDepth() == 0) {
     Print("illegal move.\n");  // the game stays taken back
   }
-  EmptyVariation(previous_variation);
-  hint_text = "none";
+  EmptyVariation(last_search.previous_variation);
+  last_search.hint_text = "none";
   return CommandResult::kDone;
 }
 
 CommandResult PlayOtherCommand(SmpBlock&) {
-  force_flag = false;
-  EngineTakesSide(Opponent(wtm));
+  game_state.force_flag = false;
+  EngineTakesSide(Opponent(game_state.wtm));
   return CommandResult::kDone;
 }
 
@@ -206,7 +206,7 @@ CommandResult NewCommand(SmpBlock&) {
   if (SearchInProgress()) return CommandResult::kRestart;
   // With a thread limit the helpers end with the game, whether or not the last search had woken
   // them; the next search starts them afresh.
-  if (thread_limit) {
+  if (search_settings.thread_limit) {
     EmitMessage(kShowGeneral, "parallel threads terminated.\n");
     StopHelperThreads();
   }
@@ -252,17 +252,17 @@ CommandResult FlopCommand(SmpBlock&) {
 
 CommandResult UndoCommand(SmpBlock& block) {
   if (!game_stream) return CommandResult::kDone;
-  if (wtm == kWhite && full_move_number == first_move_number) return CommandResult::kDone;
-  if (wtm == kWhite) --full_move_number;
-  wtm = Opponent(wtm);
+  if (game_state.wtm == kWhite && game_state.full_move_number == first_move_number) return CommandResult::kDone;
+  if (game_state.wtm == kWhite) --game_state.full_move_number;
+  game_state.wtm = Opponent(game_state.wtm);
   ReopenGame();
-  return RunReset(block, full_move_number);
+  return RunReset(block, game_state.full_move_number);
 }
 
 CommandResult RemoveCommand(SmpBlock& block) {
-  if (!game_stream || full_move_number == first_move_number) return CommandResult::kDone;
+  if (!game_stream || game_state.full_move_number == first_move_number) return CommandResult::kDone;
   ReopenGame();
-  return RunReset(block, full_move_number - 1);
+  return RunReset(block, game_state.full_move_number - 1);
 }
 
 CommandResult ResetCommand(SmpBlock&) {
@@ -290,7 +290,7 @@ CommandResult SearchMoveCommand(SmpBlock&) {
   const Board board = GameBoard();
   MoveWord move = ParseMoveText(board, arg_words[1], Report::kSilent);
   if (!move) move = ParseMoveText(AfterPass(board), arg_words[1], Report::kSilent);
-  search_only_move = move;
+  search_settings.search_only_move = move;
   if (!move) Print("illegal move.\n");
   return CommandResult::kDone;
 }
@@ -298,17 +298,17 @@ CommandResult SearchMoveCommand(SmpBlock&) {
 CommandResult PonderCommand(SmpBlock&) {
   if (arg_words.size() < 2) return PrintUsage("ponder off|on|<move>");
   if (arg_words[1] == "on" || arg_words[1] == "off") {
-    ponder_enabled = arg_words[1] == "on";
-    EmitMessage(kShowGeneral, ponder_enabled ? "pondering enabled.\n" : "pondering disabled.\n");
+    search_settings.ponder_enabled = arg_words[1] == "on";
+    EmitMessage(kShowGeneral, search_settings.ponder_enabled ? "pondering enabled.\n" : "pondering disabled.\n");
   } else {
-    ponder_move = ParseMoveText(GameBoard(), arg_words[1], Report::kErrors);
-    EmptyVariation(previous_variation);
+    last_search.ponder_move = ParseMoveText(GameBoard(), arg_words[1], Report::kErrors);
+    EmptyVariation(last_search.previous_variation);
   }
   return CommandResult::kDone;
 }
 
 CommandResult HardCommand(SmpBlock&) {
-  ponder_enabled = true;
+  search_settings.ponder_enabled = true;
   EmitMessage(kShowGeneral, "pondering enabled.\n");
   return CommandResult::kDone;
 }
@@ -316,8 +316,8 @@ CommandResult HardCommand(SmpBlock&) {
 // An interface sends it whenever its user turns pondering off. A ponder search gives way to it;
 // the engine's own search goes on, and only the next ponder search is not begun.
 CommandResult EasyCommand(SmpBlock&) {
-  if (ponder_search_active) return CommandResult::kBusy;
-  ponder_enabled = false;
+  if (activity.ponder_search_active) return CommandResult::kBusy;
+  search_settings.ponder_enabled = false;
   EmitMessage(kShowGeneral, "pondering disabled.\n");
   return CommandResult::kDone;
 }
@@ -328,14 +328,14 @@ CommandResult DrawCommand(SmpBlock&) {
     draw_offer_received = true;
     if (draw_offered) {
       EmitMessage(kShowAlways, "1/2-1/2 {Draw agreed}\n");
-      result_text = "1/2-1/2";
+      pgn_tags.result_text = "1/2-1/2";
     }
   } else if (choice == "accept" || choice == "decline") {
-    accept_draws = choice == "accept";
-    EmitMessage(kShowGeneral, accept_draws ? "accept draw offers\n" : "decline draw offers\n");
+    per_game.accept_draws = choice == "accept";
+    EmitMessage(kShowGeneral, per_game.accept_draws ? "accept draw offers\n" : "decline draw offers\n");
   } else if (choice == "offer" || choice == "nooffer") {
-    offer_draws = choice == "offer";
-    EmitMessage(kShowGeneral, offer_draws ? "offer draws\n" : "do not offer draws\n");
+    interface_settings.offer_draws = choice == "offer";
+    EmitMessage(kShowGeneral, interface_settings.offer_draws ? "offer draws\n" : "do not offer draws\n");
   } else {
     EmitMessage(kShowGeneral, "usage: draw accept|decline|offer|nooffer\n");
   }
@@ -345,26 +345,26 @@ CommandResult DrawCommand(SmpBlock&) {
 CommandResult ResignCommand(SmpBlock&) {
   constexpr int kWonGame = 300;
   if (arg_words.size() < 2) {
-    const bool engine_white = root_side_to_move == kWhite;
+    const bool engine_white = game_state.root_side_to_move == kWhite;
     EmitMessage(kShowAlways, engine_white ? "result 1-0\n" : "result 0-1\n");
-    result_text = engine_white ? "1-0" : "0-1";
+    pgn_tags.result_text = engine_white ? "1-0" : "0-1";
     StoreLearningWith(kWonGame);
     return CommandResult::kDone;
   }
   const std::int64_t threshold = ParseInteger(arg_words[1]);
-  const std::int64_t moves = arg_words.size() > 2 ? ParseInteger(arg_words[2]) : resign_moves;
+  const std::int64_t moves = arg_words.size() > 2 ? ParseInteger(arg_words[2]) : per_game.resign_moves;
   constexpr int kLargestThreshold = 300;  // pawns: beyond it the score is a mate
   if (threshold < 0 || threshold > kLargestThreshold || moves < 1 || moves > kMaxMoveNumber) {
     Print("ERROR.  resign <pawns 0-%d> [<moves 1-%d>]\n", kLargestThreshold, kMaxMoveNumber);
     return CommandResult::kDone;
   }
-  resign_threshold = int(threshold);
-  resign_moves = int(moves);
-  if (resign_threshold == 0) {
+  per_game.resign_threshold = int(threshold);
+  per_game.resign_moves = int(moves);
+  if (per_game.resign_threshold == 0) {
     EmitMessage(kShowGeneral, "disabled resignations.\n");
   } else {
-    EmitMessage(kShowGeneral, "resign after %d consecutive moves with score < %d.\n", resign_moves,
-                -resign_threshold);
+    EmitMessage(kShowGeneral, "resign after %d consecutive moves with score < %d.\n", per_game.resign_moves,
+                -per_game.resign_threshold);
   }
   return CommandResult::kDone;
 }
@@ -376,19 +376,19 @@ CommandResult ResultCommand(SmpBlock&) {
   if (words.size() < 2) return CommandResult::kDone;
   const std::string& result = words[1];
   if (result == "1-0" || result == "0-1") {
-    result_text = result;
+    pgn_tags.result_text = result;
     const Side winner = result == "1-0" ? kWhite : kBlack;
-    game_learn_value = root_side_to_move == winner ? kWon : kLost;
+    last_search.game_learn_value = game_state.root_side_to_move == winner ? kWon : kLost;
   } else if (result == "1/2-1/2") {
-    result_text = result;
-    game_learn_value = kDrawn;
+    pgn_tags.result_text = result;
+    last_search.game_learn_value = kDrawn;
   }
   StoreBookLearning();
-  game_ended = true;
-  if (own_search_active) {
+  game_state.game_ended = true;
+  if (activity.own_search_active) {
     move_withdrawn = true;
     search_abort = true;
-  } else if (ponder_search_active && !analysis_active) {
+  } else if (activity.ponder_search_active && !activity.analysis_active) {
     search_abort = true;
   }
   return CommandResult::kDone;
@@ -401,8 +401,8 @@ CommandResult VariantCommand(SmpBlock&) {
 
 CommandResult EndCommand(SmpBlock&) {
   search_abort = true;
-  quit_requested = true;
-  if (moves_since_book) StoreLearningWith(LearnValueOfScore(last_search_score));
+  activity.quit_requested = true;
+  if (last_search.moves_since_book) StoreLearningWith(LearnValueOfScore(last_search.last_search_score));
   if (SearchIsRunning()) return CommandResult::kDone;
   StopThreadsAndExit(0);
 }

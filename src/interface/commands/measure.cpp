@@ -103,7 +103,7 @@ CommandResult TestCommand(SmpBlock&) {
     constexpr int kMostIterations = 10'000;
     const auto count = IntInRange(arg_words[2], 1, kMostIterations, "the exit count");
     if (!count) return CommandResult::kDone;
-    test_exit_count = *count;
+    search_settings.test_exit_count = *count;
   }
   RunTestSuite(arg_words[1]);
   ForgetPreviousSearch();

@@ -113,14 +113,14 @@ Reading ReadItem(PgnReader& reader, const PgnItem& item, bool from_file) {
     if (!from_file || !IsWrittenAsMove(item.text)) return Reading::kGoOn;
     EmitMessage(kShowAlways,
                 "\nERROR.  move %d: %s is illegal (line %d), the game is read up to it.\n",
-                full_move_number.Load(), std::string(item.text).c_str(), item.line);
+                game_state.full_move_number.Load(), std::string(item.text).c_str(), item.line);
     return Reading::kStop;
   }
   if (from_file) {
     Print("%s ", MoveToText(board, move).c_str());
-    if (wtm == kBlack && full_move_number % 8 == 0) Print("\n");
+    if (game_state.wtm == kBlack && game_state.full_move_number % 8 == 0) Print("\n");
   }
-  ChargeMoveTime(0, wtm);
+  ChargeMoveTime(0, game_state.wtm);
   PlayGameMove(move);
   return Reading::kGoOn;
 }
@@ -167,7 +167,7 @@ bool FirstGameCanStart(std::FILE* stream) {
 void ReadTypedMoves() {
   Print("type \"exit\" to terminate.\n");
   for (;;) {
-    Print("read.%s(%d): ", wtm == kWhite ? "White" : "Black", full_move_number.Load());
+    Print("read.%s(%d): ", game_state.wtm == kWhite ? "White" : "Black", game_state.full_move_number.Load());
     std::fflush(stdout);
     std::string line;
     if (WaitInputLine(line) != InputResult::kLine) return;
@@ -203,11 +203,11 @@ CommandResult ReadCommand(SmpBlock&) {
     // The game read replaces the one there was: no reset forward may reach that game's moves.
     BeginHistory();
     ResetToStartPosition();
-    moves_to_control = {control_moves, control_moves};
+    clocks.moves_to_control = {time_control.control_moves, time_control.control_moves};
   }
   file ? ReadGameFile(file.get()) : ReadTypedMoves();
-  moves_since_book = 0;
-  Print("NOTICE: %d moves to next time control\n", moves_to_control[own_side]);
-  own_side = Opponent(wtm);
+  last_search.moves_since_book = 0;
+  Print("NOTICE: %d moves to next time control\n", clocks.moves_to_control[game_state.own_side]);
+  game_state.own_side = Opponent(game_state.wtm);
   return CommandResult::kDone;
 }

@@ -250,7 +250,7 @@ CommandResult Refusal(DuringSearch during_search) {
 // Commands at the console hand the rest of the line to the shell: running it is the command's
 // purpose. An interface never sends one, so there it is ignored.
 CommandResult ShellEscape() {
-  if (!xboard_mode) {
+  if (!display_settings.xboard_mode) {
     std::fflush(stdout);
     if (std::system(command_line.substr(command_line.find('!') + 1).c_str()) == -1) {
       Print("ERROR.  unable to start a shell.\n");
@@ -261,7 +261,7 @@ CommandResult ShellEscape() {
 
 }  // namespace
 
-bool SearchInProgress() { return own_search_active || ponder_search_active; }
+bool SearchInProgress() { return activity.own_search_active || activity.ponder_search_active; }
 
 std::string_view CommandSeparators(std::string_view line) {
   constexpr int kFenSlashes = 7;

@@ -17,7 +17,7 @@ using testing::HasSubstr;
 
 // Runs the command line, and returns what it printed.
 std::string RunRead(const std::string& line) {
-  display_mask = kShowMoveNumbers;
+  display_settings.display_mask = kShowMoveNumbers;
   command_line = line;
   testing::internal::CaptureStdout();
   EXPECT_EQ(ReadCommand(root_block), CommandResult::kDone);
@@ -51,7 +51,7 @@ TEST(ReadCommand, ReplaysTheFirstGameOfAFile) {
     StartGameFrom(StandardBoard());
     EXPECT_THAT(RunRead("read " + folder.Path("game.pgn")), HasSubstr(printed)) << name;
     EXPECT_EQ(FenText(GameBoard()), position) << name;
-    EXPECT_EQ(full_move_number, move_number) << name;
+    EXPECT_EQ(game_state.full_move_number, move_number) << name;
   }
 }
 
@@ -61,13 +61,13 @@ TEST(ReadCommand, TakesTheTagsOfTheGameItReads) {
   folder.Write("game.pgn",
                "[Event \"First\"]\n[White \"Anna\"]\n[Result \"1-0\"]\n1. e4 1-0\n"
                "[Event \"Second\"]\n[Black \"Ben\"]\n1. d4 *\n");
-  pgn_black = "Someone";
+  pgn_tags.pgn_black = "Someone";
   StartGameFrom(StandardBoard());
   RunRead("read " + folder.Path("game.pgn"));
-  EXPECT_EQ(pgn_event, "First");
-  EXPECT_EQ(pgn_white, "Anna");
-  EXPECT_EQ(pgn_black, std::string("Veskar ") + version_text);
-  EXPECT_EQ(result_text, "1-0");
+  EXPECT_EQ(pgn_tags.pgn_event, "First");
+  EXPECT_EQ(pgn_tags.pgn_white, "Anna");
+  EXPECT_EQ(pgn_tags.pgn_black, std::string("Veskar ") + version_text);
+  EXPECT_EQ(pgn_tags.result_text, "1-0");
 }
 
 TEST(ReadCommand, AppendsWithReada) {
@@ -79,7 +79,7 @@ TEST(ReadCommand, AppendsWithReada) {
   const std::string said = RunRead("reada " + folder.Path("more.pgn"));
   EXPECT_THAT(said, HasSubstr("Nc6 Bb5 \nNOTICE: "));
   EXPECT_EQ(FenText(GameBoard()), "r1bqkbnr/pppp1ppp/2n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R b KQkq -");
-  EXPECT_EQ(own_side, kWhite);
+  EXPECT_EQ(game_state.own_side, kWhite);
 }
 
 TEST(ReadCommand, SaysWhenTheFileIsMissing) {
