@@ -8,7 +8,7 @@
 #include "common/shared.h"
 
 // The turn.
-struct GameState {
+struct GameTurn {
   Side wtm = kWhite;
   Shared<int> full_move_number = 1;
   std::string start_position_text;  // a FEN; empty for the standard position
@@ -20,7 +20,7 @@ struct GameState {
   MoveWord last_opponent_move = kNoMove;
 };
 
-inline GameState game_state;
+inline GameTurn game_state;
 
 // What the engine is busy with.
 struct Activity {
