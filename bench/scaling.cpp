@@ -26,11 +26,13 @@
 #include "board/attacks.h"
 #include "board/fen.h"
 #include "board/game.h"
+#include "common/settings.h"
 #include "common/threads.h"
 #include "evaluate/evaluate.h"
 #include "evaluate/pawn_table.h"
 #include "search/hash_tables.h"
 #include "search/iteration.h"
+#include "search/settings.h"
 #include "search/split.h"
 #include "search/state.h"
 
@@ -190,7 +192,8 @@ int main(int argc, char** argv) {
     if (!std::strcmp(argv[i], "--threads")) counts = ParseCounts(argv[i + 1]);
     if (!std::strcmp(argv[i], "--runs")) runs = std::atoi(argv[i + 1]);
     if (!std::strcmp(argv[i], "--offset")) offset = std::atoi(argv[i + 1]);
-    if (!std::strcmp(argv[i], "--smpgroup")) search_settings.split_group_size = std::atoi(argv[i + 1]);
+    if (!std::strcmp(argv[i], "--smpgroup"))
+      search_settings.split_group_size = std::atoi(argv[i + 1]);
     if (!std::strcmp(argv[i], "--smpsn")) search_settings.split_min_nodes = std::atoi(argv[i + 1]);
   }
   if (counts.empty() || runs < 1) {

@@ -17,7 +17,9 @@ void PassTurn() {
 
 }  // namespace
 
-Board GameBoard() { return SearchIsRunning() ? shown_position : BoardAt(root_block, 0, game_state.wtm); }
+Board GameBoard() {
+  return SearchIsRunning() ? shown_position : BoardAt(root_block, 0, game_state.wtm);
+}
 
 Board StartBoard() {
   if (game_state.start_position_text.empty()) return StandardBoard();

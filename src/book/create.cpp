@@ -8,12 +8,14 @@
 #include "board/move_text.h"
 #include "book/build.h"
 #include "book/files.h"
+#include "book/settings.h"
 #include "common/clock.h"
 #include "common/file.h"
 #include "common/output.h"
 #include "common/settings.h"
 #include "common/text.h"
 #include "records/pgn.h"
+#include "records/tags.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "board/make_move.h"
 #include "book/files.h"
 #include "book/probe.h"
+#include "book/settings.h"
 #include "common/game_state.h"
 #include "common/history.h"
 #include "common/output.h"
@@ -71,7 +72,9 @@ void NoteMoveFromBook() {
 
 void NoteEarlyScore(int score, int depth) {
   if (last_search.moves_since_book == 0) NoteMoveFromBook();
-  if (!per_game.learn_enabled || last_search.moves_since_book == 0 || last_search.game_learn_value != 0 || !main_book_stream) return;
+  if (!per_game.learn_enabled || last_search.moves_since_book == 0 ||
+      last_search.game_learn_value != 0 || !main_book_stream)
+    return;
   const int n = last_search.moves_since_book;
   if (n >= 1 && n <= kEarlyMoves) {
     early_scores[n - 1] = score;
@@ -123,8 +126,9 @@ void LearnBook(int depth) {
   int deepest = depth;
   for (int i = 0; i < m; ++i)
     if (scores[i] == representative) deepest = std::max(deepest, early_depths[i]);
-  last_search.game_learn_value =
-      LearnValueFormula(representative, deepest, book_settings.own_rating - book_settings.opponent_rating, representative < 0);
+  last_search.game_learn_value = LearnValueFormula(
+      representative, deepest, book_settings.own_rating - book_settings.opponent_rating,
+      representative < 0);
 }
 
 void StoreBookLearning() {
@@ -134,7 +138,8 @@ void StoreBookLearning() {
   const auto line = std::span(book_line).first(book_line_length);
   const int choice_points =
       int(std::ranges::count_if(line, [](const BookLineEntry& e) { return e.choices >= 2; }));
-  const float step = float(last_search.game_learn_value * 0.01f) / float(std::max(choice_points, 1));
+  const float step =
+      float(last_search.game_learn_value * 0.01f) / float(std::max(choice_points, 1));
   int choices_so_far = 0;
   for (const BookLineEntry& entry : line) {
     if (entry.choices >= 2) ++choices_so_far;

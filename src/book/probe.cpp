@@ -12,6 +12,7 @@
 #include "board/make_move.h"
 #include "board/move_text.h"
 #include "book/files.h"
+#include "book/settings.h"
 #include "common/clock.h"
 #include "common/game_state.h"
 #include "common/output.h"
@@ -20,6 +21,7 @@
 #include "common/settings.h"
 #include "common/text.h"
 #include "evaluate/evaluate.h"
+#include "search/clocks.h"
 #include "search/host.h"
 #include "search/iteration.h"
 #include "search/state.h"
@@ -159,7 +161,8 @@ void Weigh(Probe& probe) {
     first = false;
   }
   for (Candidate& c : probe.candidates) {
-    float value = float(1 + 1000.0 * double(book_settings.bookw_frequency) * c.played / (probe.max_played + 1));
+    float value = float(1 + 1000.0 * double(book_settings.bookw_frequency) * c.played /
+                                (probe.max_played + 1));
     if (l_max > l_min)
       value = float(value + 1000.0 * double(book_settings.bookw_learned) * (c.learn_centi - l_min) /
                                 (double(l_max) - l_min));
@@ -193,7 +196,8 @@ const char* MarkText(std::uint32_t flags) {
 }
 
 const char* Verdict(const Candidate& c, Side side, bool protection_counts) {
-  if ((c.flags & book_settings.book_accept_mask) && !(c.flags & book_settings.book_reject_mask)) return "  Y";
+  if ((c.flags & book_settings.book_accept_mask) && !(c.flags & book_settings.book_reject_mask))
+    return "  Y";
   if (c.flags & book_settings.book_reject_mask) return "  N";
   return (protection_counts && Protected(c)) || (c.flags & WonBit(side)) ? "  Y" : "  N";
 }
@@ -388,7 +392,8 @@ bool PlayChosen(const Probe& probe, const Candidate& c) {
   }
   book_move_key = c.key;
   std::string text = Format("               book   0.0s    %3d%%   ", probe.Percent(c));
-  text += " " + MoveToText(probe.board, c.move) + MarkText(c.flags & book_settings.book_accept_mask);
+  text +=
+      " " + MoveToText(probe.board, c.move) + MarkText(c.flags & book_settings.book_accept_mask);
   if (reply) text += " " + MoveToText(after, reply);
   EmitMessage(kShowGeneral, "%s\n", text.c_str());
   return true;
@@ -399,7 +404,9 @@ bool Decide(Probe& probe, Candidates& considered, bool preferred) {
     if (time_control.tournament_mode) return SearchOutsideBook(probe.side, considered);
     return PlayChosen(probe, ChooseByWeight(considered));
   }
-  const bool search = !book_settings.book_random || (time_control.tournament_mode && considered.back().played < book_settings.book_trigger);
+  const bool search =
+      !book_settings.book_random ||
+      (time_control.tournament_mode && considered.back().played < book_settings.book_trigger);
   if (!search) return PlayChosen(probe, ChooseByWeight(considered));
   if (preferred) return PlayDirectly(considered.front());
   return SearchAmong(probe.side, considered);

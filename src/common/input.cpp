@@ -8,6 +8,7 @@
 
 #include "common/game_state.h"
 #include "common/output.h"
+#include "common/settings.h"
 #include "common/threads.h"
 
 namespace {
@@ -113,8 +114,10 @@ bool InputAvailable() {
 
 bool InputCanInterrupt() {
   static const bool at_terminal = isatty(STDIN_FILENO);
-  const bool nothing_else_will = activity.analysis_active && !search_limits.fixed_search_depth && !search_limits.fixed_search_nodes;
-  return nothing_else_will || (!display_settings.batch_mode && (display_settings.xboard_mode || at_terminal));
+  const bool nothing_else_will = activity.analysis_active && !search_limits.fixed_search_depth &&
+                                 !search_limits.fixed_search_nodes;
+  return nothing_else_will ||
+         (!display_settings.batch_mode && (display_settings.xboard_mode || at_terminal));
 }
 
 OpenResult OpenCommandFile(const std::string& path) {

@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include "common/block.h"
+#include "common/limits.h"
 #include "common/settings.h"
 #include "common/shared.h"
 

@@ -9,6 +9,7 @@
 #include "evaluate/pawns.h"
 #include "evaluate/pieces.h"
 #include "evaluate/scaling.h"
+#include "evaluate/search_terms.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "evaluate/evaluate.h"
 #include "evaluate/mobility.h"
 #include "evaluate/pawn_table.h"
+#include "evaluate/search_terms.h"
 #include "evaluate/weights.h"
 
 namespace {
@@ -73,7 +74,8 @@ const std::vector<Row>& Rows() {
       Term(3, "LMR min distance to frontier", kValue, search_terms.reduction_min_distance, kPlies),
       Term(4, "LMR min reduction", kValue, search_terms.early_reduction, kPlies),
       Term(5, "LMR max reduction", kValue, search_terms.late_reduction, kPlies),
-      Term(6, "prune depth", kValue, search_terms.prune_depth, {0, int(search_terms.prune_margin.size())}),
+      Term(6, "prune depth", kValue, search_terms.prune_depth,
+           {0, int(search_terms.prune_margin.size())}),
       Term(7, "prune margin [remain_depth]", kRow, search_terms.prune_margin),
       Heading(10, "raw piece values"),
       Term(11, "pawn value", kPair, material_values[kPawn]),

@@ -6,16 +6,19 @@
 #include "common/input.h"
 #include "common/output.h"
 #include "common/override.h"
+#include "common/settings.h"
 #include "common/text.h"
 #include "interface/commands/table.h"
 #include "interface/speech.h"
 #include "search/iteration.h"
+#include "search/settings.h"
 #include "search/state.h"
 
 namespace {
 
 void Prompt() {
-  if (!display_settings.xboard_mode) Print("analyze.%s(%d): ", SideTitle(game_state.wtm), game_state.full_move_number.Load());
+  if (!display_settings.xboard_mode)
+    Print("analyze.%s(%d): ", SideTitle(game_state.wtm), game_state.full_move_number.Load());
 }
 
 void AnalysePosition() {
@@ -60,7 +63,8 @@ void TakeBack(SmpBlock& block, const Words& words) {
 
 void PlayMove(MoveWord move) {
   const std::string text = MoveToText(GameBoard(), move);
-  EmitMessage(kShowGeneral, "%s(%d): %s\n", SideTitle(game_state.wtm), game_state.full_move_number.Load(), text.c_str());
+  EmitMessage(kShowGeneral, "%s(%d): %s\n", SideTitle(game_state.wtm),
+              game_state.full_move_number.Load(), text.c_str());
   Speak(text);
   PlayGameMove(move);
   last_search.last_mate_score = 0;
@@ -95,7 +99,8 @@ void AnalysisLoop(SmpBlock& block) {
   last_search.ponder_move = kNoMove;
   const Override analysing(activity.analysis_active, true);
   const Override swindle(search_settings.swindle_mode, false);
-  if (!display_settings.xboard_mode) display_settings.display_mask = display_settings.display_mask | kSearchDisplay;
+  if (!display_settings.xboard_mode)
+    display_settings.display_mask = display_settings.display_mask | kSearchDisplay;
   Print("Analyze Mode: type \"exit\" to terminate.\n");
   for (;;) {
     AnalysePosition();

@@ -13,13 +13,17 @@
 #include "common/input.h"
 #include "common/output.h"
 #include "common/override.h"
+#include "common/settings.h"
 #include "common/text.h"
 #include "common/threads.h"
+#include "evaluate/search_terms.h"
 #include "interface/commands/table.h"
 #include "interface/commands/xboard.h"
 #include "interface/game_flow.h"
 #include "interface/new_game.h"
 #include "interface/speech.h"
+#include "records/tags.h"
+#include "search/clocks.h"
 #include "search/iteration.h"
 #include "search/ponder.h"
 #include "search/report.h"
@@ -61,19 +65,22 @@ void ClaimDraws(Claimant claimant) {
     Claim(claimant, "by 3-fold repetition", "1/2-1/2 {Drawn by 3-fold repetition}");
     working_score = last_search.draw_value[game_state.wtm];
   }
-  if (MaterialDrawTest(root_block.board_state, last_search.last_search_score) == MaterialDraw::kCertain) {
+  if (MaterialDrawTest(root_block.board_state, last_search.last_search_score) ==
+      MaterialDraw::kCertain) {
     Claim(claimant, "due to insufficient material", "1/2-1/2 {Insufficient material}");
   }
 }
 
 void Prompt() {
-  if (!display_settings.xboard_mode) Print("%s(%d): ", SideTitle(game_state.wtm), game_state.full_move_number.Load());
+  if (!display_settings.xboard_mode)
+    Print("%s(%d): ", SideTitle(game_state.wtm), game_state.full_move_number.Load());
 }
 
 // The next line into command_line. The end of standard input ends the program.
 bool ReadLine() {
   const InputResult read = WaitInputLine(command_line);
-  Log("%s(%d): %s\n", SideTitle(game_state.wtm), game_state.full_move_number.Load(), command_line.c_str());
+  Log("%s(%d): %s\n", SideTitle(game_state.wtm), game_state.full_move_number.Load(),
+      command_line.c_str());
   if (read == InputResult::kEndOfInput) RunCommandLine(root_block, "end");
   return read == InputResult::kLine;
 }
@@ -216,7 +223,8 @@ std::optional<int> SearchForMove() {
 // The score of the move that the engine is to play, from the search or from the ponder search.
 std::optional<int> ChooseMove(MoveWord opponent_move) {
   game_state.root_side_to_move = game_state.wtm;
-  if (ponder_result == PonderResult::kFinished && opponent_move && opponent_move == last_search.ponder_move) {
+  if (ponder_result == PonderResult::kFinished && opponent_move &&
+      opponent_move == last_search.ponder_move) {
     ponder_result = PonderResult::kPredictedMove;
     if (!book_move_chosen) ++last_search.predicted_count;
     last_search.ponder_move = kNoMove;
@@ -239,8 +247,9 @@ void AnswerDrawOffer(int score) {
   const int threshold = game_state.full_move_number <= kLastEarlyMove || !per_game.accept_draws
                             ? kEarlyThreshold
                             : search_terms.engine_draw_value.Load();
-  const bool accepted = score <= threshold &&
-                        (clocks.clock_remaining[Opponent(game_state.wtm)] > kOpponentNeeds || time_control.time_increment != 0);
+  const bool accepted =
+      score <= threshold && (clocks.clock_remaining[Opponent(game_state.wtm)] > kOpponentNeeds ||
+                             time_control.time_increment != 0);
   if (!accepted) {
     if (!display_settings.xboard_mode) EmitMessage(kShowAlways, "Draw declined.\n");
     return;
@@ -275,7 +284,8 @@ void ShowMove(const std::string& text) {
     Print("move %s\n", text.c_str());
   } else {
     SoundAlarm();
-    EmitMessage(kShowAlways, "%s(%d): %s\n", SideTitle(game_state.wtm), game_state.full_move_number.Load(), text.c_str());
+    EmitMessage(kShowAlways, "%s(%d): %s\n", SideTitle(game_state.wtm),
+                game_state.full_move_number.Load(), text.c_str());
   }
 }
 
@@ -324,7 +334,8 @@ void PlayEngineMove(int score) {
   const std::string text = MoveToText(GameBoard(), move);
   ShowMove(text);
   if (score == kMatesAtOnce) {
-    EmitMessage(kShowAlways, game_state.wtm == kWhite ? "1-0 {White mates}\n" : "0-1 {Black mates}\n");
+    EmitMessage(kShowAlways,
+                game_state.wtm == kWhite ? "1-0 {White mates}\n" : "0-1 {Black mates}\n");
     pgn_tags.result_text = game_state.wtm == kWhite ? "1-0" : "0-1";
   }
   const Centiseconds used = search_end_time - move_clock_start;
@@ -361,7 +372,8 @@ void KeepBookAccounts() {
   if (book_move_chosen) {
     ++last_search.predicted_count;
     last_search.moves_since_book = 0;
-    if (last_search.ponder_move) last_search.book_text = MoveToText(GameBoard(), last_search.ponder_move);
+    if (last_search.ponder_move)
+      last_search.book_text = MoveToText(GameBoard(), last_search.ponder_move);
   } else {
     ++last_search.moves_since_book;
   }
@@ -385,7 +397,8 @@ void ThinkAndPlay(MoveWord opponent_move) {
   }
   KeepBookAccounts();
   VerifyBoardState(root_block, 0, kNoMove, "Main(2)");
-  if (move) NoteEarlyScore(last_search.previous_score, last_search.previous_variation.found_depth + 2);
+  if (move)
+    NoteEarlyScore(last_search.previous_score, last_search.previous_variation.found_depth + 2);
   if (time_control.tournament_mode) {
     RunCommandLine(root_block, "clock");
     EmitMessage(kShowGeneral, "if clocks are wrong, use 'settc' command to adjust them\n");

@@ -17,8 +17,12 @@
 #include "common/threads.h"
 #include "interface/commands/settings.h"
 #include "interface/game_flow.h"
+#include "interface/settings.h"
 #include "interface/speech.h"
+#include "records/tags.h"
+#include "search/clocks.h"
 #include "search/hash_tables.h"
+#include "search/settings.h"
 #include "search/state.h"
 
 namespace {
@@ -96,12 +100,14 @@ bool DrawishMaterial(int score) {
 bool OpponentHasTime() {
   constexpr int kLargeIncrement = 2 * kSecond;
   constexpr int kEnoughTime = 30 * kSecond - 1;
-  return time_control.time_increment > kLargeIncrement || clocks.clock_remaining[Opponent(game_state.own_side)] > kEnoughTime;
+  return time_control.time_increment > kLargeIncrement ||
+         clocks.clock_remaining[Opponent(game_state.own_side)] > kEnoughTime;
 }
 
 bool IsLost(int score) {
   constexpr int kMateIsClose = 15 - kMate;
-  return score < kMateIsClose || (score >= -kMateBand + 1 && score < -100 * per_game.resign_threshold);
+  return score < kMateIsClose ||
+         (score >= -kMateBand + 1 && score < -100 * per_game.resign_threshold);
 }
 
 bool IsDrawish(int score) {

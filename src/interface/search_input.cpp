@@ -8,6 +8,7 @@
 #include "common/game_state.h"
 #include "common/input.h"
 #include "common/output.h"
+#include "common/settings.h"
 #include "common/text.h"
 #include "interface/commands/game.h"
 #include "interface/commands/table.h"
@@ -36,7 +37,8 @@ void ShowStatus(int ply) {
 
 void EchoLine(const std::string& line) {
   const Side typist = Opponent(game_state.own_side);
-  const int number = game_state.full_move_number + (activity.own_search_active && game_state.own_side == kBlack);
+  const int number =
+      game_state.full_move_number + (activity.own_search_active && game_state.own_side == kBlack);
   EmitMessage(kShowGeneral, "%s(%d): %s\n", SideTitle(typist), number, line.c_str());
 }
 

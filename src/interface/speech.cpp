@@ -9,6 +9,7 @@
 #include "common/output.h"
 #include "common/settings.h"
 #include "common/words.h"
+#include "interface/settings.h"
 
 extern char** environ;
 

@@ -15,6 +15,7 @@
 #include "common/history.h"
 #include "common/input.h"
 #include "common/output.h"
+#include "common/settings.h"
 #include "common/text.h"
 #include "common/threads.h"
 #include "evaluate/evaluate.h"
@@ -24,6 +25,7 @@
 #include "interface/new_game.h"
 #include "records/epd/glue.h"
 #include "search/hash_tables.h"
+#include "search/settings.h"
 
 namespace {
 
@@ -37,7 +39,9 @@ enum class Pass {
 
 void ReadDirectoriesFromEnvironment() {
   const std::pair<const char*, std::string*> variables[] = {
-      {"VESKAR_BOOK_PATH", &file_paths.bookpath}, {"VESKAR_LOG_PATH", &file_paths.logpath}, {"VESKAR_TB_PATH", &file_paths.tbpath}};
+      {"VESKAR_BOOK_PATH", &file_paths.bookpath},
+      {"VESKAR_LOG_PATH", &file_paths.logpath},
+      {"VESKAR_TB_PATH", &file_paths.tbpath}};
   for (const auto& [name, path] : variables) {
     if (const char* value = std::getenv(name)) *path = std::string(value).substr(0, kMaxPathLength);
   }

@@ -13,12 +13,14 @@
 #include "common/input.h"
 #include "common/output.h"
 #include "common/override.h"
+#include "common/settings.h"
 #include "common/text.h"
 #include "evaluate/evaluate.h"
 #include "interface/commands/execute.h"
 #include "interface/new_game.h"
 #include "search/hash_tables.h"
 #include "search/iteration.h"
+#include "search/settings.h"
 #include "search/state.h"
 
 namespace {
@@ -285,8 +287,8 @@ void EvalSymmetryTest(const std::string& path) {
     }
     Print("FEN = %s\n%s", line.c_str(), DrawBoard(root_block.board_state).c_str());
     if (!name.empty()) EmitMessage(kShowAlways, "id=%s  ", name.c_str());
-    EmitMessage(kShowAlways, "wtm=%d  score=%d  %d (flop)  %d (flip)  %d (flop)\n", int(game_state.wtm),
-                scores[0], scores[1], scores[2], scores[3]);
+    EmitMessage(kShowAlways, "wtm=%d  score=%d  %d (flop)  %d (flip)  %d (flop)\n",
+                int(game_state.wtm), scores[0], scores[1], scores[2], scores[3]);
   }
 }
 

@@ -21,10 +21,12 @@
 #include "common/settings.h"
 #include "common/text.h"
 #include "records/pgn.h"
+#include "records/tags.h"
 #include "records/writers.h"
 #include "search/hash_tables.h"
 #include "search/iteration.h"
 #include "search/root_moves.h"
+#include "search/settings.h"
 
 namespace {
 
@@ -111,21 +113,23 @@ const char* ColourComment(const Run& run) {
 std::string MarginText(const Run& run) { return ScoreTextShort(run.margin, kWhite); }
 
 void WriteTag(const Run& run, std::string_view name, const std::string& value) {
-  std::fprintf(run.out, "[%.*s \"%s\"]%s\n", int(name.size()), name.data(), Escaped(run, value).c_str(), run.format->line_end);
+  std::fprintf(run.out, "[%.*s \"%s\"]%s\n", int(name.size()), name.data(),
+               Escaped(run, value).c_str(), run.format->line_end);
 }
 
 void WriteGameHeader(const Run& run, const Board& start) {
   std::FILE* out = run.out;
   if (run.format->form == AnnotationForm::kLatex) {
     std::fprintf(out, "\\textbf{\\sc %s %s -- %s %s}%s\n", Escaped(run, pgn_tags.pgn_white).c_str(),
-                 Escaped(run, pgn_tags.pgn_white_elo).c_str(), Escaped(run, pgn_tags.pgn_black).c_str(),
+                 Escaped(run, pgn_tags.pgn_white_elo).c_str(),
+                 Escaped(run, pgn_tags.pgn_black).c_str(),
                  Escaped(run, pgn_tags.pgn_black_elo).c_str(), run.format->line_end);
     std::fprintf(out, "{\\em %s, %s}%s\n", Escaped(run, pgn_tags.pgn_site).c_str(),
                  Escaped(run, pgn_tags.pgn_date).c_str(), run.format->line_end);
     std::fprintf(out, "{\\small %s, Round: %s}%s\n", Escaped(run, pgn_tags.pgn_event).c_str(),
                  Escaped(run, pgn_tags.pgn_round).c_str(), run.format->line_end);
-    std::fprintf(out, "\\begin{mainline}{%s}{Veskar v%s}\n", Escaped(run, pgn_tags.result_text).c_str(),
-                 version_text);
+    std::fprintf(out, "\\begin{mainline}{%s}{Veskar v%s}\n",
+                 Escaped(run, pgn_tags.result_text).c_str(), version_text);
     return;
   }
   for (const auto& [name, value] : kPgnTagFields) WriteTag(run, name, pgn_tags.*value);
@@ -180,7 +184,8 @@ std::optional<Annotated> AnnotatedSide(const Run& run) {
 }
 
 bool IsAnnotated(const Run& run, const GameText& game, Side side) {
-  const bool in_range = run.first_move <= game_state.full_move_number && game_state.full_move_number <= run.last_move;
+  const bool in_range =
+      run.first_move <= game_state.full_move_number && game_state.full_move_number <= run.last_move;
   const bool side_chosen = game.annotated == Annotated::kBoth ||
                            (game.annotated == Annotated::kWhite) == (side == kWhite);
   return in_range && side_chosen;
@@ -246,7 +251,8 @@ void WriteLine(const Run& run, const Board& board, const Alternative& alternativ
   const Side side = board.side;
   std::FILE* out = run.out;
   const std::string score = ScoreTextShort(alternative.value, side);
-  const std::string moves = Escaped(run, PathToText(board, alternative.line, game_state.full_move_number));
+  const std::string moves =
+      Escaped(run, PathToText(board, alternative.line, game_state.full_move_number));
   const std::string symbol = ScoreSymbol(alternative.value, side, run.format->form);
   if (run.format->form == AnnotationForm::kLatex) {
     std::fprintf(out, "   \\begin{variation}\\{%d:%s\\}%s %s\n   \\end{variation}\n",
@@ -329,7 +335,8 @@ void WriteMove(const Run& run, GameText& game, Side side, const std::string& mov
   } else if (!game.line_broken) {
     std::fprintf(run.out, "%8s\n", san.c_str());
   } else {
-    std::fprintf(run.out, "%3d.%s%8s\n", game_state.full_move_number.Load(), "     ...", san.c_str());
+    std::fprintf(run.out, "%3d.%s%8s\n", game_state.full_move_number.Load(), "     ...",
+                 san.c_str());
   }
   game.line_broken = false;
 }

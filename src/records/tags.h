@@ -31,10 +31,10 @@ struct PgnTagField {
 };
 
 inline constexpr PgnTagField kPgnTagFields[] = {
-    {"Event", &PgnTags::pgn_event},     {"Site", &PgnTags::pgn_site},
-    {"Date", &PgnTags::pgn_date},       {"Round", &PgnTags::pgn_round},
-    {"White", &PgnTags::pgn_white},     {"WhiteElo", &PgnTags::pgn_white_elo},
-    {"Black", &PgnTags::pgn_black},     {"BlackElo", &PgnTags::pgn_black_elo},
+    {"Event", &PgnTags::pgn_event},    {"Site", &PgnTags::pgn_site},
+    {"Date", &PgnTags::pgn_date},      {"Round", &PgnTags::pgn_round},
+    {"White", &PgnTags::pgn_white},    {"WhiteElo", &PgnTags::pgn_white_elo},
+    {"Black", &PgnTags::pgn_black},    {"BlackElo", &PgnTags::pgn_black_elo},
     {"Result", &PgnTags::result_text},
 };
 

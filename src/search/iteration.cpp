@@ -2,12 +2,16 @@
 
 #include <utility>
 
+#include "common/game_state.h"
 #include "common/output.h"
+#include "common/settings.h"
+#include "evaluate/search_terms.h"
 #include "search/host.h"
 #include "search/poll.h"
 #include "search/report.h"
 #include "search/root.h"
 #include "search/scope.h"
+#include "search/settings.h"
 #include "search/split.h"
 
 namespace {
@@ -44,7 +48,9 @@ void BeginSearch(Side side, SearchPurpose purpose) {
 // time running out does not. An annotation asks what the engine itself thinks of the moves, so
 // it never takes a move from the book.
 bool TakeBookMove(SearchPurpose purpose, RootList root_list) {
-  if (activity.book_search_active || activity.annotate_active || last_search.moves_since_book > kLastMoveInBook) return false;
+  if (activity.book_search_active || activity.annotate_active ||
+      last_search.moves_since_book > kLastMoveInBook)
+    return false;
   if (!ProbeBook(game_state.own_side, root_list)) {
     if (time_abort) search_abort = time_abort = false;
     deepening_depth = 0;
@@ -60,7 +66,8 @@ bool TakeBookMove(SearchPurpose purpose, RootList root_list) {
 
 // The tables would call every drawing move equal; without them the search looks for a way to win.
 void ChooseTablebaseUse() {
-  const bool swindle = swindle_active && search_settings.swindle_mode && !activity.finding_ponder_move;
+  const bool swindle =
+      swindle_active && search_settings.swindle_mode && !activity.finding_ponder_move;
   search_tablebase_men = swindle ? 0 : search_settings.tablebase_max_men;
   if (swindle && search_settings.tablebase_max_men)
     EmitMessage(kShowGeneral, "Drawn at root, trying for swindle.\n");
@@ -72,12 +79,15 @@ int ScoreWithoutMoves() {
               "              depth   time  score   variation\n"
               "                                    (no moves)\n");
   root_block.node_count = 1;
-  return InCheck(root_block.board_state, game_state.own_side) ? kMatedAtRoot : last_search.draw_value[game_state.own_side];
+  return InCheck(root_block.board_state, game_state.own_side)
+             ? kMatedAtRoot
+             : last_search.draw_value[game_state.own_side];
 }
 
 // The one move that was asked for is the first, and the rest are passed over.
 void PutOnlyMoveFirst() {
-  const auto entry = std::ranges::find(root_entries, search_settings.search_only_move, &RootEntry::move);
+  const auto entry =
+      std::ranges::find(root_entries, search_settings.search_only_move, &RootEntry::move);
   if (entry == root_entries.end()) {
     search_settings.search_only_move = kNoMove;
   } else {
@@ -93,7 +103,8 @@ void CentreWindow(int score, int margin) {
 // A line left by the last search saves this one its first iterations.
 void ChooseFirstIteration() {
   const bool continued = last_search.previous_variation.found_depth >= 2;
-  deepening_depth = continued ? std::min(last_search.previous_variation.found_depth + 1, kLastIteration) : 1;
+  deepening_depth =
+      continued ? std::min(last_search.previous_variation.found_depth + 1, kLastIteration) : 1;
   last_iteration_value = continued ? last_search.previous_score : 0;
   CentreWindow(last_iteration_value, continued ? kAspirationMargin : kMate + 1);
   root_block.ply_variation[0] = last_search.previous_variation;
@@ -122,7 +133,8 @@ void InstallBestLine() {
 
 void TraceIteration() {
   const char* const rule = "==================================\n";
-  if (search_settings.trace_level) Print("%s=      search iteration %2d       =\n%s", rule, deepening_depth, rule);
+  if (search_settings.trace_level)
+    Print("%s=      search iteration %2d       =\n%s", rule, deepening_depth, rule);
 }
 
 // Returns the step to take now, and makes the next one larger.
@@ -163,8 +175,8 @@ void MeasureNodeRate() {
 }
 
 bool IsSettled(int value) {
-  const bool best_mate =
-      value > kMateBand && value >= kMate - 1 - deepening_depth && value > last_search.last_mate_score;
+  const bool best_mate = value > kMateBand && value >= kMate - 1 - deepening_depth &&
+                         value > last_search.last_mate_score;
   return deepening_depth > kLastUntrustedDepth &&
          (best_mate ||
           (search_tablebase_men && !deepen_tablebase_root && RootTablebaseValue(RootBoard())));
@@ -172,8 +184,10 @@ bool IsSettled(int value) {
 
 bool HasReachedALimit() {
   return deepening_depth == kLastIteration ||
-         (search_limits.fixed_search_depth && deepening_depth >= search_limits.fixed_search_depth) ||
-         (search_limits.fixed_search_nodes && std::int64_t(root_block.node_count) >= search_limits.fixed_search_nodes) ||
+         (search_limits.fixed_search_depth &&
+          deepening_depth >= search_limits.fixed_search_depth) ||
+         (search_limits.fixed_search_nodes &&
+          std::int64_t(root_block.node_count) >= search_limits.fixed_search_nodes) ||
          (activity.own_search_active && SearchElapsed() >= target_time);
 }
 
@@ -199,7 +213,8 @@ void Deepen() {
     pv_pending = {value, BestLine()};
     const bool right = !solution_moves.empty() && SolvesTest(FirstMove(BestLine()));
     right_in_a_row = right ? right_in_a_row + 1 : 0;
-    if (IsSettled(value) || HasReachedALimit() || (right && right_in_a_row >= search_settings.test_exit_count))
+    if (IsSettled(value) || HasReachedALimit() ||
+        (right && right_in_a_row >= search_settings.test_exit_count))
       break;
     CentreWindow(value, kAspirationMargin);
   }

@@ -1,8 +1,11 @@
 #include "search/poll.h"
 
+#include "common/game_state.h"
 #include "common/input.h"
 #include "common/threads.h"
+#include "evaluate/search_terms.h"
 #include "search/host.h"
+#include "search/settings.h"
 #include "search/state.h"
 #include "search/time_control.h"
 
@@ -19,7 +22,8 @@ int nodes_until_input = 0;
 Centiseconds last_input_check = 0;
 
 int ClockInterval() {
-  return search_terms.skill_level < kFullSkill ? kSlowNodesBetweenClockChecks : kNodesBetweenClockChecks;
+  return search_terms.skill_level < kFullSkill ? kSlowNodesBetweenClockChecks
+                                               : kNodesBetweenClockChecks;
 }
 
 void ScheduleInputCheck() {

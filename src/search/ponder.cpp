@@ -2,11 +2,14 @@
 
 #include "board/legality.h"
 #include "board/move_text.h"
+#include "common/game_state.h"
 #include "common/input.h"
 #include "common/override.h"
+#include "common/settings.h"
 #include "search/hash_tables.h"
 #include "search/iteration.h"
 #include "search/scope.h"
+#include "search/settings.h"
 #include "search/state.h"
 
 namespace {
@@ -15,8 +18,10 @@ namespace {
 void CheckGuess(int source) {
   if (!last_search.ponder_move || IsLegalMove(GameBoard(), last_search.ponder_move)) return;
   EmitMessage(kShowAlways, "ERROR.  ponder_move is illegal (%d).\n", source);
-  if (source == 1) EmitMessage(kShowAlways, "ERROR.  PV pathl=%d\n", last_search.previous_variation.pathl);
-  EmitMessage(kShowAlways, "ERROR.  move=%d  %x\n", int(last_search.ponder_move), last_search.ponder_move);
+  if (source == 1)
+    EmitMessage(kShowAlways, "ERROR.  PV pathl=%d\n", last_search.previous_variation.pathl);
+  EmitMessage(kShowAlways, "ERROR.  move=%d  %x\n", int(last_search.ponder_move),
+              last_search.ponder_move);
   last_search.ponder_move = kNoMove;
   EmptyVariation(last_search.previous_variation);
 }
@@ -51,8 +56,8 @@ void GuessOpponentMove() {
 
 void AnnounceGuess() {
   last_search.hint_text = MoveToText(GameBoard(), last_search.ponder_move);
-  EmitMessage(kShowGeneral, "%s(%d): %s [pondering]\n", SideTitle(game_state.wtm), game_state.full_move_number.Load(),
-              last_search.hint_text.c_str());
+  EmitMessage(kShowGeneral, "%s(%d): %s [pondering]\n", SideTitle(game_state.wtm),
+              game_state.full_move_number.Load(), last_search.hint_text.c_str());
   if (search_settings.post_enabled) Print("Hint: %s\n", last_search.hint_text.c_str());
 }
 
@@ -74,7 +79,8 @@ int SearchReplyToGuess() {
 }  // namespace
 
 PonderResult PonderSearch() {
-  if (!search_settings.ponder_enabled || game_state.force_flag || game_state.game_ended || !InputCanInterrupt() || InputAvailable()) {
+  if (!search_settings.ponder_enabled || game_state.force_flag || game_state.game_ended ||
+      !InputCanInterrupt() || InputAvailable()) {
     return PonderResult::kNotPondered;
   }
   last_search.hint_text = "none";

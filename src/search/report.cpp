@@ -6,9 +6,13 @@
 #include <string>
 
 #include "board/move_text.h"
+#include "common/game_state.h"
+#include "common/limits.h"
+#include "common/settings.h"
 #include "common/text.h"
 #include "common/threads.h"
 #include "search/root_moves.h"
+#include "search/settings.h"
 #include "search/split.h"
 
 namespace {
@@ -39,8 +43,9 @@ std::uint64_t NodeRate(std::uint64_t nodes, Centiseconds time) {
 }
 
 SearchReport ReportOf(const SmpBlock& block, int value) {
-  return {game_state.own_side,       deepening_depth, SearchElapsed(),
-          value,          NodesSoFar(),    block.counters.tablebase_hit_count,
+  return {game_state.own_side, deepening_depth,
+          SearchElapsed(),     value,
+          NodesSoFar(),        block.counters.tablebase_hit_count,
           commentary_text};
 }
 
@@ -148,8 +153,8 @@ void PrintStatus() {
   const std::string status =
       Format("               %2i   %s%7s%c  %s%-8s(%snps)             ", deepening_depth,
              FormatElapsed(SearchElapsed()).c_str(), root_progress_text.c_str(),
-             activity.ponder_search_active ? '?' : '*', MoveNumberText().c_str(), root_move_san.c_str(),
-             FormatNodeCount(nodes_per_second).c_str());
+             activity.ponder_search_active ? '?' : '*', MoveNumberText().c_str(),
+             root_move_san.c_str(), FormatNodeCount(nodes_per_second).c_str());
   Print("%s\r", status.c_str());
   status_width = std::max(status_width, status.size());
 }
@@ -251,7 +256,8 @@ void ShowStatistics() {
               text(counters.reduction_count).c_str(), text(counters.pruned_move_count).c_str());
   EmitMessage(kShowExtendedStats,
               "              predicted=%d  evals=%s  50move=%d  EGTBprobes=%s  hits=%s\n",
-              last_search.predicted_count, text(std::max<std::uint64_t>(counters.evaluation_count, 1)).c_str(),
+              last_search.predicted_count,
+              text(std::max<std::uint64_t>(counters.evaluation_count, 1)).c_str(),
               root_block.ply_state[0].fifty_move_count,
               text(counters.tablebase_probe_count).c_str(),
               text(counters.tablebase_hit_count).c_str());

@@ -1,9 +1,11 @@
 #include "search/root.h"
 
 #include "board/draw.h"
+#include "common/game_state.h"
 #include "search/lines.h"
 #include "search/report.h"
 #include "search/root_moves.h"
+#include "search/settings.h"
 #include "search/split.h"
 #include "search/time_control.h"
 
@@ -53,7 +55,8 @@ bool RootSplitAllowed() {
   constexpr int kHarmlessDrop = 33;
   const std::lock_guard guard(root_value_lock);
   const EntryIterator next = FirstUnsearched();
-  if (!search_settings.root_split_enabled || next == root_entries.end() || next->no_root_split) return false;
+  if (!search_settings.root_split_enabled || next == root_entries.end() || next->no_root_split)
+    return false;
   return root_value >= last_iteration_value - kHarmlessDrop ||
          next - root_entries.begin() > std::ssize(root_entries) / 3;
 }
@@ -83,7 +86,8 @@ int SearchRoot(SmpBlock& block) {
 }  // namespace
 
 int SearchRootMoves() {
-  return game_state.own_side == kWhite ? SearchRoot<kWhite>(root_block) : SearchRoot<kBlack>(root_block);
+  return game_state.own_side == kWhite ? SearchRoot<kWhite>(root_block)
+                                       : SearchRoot<kBlack>(root_block);
 }
 
 SelectedMove SelectRootMove(const SmpBlock& block) {

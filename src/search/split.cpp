@@ -3,11 +3,13 @@
 #include <unistd.h>
 
 #include "board/draw.h"
+#include "common/limits.h"
 #include "common/memory.h"
 #include "common/output.h"
 #include "common/threads.h"
 #include "search/poll.h"
 #include "search/root.h"
+#include "search/settings.h"
 
 namespace {
 
@@ -112,7 +114,8 @@ bool Recruit(SmpBlock& parent, int thread) {
 
 // The owner and some idle threads; the root takes them all.
 bool FormGroup(SmpBlock& block) {
-  const int size = block.split.split_ply == 1 ? kMaxThreads : search_settings.split_group_size.Load();
+  const int size =
+      block.split.split_ply == 1 ? kMaxThreads : search_settings.split_group_size.Load();
   if (size < 2 || helpers_idle == 0 || block.abandon) return false;
   block.split.all_moves_taken = false;
   if (!Recruit(block, block.owner_thread)) return false;

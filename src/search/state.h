@@ -58,4 +58,6 @@ inline bool SolvesTest(MoveWord move) {
 }
 
 // The number of the move searched for: pondering on a move of Black's is one ahead of the game.
-inline int RootMoveNumber() { return game_state.full_move_number + (game_state.wtm == kBlack && game_state.own_side == kWhite); }
+inline int RootMoveNumber() {
+  return game_state.full_move_number + (game_state.wtm == kBlack && game_state.own_side == kWhite);
+}

@@ -3,10 +3,14 @@
 #include <climits>
 #include <utility>
 
+#include "common/game_state.h"
 #include "common/output.h"
+#include "common/settings.h"
 #include "common/text.h"
+#include "search/clocks.h"
 #include "search/report.h"
 #include "search/root_moves.h"
+#include "search/settings.h"
 #include "search/state.h"
 
 namespace {
@@ -41,8 +45,10 @@ Centiseconds SuddenDeathTarget() {
   constexpr int kMovesSavedByIncrement = 6;
   constexpr Centiseconds kShort = 5 * kSecond, kVeryShort = kShort / 2, kLastReserve = kSecond / 2;
   const Centiseconds in_hand = OwnClock() - time_control.time_increment;
-  Centiseconds target = UsableTime() / (moves - kMovesSavedByIncrement) + time_control.time_increment;
-  if (in_hand < kShort) target = in_hand < kVeryShort ? time_control.time_increment / 2 : time_control.time_increment;
+  Centiseconds target =
+      UsableTime() / (moves - kMovesSavedByIncrement) + time_control.time_increment;
+  if (in_hand < kShort)
+    target = in_hand < kVeryShort ? time_control.time_increment / 2 : time_control.time_increment;
   if (OwnClock() - target < kLastReserve)
     target = std::max(OwnClock() - kLastReserve, kLeastTarget);
   return target;
@@ -50,19 +56,23 @@ Centiseconds SuddenDeathTarget() {
 
 TimePlan MoveCountPlan() {
   const bool later = RootMoveNumber() > time_control.control_moves;
-  const Centiseconds share = ((later ? time_control.later_control_time : time_control.control_time) - Reserve()) /
-                             std::max(later ? time_control.later_control_moves : time_control.control_moves, 1);
+  const Centiseconds share =
+      ((later ? time_control.later_control_time : time_control.control_time) - Reserve()) /
+      std::max(later ? time_control.later_control_moves : time_control.control_moves, 1);
   // A share below nothing is a reserve beyond the control: there is no surplus then.
   const Centiseconds surplus =
       share < 0 ? 0 : std::max<Centiseconds>(UsableTime() - MovesToGo() * share, 0);
   const Centiseconds fair = UsableTime() / MovesToGo() + time_control.time_increment;
-  return {.target = std::min(fair, surplus < time_control.surplus_time ? share : 2 * share), .surplus = surplus};
+  return {.target = std::min(fair, surplus < time_control.surplus_time ? share : 2 * share),
+          .surplus = surplus};
 }
 
 TimePlan BasePlan() {
-  TimePlan plan = time_control.sudden_death_state == SuddenDeath::kNow ? TimePlan{.target = SuddenDeathTarget()}
-                                                          : MoveCountPlan();
-  if (time_control.time_increment > 2 * kSecond && last_search.moves_since_book <= 1) plan.target = plan.target * 6 / 5;
+  TimePlan plan = time_control.sudden_death_state == SuddenDeath::kNow
+                      ? TimePlan{.target = SuddenDeathTarget()}
+                      : MoveCountPlan();
+  if (time_control.time_increment > 2 * kSecond && last_search.moves_since_book <= 1)
+    plan.target = plan.target * 6 / 5;
   // The least target must leave a nearly empty clock enough for the moves still to come.
   if (plan.target <= 0) plan.target = std::min(kLeastTarget, OwnClock() / 100);
   plan.limit = std::min({plan.target + plan.surplus / 2 + UsableTime() / 4,
@@ -76,7 +86,8 @@ void ApplyUserBias(TimePlan& plan) {
   plan.target = plan.target * (100 + time_control.time_usage_percent) / 100;
   if (last_search.moves_since_book < time_control.timebook_span) {
     const int moves_left = time_control.timebook_span - last_search.moves_since_book + 1;
-    plan.book_extra = plan.target * time_control.timebook_factor * moves_left / time_control.timebook_span / 100;
+    plan.book_extra =
+        plan.target * time_control.timebook_factor * moves_left / time_control.timebook_span / 100;
     plan.target += plan.book_extra;
   }
 }
@@ -88,7 +99,8 @@ void KeepUpWithOpponent(TimePlan& plan) {
     int divisor;
   } behind_time_divisors[] = {{32, 96}, {16, 48}, {8, 24}, {4, 12}, {2, 6}, {1.5, 3}};
 
-  const Centiseconds own = OwnClock(), opponent = clocks.clock_remaining[Opponent(game_state.own_side)];
+  const Centiseconds own = OwnClock(),
+                     opponent = clocks.clock_remaining[Opponent(game_state.own_side)];
   for (const auto [ratio, divisor] : behind_time_divisors) {
     if (double(opponent) <= double(own) * ratio) continue;
     plan.target /= divisor;
@@ -119,8 +131,8 @@ TimePlan MakePlan(SearchPurpose purpose) {
     plan.limit = 3 * plan.target;
   }
   if (time_control.sudden_death_state == SuddenDeath::kNever && !search_limits.fixed_search_time) {
-    plan.target =
-        std::min(plan.target, Centiseconds{time_control.control_time} * 3 / std::max(time_control.control_moves, 1));
+    plan.target = std::min(plan.target, Centiseconds{time_control.control_time} * 3 /
+                                            std::max(time_control.control_moves, 1));
   }
   plan.target = std::min(plan.target, plan.limit);
   return plan;
@@ -185,7 +197,8 @@ void LimitMoveTime(SearchPurpose purpose) { absolute_time_limit = MakePlan(purpo
 void ChargeMoveTime(Centiseconds used, Side side) {
   Centiseconds clock = std::max<Centiseconds>(clocks.clock_remaining[side] - used, 0);
   if (--clocks.moves_to_control[side] <= 0) {
-    if (time_control.sudden_death_state == SuddenDeath::kAfterControl) time_control.sudden_death_state = SuddenDeath::kNow;
+    if (time_control.sudden_death_state == SuddenDeath::kAfterControl)
+      time_control.sudden_death_state = SuddenDeath::kNow;
     clocks.moves_to_control[side] = time_control.later_control_moves;
     clock += time_control.later_control_time;
     EmitMessage(kShowAlways, "time control reached (%s)\n", SideName(side));
@@ -197,7 +210,8 @@ bool TimeCheckAndStatus(SearchMoment moment) {
   constexpr int kEasyMovePercent = 36;
   ShowStatusWhenDue();
   if (activity.ponder_search_active || activity.analysis_active) return false;
-  if (deepening_depth > 1 && root_entries.size() == 1 && !activity.book_search_active && !activity.annotate_active) {
+  if (deepening_depth > 1 && root_entries.size() == 1 && !activity.book_search_active &&
+      !activity.annotate_active) {
     return true;
   }
   const Centiseconds elapsed = SearchElapsed();

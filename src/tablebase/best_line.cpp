@@ -6,6 +6,7 @@
 #include "board/move_text.h"
 #include "common/game_state.h"
 #include "common/output.h"
+#include "common/settings.h"
 #include "tablebase/probe.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include "board/game.h"
 #include "common/game_state.h"
 #include "common/history.h"
+#include "common/settings.h"
 #include "support/chess.h"
 #include "support/files.h"
 

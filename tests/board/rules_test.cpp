@@ -8,6 +8,7 @@
 #include "board/keys.h"
 #include "board/make_move.h"
 #include "board/verify.h"
+#include "common/settings.h"
 #include "common/text.h"
 #include "support/chess.h"
 

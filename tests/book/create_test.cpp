@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "book/build.h"
+#include "book/settings.h"
 #include "support/books.h"
 
 namespace {

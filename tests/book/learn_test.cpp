@@ -4,6 +4,9 @@
 
 #include "book/learn.h"
 #include "book/probe.h"
+#include "book/settings.h"
+#include "common/game_state.h"
+#include "common/settings.h"
 #include "support/books.h"
 #include "support/searching.h"
 

@@ -9,6 +9,7 @@
 #include "board/legality.h"
 #include "book/learn.h"
 #include "book/probe.h"
+#include "common/settings.h"
 #include "search/host.h"
 #include "support/books.h"
 #include "support/searching.h"

@@ -11,6 +11,7 @@
 #include "board/game.h"
 #include "common/game_state.h"
 #include "common/input.h"
+#include "common/settings.h"
 #include "support/chess.h"
 
 namespace {

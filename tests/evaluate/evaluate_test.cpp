@@ -10,6 +10,7 @@
 #include "evaluate/pawn_table.h"
 #include "evaluate/personality.h"
 #include "evaluate/scaling.h"
+#include "evaluate/search_terms.h"
 #include "support/chess.h"
 #include "support/files.h"
 

@@ -4,12 +4,16 @@
 
 #include "board/fen.h"
 #include "board/game.h"
+#include "book/settings.h"
 #include "common/game_state.h"
 #include "common/settings.h"
+#include "evaluate/search_terms.h"
 #include "interface/commands/table.h"
 #include "interface/game_flow.h"
 #include "interface/new_game.h"
+#include "records/tags.h"
 #include "search/hash_tables.h"
+#include "search/settings.h"
 
 namespace {
 

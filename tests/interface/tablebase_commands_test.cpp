@@ -6,9 +6,12 @@
 
 #include "board/game.h"
 #include "common/game_state.h"
+#include "common/settings.h"
 #include "common/text.h"
 #include "common/threads.h"
 #include "interface/commands/tablebase.h"
+#include "interface/settings.h"
+#include "search/settings.h"
 #include "support/files.h"
 #include "support/tables.h"
 #include "tablebase/cache.h"
@@ -158,7 +161,8 @@ TEST(EgtbCommand, ShowsNothingThatTheTablesDoNotHold) {
 
 TEST(EgtbCommand, MarksOnlyTheMoveThatNoOtherEquals) {
   OpenTables(DataPath("tables/plain"));
-  display_settings.display_mask = kShowGeneral;  // without move numbers the line begins with a blank
+  display_settings.display_mask =
+      kShowGeneral;  // without move numbers the line begins with a blank
   EXPECT_THAT(LineFrom("1k6/8/8/8/8/8/6P1/K7 w - -"), testing::StartsWith(" Kb2! "));
   EXPECT_THAT(LineFrom("k7/8/1K6/8/8/8/8/7R b - -"), testing::StartsWith(" Kb8 "));
   EXPECT_EQ(LineFrom("7k/8/6K1/8/8/8/8/1Q6 w - -"), " Qb8#\n");

@@ -10,6 +10,7 @@
 #include "common/file.h"
 #include "common/game_state.h"
 #include "common/settings.h"
+#include "records/tags.h"
 #include "support/chess.h"
 
 namespace {
@@ -148,7 +149,8 @@ TEST(PgnReader, MatchesTagNamesWhole) {
 TEST(PgnReader, KeepsEachGamesTagsToItself) {
   // As the commands of a game being played leave them.
   pgn_tags.pgn_event = "Club Open";
-  pgn_tags.pgn_site = pgn_tags.pgn_date = pgn_tags.pgn_round = pgn_tags.pgn_white_elo = pgn_tags.pgn_black_elo = "-";
+  pgn_tags.pgn_site = pgn_tags.pgn_date = pgn_tags.pgn_round = pgn_tags.pgn_white_elo =
+      pgn_tags.pgn_black_elo = "-";
   pgn_tags.pgn_white = "Me";
   pgn_tags.pgn_black = "You";
   pgn_tags.result_text = "*";
@@ -165,7 +167,8 @@ TEST(PgnReader, KeepsEachGamesTagsToItself) {
   for (PgnItem item = ReadPgnItem(reader); item.kind != PgnItemKind::kEnd;
        item = ReadPgnItem(reader)) {
     if (item.kind != PgnItemKind::kMove || IsResultToken(item.text)) continue;
-    seen.push_back({pgn_tags.pgn_event, pgn_tags.pgn_site, pgn_tags.pgn_date, pgn_tags.pgn_round, pgn_tags.pgn_white, pgn_tags.pgn_white_elo, pgn_tags.pgn_black,
+    seen.push_back({pgn_tags.pgn_event, pgn_tags.pgn_site, pgn_tags.pgn_date, pgn_tags.pgn_round,
+                    pgn_tags.pgn_white, pgn_tags.pgn_white_elo, pgn_tags.pgn_black,
                     pgn_tags.pgn_black_elo, pgn_tags.result_text});
   }
   const std::string veskar = std::string("Veskar ") + version_text;

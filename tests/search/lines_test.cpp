@@ -4,9 +4,12 @@
 #include <memory>
 #include <sstream>
 
+#include "common/game_state.h"
 #include "common/output.h"
+#include "common/settings.h"
 #include "common/threads.h"
 #include "search/root.h"
+#include "search/settings.h"
 #include "search/split.h"
 #include "support/searching.h"
 

@@ -14,8 +14,11 @@
 
 #include "board/draw.h"
 #include "board/make_move.h"
+#include "common/limits.h"
+#include "common/settings.h"
 #include "common/threads.h"
 #include "interface/commands/settings.h"
+#include "search/settings.h"
 #include "search/split.h"
 #include "support/commands.h"
 #include "support/searching.h"

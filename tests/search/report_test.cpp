@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "common/game_state.h"
 #include "common/output.h"
 #include "common/override.h"
+#include "common/settings.h"
+#include "search/settings.h"
 #include "search/state.h"
 #include "support/searching.h"
 

@@ -6,6 +6,7 @@
 #include "common/game_state.h"
 #include "common/score.h"
 #include "common/threads.h"
+#include "search/settings.h"
 #include "search/split.h"
 #include "support/searching.h"
 #include "support/tables.h"

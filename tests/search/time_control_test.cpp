@@ -4,8 +4,12 @@
 
 #include <climits>
 
+#include "common/game_state.h"
 #include "common/override.h"
+#include "common/settings.h"
+#include "search/clocks.h"
 #include "search/root_moves.h"
+#include "search/settings.h"
 #include "search/state.h"
 #include "support/chess.h"
 #include "support/searching.h"
@@ -117,7 +121,8 @@ TEST_F(Time, ChargesAMoveAndStartsTheNextControl) {
   EXPECT_EQ(clocks.moves_to_control[kWhite], time_control.later_control_moves);
   EXPECT_EQ(time_control.sudden_death_state, SuddenDeath::kNow);
 
-  clocks.clock_remaining[kWhite] = INT_MAX - 100;  // the increment cannot take the clock past the top
+  clocks.clock_remaining[kWhite] =
+      INT_MAX - 100;  // the increment cannot take the clock past the top
   ChargeMoveTime(0, kWhite);
   EXPECT_EQ(clocks.clock_remaining[kWhite], INT_MAX);
 }

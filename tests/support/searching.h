@@ -2,6 +2,7 @@
 #pragma once
 
 #include "board/game.h"
+#include "common/settings.h"
 #include "search/hash_tables.h"
 #include "search/iteration.h"
 #include "search/state.h"

@@ -62,7 +62,8 @@ void ExpectKnownValues() {
   ASSERT_EQ(rows.size(), 200);
   for (const auto& row : rows) {
     const Board board = BoardOf(row[0]);
-    EXPECT_EQ(Lookup(board), row[1] == "draw" ? last_search.draw_value[board.side] : std::stoi(row[1]))
+    EXPECT_EQ(Lookup(board),
+              row[1] == "draw" ? last_search.draw_value[board.side] : std::stoi(row[1]))
         << row[0];
   }
 }

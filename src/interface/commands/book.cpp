@@ -5,10 +5,12 @@
 #include "book/create.h"
 #include "book/files.h"
 #include "book/learn.h"
+#include "book/settings.h"
 #include "common/output.h"
 #include "common/settings.h"
 #include "common/text.h"
 #include "interface/commands/arguments.h"
+#include "search/clocks.h"
 
 namespace {
 
@@ -36,9 +38,12 @@ CommandResult BookCreateCommand(SmpBlock&) { return RunBookCommand(); }
 
 CommandResult BookWeightsCommand(SmpBlock&) {
   if (arg_words.size() < 2) {
-    EmitMessage(kShowGeneral, "frequency (freq)..............%4.2f\n", double(book_settings.bookw_frequency));
-    EmitMessage(kShowGeneral, "static evaluation (eval)......%4.2f\n", double(book_settings.bookw_evaluation));
-    EmitMessage(kShowGeneral, "learning (learn)..............%4.2f\n", double(book_settings.bookw_learned));
+    EmitMessage(kShowGeneral, "frequency (freq)..............%4.2f\n",
+                double(book_settings.bookw_frequency));
+    EmitMessage(kShowGeneral, "static evaluation (eval)......%4.2f\n",
+                double(book_settings.bookw_evaluation));
+    EmitMessage(kShowGeneral, "learning (learn)..............%4.2f\n",
+                double(book_settings.bookw_learned));
     return CommandResult::kDone;
   }
   const float value = float(std::strtod(arg_words[2].c_str(), nullptr));
@@ -65,7 +70,8 @@ CommandResult ModeCommand(SmpBlock&) {
       SetWeights(1.0f, 0.5f, 1.0f);
     }
   }
-  EmitMessage(kShowGeneral, "%s\n", time_control.tournament_mode ? "tournament mode." : "normal mode.");
+  EmitMessage(kShowGeneral, "%s\n",
+              time_control.tournament_mode ? "tournament mode." : "normal mode.");
   return CommandResult::kDone;
 }
 
@@ -76,6 +82,7 @@ CommandResult LearnCommand(SmpBlock&) {
     return CommandResult::kDone;
   }
   per_game.learn_enabled = ParseInteger(arg_words[1]) != 0;
-  EmitMessage(kShowGeneral, per_game.learn_enabled ? "book learning enabled\n" : "book learning disabled\n");
+  EmitMessage(kShowGeneral,
+              per_game.learn_enabled ? "book learning enabled\n" : "book learning disabled\n");
   return CommandResult::kDone;
 }

@@ -14,6 +14,8 @@
 #include "common/threads.h"
 #include "interface/commands/arguments.h"
 #include "interface/commands/execute.h"
+#include "interface/settings.h"
+#include "search/clocks.h"
 #include "search/time_control.h"
 
 namespace {
@@ -82,14 +84,16 @@ void SizeTablesForControl(SmpBlock& block) {
   command_line = Format("hash=%lld\n", static_cast<long long>(hash));
   ExecuteCommand(block);
 
-  const double least = double(interface_settings.adaptive_pawn_hash_min), most = double(interface_settings.adaptive_pawn_hash_max);
+  const double least = double(interface_settings.adaptive_pawn_hash_min),
+               most = double(interface_settings.adaptive_pawn_hash_max);
   double share = 0;
   if (interface_settings.adaptive_hash_max > interface_settings.adaptive_hash_min) {
     share = double(hash - std::int64_t(interface_settings.adaptive_hash_min)) /
             double(interface_settings.adaptive_hash_max - interface_settings.adaptive_hash_min);
   }
-  const auto pawn_hash = std::max<std::int64_t>(std::int64_t(least + share * (most - least)),
-                                                std::int64_t(interface_settings.adaptive_pawn_hash_min));
+  const auto pawn_hash =
+      std::max<std::int64_t>(std::int64_t(least + share * (most - least)),
+                             std::int64_t(interface_settings.adaptive_pawn_hash_min));
   command_line = Format("hashp=%lld\n", static_cast<long long>(pawn_hash));
   ExecuteCommand(block);
 }
@@ -217,7 +221,8 @@ void AnnounceTimeControl(ControlUnits units) {
     case SuddenDeath::kNever:
       EmitMessage(kShowGeneral, "%d moves/%s primary time control\n", time_control.control_moves,
                   ControlTimeText(time_control.control_time, units).c_str());
-      EmitMessage(kShowGeneral, "%d moves/%s secondary time control\n", time_control.later_control_moves,
+      EmitMessage(kShowGeneral, "%d moves/%s secondary time control\n",
+                  time_control.later_control_moves,
                   ControlTimeText(time_control.later_control_time, units).c_str());
       break;
     case SuddenDeath::kNow:
@@ -238,7 +243,8 @@ void AnnounceTimeControl(ControlUnits units) {
 void PlaceReportedClocks() {
   if (reported_turn != HistoryIndex()) return;
   if (reported_engine_clock) clocks.clock_remaining[game_state.own_side] = *reported_engine_clock;
-  if (reported_opponent_clock) clocks.clock_remaining[Opponent(game_state.own_side)] = *reported_opponent_clock;
+  if (reported_opponent_clock)
+    clocks.clock_remaining[Opponent(game_state.own_side)] = *reported_opponent_clock;
 }
 
 CommandResult LevelCommand(SmpBlock& block) {
@@ -268,7 +274,8 @@ CommandResult LevelCommand(SmpBlock& block) {
 
 CommandResult TimeCommand(SmpBlock&) {
   if (!display_settings.xboard_mode) return ConsoleTime();
-  ReportedClock("time <time(unit=.01 secs))>", reported_engine_clock, "Veskar", game_state.own_side);
+  ReportedClock("time <time(unit=.01 secs))>", reported_engine_clock, "Veskar",
+                game_state.own_side);
   return CommandResult::kDone;
 }
 
@@ -279,7 +286,7 @@ CommandResult OtimeCommand(SmpBlock&) {
   // Shown whatever the display mask: the interface must see the claim.
   if (interface_settings.flag_enabled && display_settings.xboard_mode && *time <= 0) {
     EmitMessage(kShowAlways, game_state.own_side == kWhite ? "1-0 {Black ran out of time}\n"
-                                                : "0-1 {White ran out of time}\n");
+                                                           : "0-1 {White ran out of time}\n");
   }
   return CommandResult::kDone;
 }
@@ -317,8 +324,10 @@ CommandResult SettcCommand(SmpBlock&) {
   if (time_control.sudden_death_state == SuddenDeath::kNow) {
     EmitMessage(kShowGeneral, "Sudden-death time control in effect\n");
   } else {
-    EmitMessage(kShowGeneral, "%d moves to next time control (white)\n", clocks.moves_to_control[kWhite]);
-    EmitMessage(kShowGeneral, "%d moves to next time control (black)\n", clocks.moves_to_control[kBlack]);
+    EmitMessage(kShowGeneral, "%d moves to next time control (white)\n",
+                clocks.moves_to_control[kWhite]);
+    EmitMessage(kShowGeneral, "%d moves to next time control (black)\n",
+                clocks.moves_to_control[kBlack]);
   }
   return CommandResult::kDone;
 }
@@ -337,8 +346,8 @@ CommandResult FlagCommand(SmpBlock&) {
   if (arg_words.size() < 2) return PrintUsage("flag on|off");
   if (arg_words[1] == "on") interface_settings.flag_enabled = true;
   if (arg_words[1] == "off") interface_settings.flag_enabled = false;
-  EmitMessage(kShowGeneral,
-              interface_settings.flag_enabled ? "end game on time forfeits\n" : "ignore time forfeits\n");
+  EmitMessage(kShowGeneral, interface_settings.flag_enabled ? "end game on time forfeits\n"
+                                                            : "ignore time forfeits\n");
   return CommandResult::kDone;
 }
 
@@ -360,7 +369,8 @@ CommandResult SurplusCommand(SmpBlock&) {
     if (!minutes) return CommandResult::kDone;
     time_control.surplus_time = *minutes * kMinute;
   }
-  EmitMessage(kShowGeneral, "time surplus set to %s.\n", FormatElapsed(time_control.surplus_time).c_str());
+  EmitMessage(kShowGeneral, "time surplus set to %s.\n",
+              FormatElapsed(time_control.surplus_time).c_str());
   return CommandResult::kDone;
 }
 

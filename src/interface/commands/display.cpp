@@ -7,17 +7,22 @@
 #include <vector>
 
 #include "board/game.h"
+#include "book/settings.h"
 #include "common/file.h"
 #include "common/history.h"
 #include "common/input.h"
 #include "common/output.h"
+#include "common/settings.h"
 #include "common/text.h"
 #include "common/threads.h"
 #include "evaluate/breakdown.h"
 #include "evaluate/pawn_table.h"
 #include "interface/commands/arguments.h"
 #include "interface/commands/clock.h"
+#include "interface/settings.h"
+#include "records/tags.h"
 #include "search/hash_tables.h"
+#include "search/settings.h"
 
 namespace {
 
@@ -62,7 +67,8 @@ bool ChangeDisplayClass(const std::string& typed) {
     const std::string word = display_class.word;
     for (const bool set : {true, false}) {
       if (!MatchesWord(set ? word : "no" + word, typed)) continue;
-      const int mask = set ? display_settings.display_mask | display_class.bit : display_settings.display_mask & ~display_class.bit;
+      const int mask = set ? display_settings.display_mask | display_class.bit
+                           : display_settings.display_mask & ~display_class.bit;
       display_settings.display_mask = mask & kDisplayBits;
       EmitMessage(kShowGeneral, "%s%s", set ? "" : "don't ", display_class.set_message);
       return true;
@@ -166,7 +172,8 @@ CommandResult DisplayCommand(SmpBlock&) {
 
 CommandResult InfoCommand(SmpBlock&) {
   EmitMessage(kShowGeneral, "Veskar version %s\n", version_text);
-  EmitMessage(kShowGeneral, "number of threads =         %2d\n", search_settings.thread_limit.Load());
+  EmitMessage(kShowGeneral, "number of threads =         %2d\n",
+              search_settings.thread_limit.Load());
   EmitMessage(kShowGeneral, "hash table memory =      %5s\n",
               SizeText(std::int64_t(trans_ref_entries * kTransRefEntryBytes)).c_str());
   EmitMessage(kShowGeneral, "pawn hash table memory = %5s\n",
@@ -174,9 +181,12 @@ CommandResult InfoCommand(SmpBlock&) {
   EmitMessage(kShowGeneral, "EGTB cache memory =      %5s\n",
               SizeText(interface_settings.tablebase_cache_bytes).c_str());
   AnnounceTimeControl(ControlUnits::kMinutesAndSeconds);
-  EmitMessage(kShowGeneral, "book frequency (freq)..............%4.2f\n", book_settings.bookw_frequency);
-  EmitMessage(kShowGeneral, "book static evaluation (eval)......%4.2f\n", book_settings.bookw_evaluation);
-  EmitMessage(kShowGeneral, "book learning (learn)..............%4.2f\n", book_settings.bookw_learned);
+  EmitMessage(kShowGeneral, "book frequency (freq)..............%4.2f\n",
+              book_settings.bookw_frequency);
+  EmitMessage(kShowGeneral, "book static evaluation (eval)......%4.2f\n",
+              book_settings.bookw_evaluation);
+  EmitMessage(kShowGeneral, "book learning (learn)..............%4.2f\n",
+              book_settings.bookw_learned);
   return CommandResult::kDone;
 }
 
@@ -238,8 +248,9 @@ CommandResult OutputCommand(SmpBlock&) {
     PrintUsage("output long|short");
     if (word.empty()) return CommandResult::kDone;
   }
-  EmitMessage(kShowGeneral, display_settings.long_notation ? "output moves in long algebraic format\n"
-                                          : "output moves in short algebraic format\n");
+  EmitMessage(kShowGeneral, display_settings.long_notation
+                                ? "output moves in long algebraic format\n"
+                                : "output moves in short algebraic format\n");
   return CommandResult::kDone;
 }
 
@@ -259,8 +270,8 @@ CommandResult ShowCommand(SmpBlock&) {
   if (arg_words.size() < 2) return PrintUsage("show book");
   if (MatchesWord("book", arg_words[1])) {
     book_settings.show_book_stats = !book_settings.show_book_stats;
-    EmitMessage(kShowGeneral,
-                book_settings.show_book_stats ? "show book statistics\n" : "don't show book statistics\n");
+    EmitMessage(kShowGeneral, book_settings.show_book_stats ? "show book statistics\n"
+                                                            : "don't show book statistics\n");
   }
   return CommandResult::kDone;
 }
@@ -269,7 +280,8 @@ CommandResult SpeechCommand(SmpBlock&) {
   if (arg_words.size() < 2) return PrintUsage("speech on|off");
   if (arg_words[1] == "on") interface_settings.speech_enabled = true;
   if (arg_words[1] == "off") interface_settings.speech_enabled = false;
-  EmitMessage(kShowAlways, interface_settings.speech_enabled ? "Audio output enabled\n" : "Audio output disabled\n");
+  EmitMessage(kShowAlways, interface_settings.speech_enabled ? "Audio output enabled\n"
+                                                             : "Audio output disabled\n");
   return CommandResult::kDone;
 }
 

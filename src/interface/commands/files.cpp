@@ -13,6 +13,7 @@
 #include "common/text.h"
 #include "interface/commands/arguments.h"
 #include "interface/commands/execute.h"
+#include "records/tags.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "common/history.h"
 #include "common/input.h"
 #include "common/output.h"
+#include "common/settings.h"
 #include "common/text.h"
 #include "common/threads.h"
 #include "interface/analysis.h"
@@ -21,6 +22,10 @@
 #include "interface/commands/table.h"
 #include "interface/game_flow.h"
 #include "interface/new_game.h"
+#include "interface/settings.h"
+#include "records/tags.h"
+#include "search/clocks.h"
+#include "search/settings.h"
 #include "search/state.h"
 #include "search/time_control.h"
 
@@ -252,7 +257,8 @@ CommandResult FlopCommand(SmpBlock&) {
 
 CommandResult UndoCommand(SmpBlock& block) {
   if (!game_stream) return CommandResult::kDone;
-  if (game_state.wtm == kWhite && game_state.full_move_number == first_move_number) return CommandResult::kDone;
+  if (game_state.wtm == kWhite && game_state.full_move_number == first_move_number)
+    return CommandResult::kDone;
   if (game_state.wtm == kWhite) --game_state.full_move_number;
   game_state.wtm = Opponent(game_state.wtm);
   ReopenGame();
@@ -299,7 +305,8 @@ CommandResult PonderCommand(SmpBlock&) {
   if (arg_words.size() < 2) return PrintUsage("ponder off|on|<move>");
   if (arg_words[1] == "on" || arg_words[1] == "off") {
     search_settings.ponder_enabled = arg_words[1] == "on";
-    EmitMessage(kShowGeneral, search_settings.ponder_enabled ? "pondering enabled.\n" : "pondering disabled.\n");
+    EmitMessage(kShowGeneral,
+                search_settings.ponder_enabled ? "pondering enabled.\n" : "pondering disabled.\n");
   } else {
     last_search.ponder_move = ParseMoveText(GameBoard(), arg_words[1], Report::kErrors);
     EmptyVariation(last_search.previous_variation);
@@ -332,10 +339,12 @@ CommandResult DrawCommand(SmpBlock&) {
     }
   } else if (choice == "accept" || choice == "decline") {
     per_game.accept_draws = choice == "accept";
-    EmitMessage(kShowGeneral, per_game.accept_draws ? "accept draw offers\n" : "decline draw offers\n");
+    EmitMessage(kShowGeneral,
+                per_game.accept_draws ? "accept draw offers\n" : "decline draw offers\n");
   } else if (choice == "offer" || choice == "nooffer") {
     interface_settings.offer_draws = choice == "offer";
-    EmitMessage(kShowGeneral, interface_settings.offer_draws ? "offer draws\n" : "do not offer draws\n");
+    EmitMessage(kShowGeneral,
+                interface_settings.offer_draws ? "offer draws\n" : "do not offer draws\n");
   } else {
     EmitMessage(kShowGeneral, "usage: draw accept|decline|offer|nooffer\n");
   }
@@ -352,7 +361,8 @@ CommandResult ResignCommand(SmpBlock&) {
     return CommandResult::kDone;
   }
   const std::int64_t threshold = ParseInteger(arg_words[1]);
-  const std::int64_t moves = arg_words.size() > 2 ? ParseInteger(arg_words[2]) : per_game.resign_moves;
+  const std::int64_t moves =
+      arg_words.size() > 2 ? ParseInteger(arg_words[2]) : per_game.resign_moves;
   constexpr int kLargestThreshold = 300;  // pawns: beyond it the score is a mate
   if (threshold < 0 || threshold > kLargestThreshold || moves < 1 || moves > kMaxMoveNumber) {
     Print("ERROR.  resign <pawns 0-%d> [<moves 1-%d>]\n", kLargestThreshold, kMaxMoveNumber);
@@ -363,8 +373,8 @@ CommandResult ResignCommand(SmpBlock&) {
   if (per_game.resign_threshold == 0) {
     EmitMessage(kShowGeneral, "disabled resignations.\n");
   } else {
-    EmitMessage(kShowGeneral, "resign after %d consecutive moves with score < %d.\n", per_game.resign_moves,
-                -per_game.resign_threshold);
+    EmitMessage(kShowGeneral, "resign after %d consecutive moves with score < %d.\n",
+                per_game.resign_moves, -per_game.resign_threshold);
   }
   return CommandResult::kDone;
 }
@@ -402,7 +412,8 @@ CommandResult VariantCommand(SmpBlock&) {
 CommandResult EndCommand(SmpBlock&) {
   search_abort = true;
   activity.quit_requested = true;
-  if (last_search.moves_since_book) StoreLearningWith(LearnValueOfScore(last_search.last_search_score));
+  if (last_search.moves_since_book)
+    StoreLearningWith(LearnValueOfScore(last_search.last_search_score));
   if (SearchIsRunning()) return CommandResult::kDone;
   StopThreadsAndExit(0);
 }

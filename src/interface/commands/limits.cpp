@@ -10,6 +10,7 @@
 #include "common/text.h"
 #include "interface/commands/arguments.h"
 #include "interface/commands/clock.h"
+#include "search/settings.h"
 
 CommandResult SearchTimeCommand(SmpBlock&) {
   if (arg_words.size() < 2) return PrintUsage("st <time>");
@@ -24,7 +25,8 @@ CommandResult SearchTimeCommand(SmpBlock&) {
   }
   // Cut to whole centiseconds, a time too short to count would be no fixed time at all.
   search_limits.fixed_search_time = seconds > 0 ? std::max(int(seconds * kSecond), 1) : 0;
-  EmitMessage(kShowGeneral, "search time set to %.2f.\n", search_limits.fixed_search_time / double(kSecond));
+  EmitMessage(kShowGeneral, "search time set to %.2f.\n",
+              search_limits.fixed_search_time / double(kSecond));
   return CommandResult::kDone;
 }
 

@@ -13,6 +13,7 @@
 #include "common/text.h"
 #include "interface/commands/arguments.h"
 #include "interface/suites.h"
+#include "search/settings.h"
 
 namespace {
 

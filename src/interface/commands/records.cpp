@@ -14,6 +14,8 @@
 #include "common/settings.h"
 #include "records/annotate.h"
 #include "records/pgn.h"
+#include "records/tags.h"
+#include "search/clocks.h"
 #include "search/time_control.h"
 
 namespace {
@@ -167,7 +169,8 @@ bool FirstGameCanStart(std::FILE* stream) {
 void ReadTypedMoves() {
   Print("type \"exit\" to terminate.\n");
   for (;;) {
-    Print("read.%s(%d): ", game_state.wtm == kWhite ? "White" : "Black", game_state.full_move_number.Load());
+    Print("read.%s(%d): ", game_state.wtm == kWhite ? "White" : "Black",
+          game_state.full_move_number.Load());
     std::fflush(stdout);
     std::string line;
     if (WaitInputLine(line) != InputResult::kLine) return;

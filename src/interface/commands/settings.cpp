@@ -4,13 +4,17 @@
 #include <limits>
 #include <optional>
 
+#include "common/limits.h"
 #include "common/output.h"
 #include "common/settings.h"
 #include "common/text.h"
 #include "common/threads.h"
 #include "evaluate/pawn_table.h"
+#include "evaluate/search_terms.h"
 #include "interface/commands/arguments.h"
+#include "interface/settings.h"
 #include "search/hash_tables.h"
+#include "search/settings.h"
 
 namespace {
 
@@ -168,8 +172,9 @@ CommandResult SmpGroupCommand(SmpBlock&) {
 CommandResult SmpNiceCommand(SmpBlock&) {
   if (arg_words.size() < 2) return PrintUsage("smpnice 0|1");
   search_settings.stop_idle_helpers = ParseInteger(arg_words[1]) != 0;
-  EmitMessage(kShowGeneral, search_settings.stop_idle_helpers ? "SMP terminate extra threads when idle.\n"
-                                              : "SMP keep extra threads spinning when idle.\n");
+  EmitMessage(kShowGeneral, search_settings.stop_idle_helpers
+                                ? "SMP terminate extra threads when idle.\n"
+                                : "SMP keep extra threads spinning when idle.\n");
   return CommandResult::kDone;
 }
 
@@ -177,7 +182,7 @@ CommandResult SmpRootCommand(SmpBlock&) {
   if (arg_words.size() < 2) return PrintUsage("smproot 0|1");
   search_settings.root_split_enabled = ParseInteger(arg_words[1]) != 0;
   EmitMessage(kShowGeneral, search_settings.root_split_enabled ? "SMP search split at ply >= 1.\n"
-                                               : "SMP search split at ply > 1.\n");
+                                                               : "SMP search split at ply > 1.\n");
   return CommandResult::kDone;
 }
 
@@ -221,7 +226,8 @@ void KeepSkillForEveryGame() { one_game_skill.reset(); }
 
 void EndOneGameSkill() {
   if (!one_game_skill) return;
-  if (search_terms.skill_level == one_game_skill->level) search_terms.skill_level = one_game_skill->level_before;
+  if (search_terms.skill_level == one_game_skill->level)
+    search_terms.skill_level = one_game_skill->level_before;
   for (const auto& [setting, before, scaled] : one_game_skill->settings) {
     if (*setting == scaled) *setting = before;
   }
@@ -239,12 +245,13 @@ CommandResult SkillCommand(SmpBlock&) {
     Print("ERROR: skill range is 1-100 only\n");
     skill = kFullSkill;
   }
-  OneGameSkill changed{.level_before = search_terms.skill_level, .level = int(skill), .settings = {}};
+  OneGameSkill changed{
+      .level_before = search_terms.skill_level, .level = int(skill), .settings = {}};
   search_terms.skill_level = int(skill);
   EmitMessage(kShowGeneral, "skill level set to %d%%\n", search_terms.skill_level.Load());
   int index = 0;
-  for (Shared<int>* setting :
-       {&search_terms.null_reduction, &search_terms.check_extension_plies, &search_terms.early_reduction, &search_terms.late_reduction}) {
+  for (Shared<int>* setting : {&search_terms.null_reduction, &search_terms.check_extension_plies,
+                               &search_terms.early_reduction, &search_terms.late_reduction}) {
     const int before = *setting;
     *setting = before * search_terms.skill_level / kFullSkill;
     changed.settings[index++] = {setting, before, *setting};

@@ -5,9 +5,12 @@
 #include "board/game.h"
 #include "common/game_state.h"
 #include "common/output.h"
+#include "common/settings.h"
 #include "common/text.h"
 #include "common/threads.h"
 #include "interface/commands/arguments.h"
+#include "interface/settings.h"
+#include "search/settings.h"
 #include "tablebase/best_line.h"
 #include "tablebase/cache.h"
 #include "tablebase/files.h"
@@ -34,7 +37,8 @@ CommandResult OpenTables() {
     EmitMessage(kShowGeneral, "%dkb of RAM used for TB indices and decompression tables\n",
                 (tablebase_bytes + 1023) / 1024);
   }
-  if (search_settings.tablebase_max_men == 0) return CommandResult::kDone;  // a later "egtb" looks again
+  if (search_settings.tablebase_max_men == 0)
+    return CommandResult::kDone;  // a later "egtb" looks again
 
   if (CacheIsSetUp()) {
     CacheReset();  // its blocks may belong to the files that were there before
@@ -52,13 +56,15 @@ CommandResult OpenTables() {
 // searches; and the best line is played out on the game's own position. A new limit on the men
 // changes nothing that a search holds: the next search takes it up.
 CommandResult EgtbCommand(SmpBlock&) {
-  if (!interface_settings.tablebases_ready) return SearchIsRunning() ? CommandResult::kBusy : OpenTables();
+  if (!interface_settings.tablebases_ready)
+    return SearchIsRunning() ? CommandResult::kBusy : OpenTables();
   if (arg_words.size() == 1) {
     if (SearchIsRunning()) return CommandResult::kBusy;
     ShowTablebaseLine(GameBoard());
   } else if (arg_words.size() == 2) {
     constexpr int kMostMenToChoose = 5;
-    search_settings.tablebase_max_men = int(std::min<std::int64_t>(ParseInteger(arg_words[1]), kMostMenToChoose));
+    search_settings.tablebase_max_men =
+        int(std::min<std::int64_t>(ParseInteger(arg_words[1]), kMostMenToChoose));
   }
   return CommandResult::kDone;
 }

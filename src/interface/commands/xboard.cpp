@@ -3,15 +3,22 @@
 #include <csignal>
 
 #include "book/files.h"
+#include "book/settings.h"
 #include "common/file.h"
 #include "common/game_state.h"
 #include "common/output.h"
+#include "common/settings.h"
 #include "common/text.h"
 #include "common/threads.h"
+#include "evaluate/search_terms.h"
 #include "interface/commands/arguments.h"
 #include "interface/commands/table.h"
 #include "interface/game_flow.h"
+#include "interface/settings.h"
+#include "records/tags.h"
+#include "search/clocks.h"
 #include "search/root_moves.h"
+#include "search/settings.h"
 #include "search/state.h"
 
 namespace {
@@ -166,7 +173,8 @@ CommandResult ProtoverCommand(SmpBlock&) {
     EmitMessage(kShowAlways, "feature ping=1 setboard=1 san=1 time=1 draw=1\n");
     EmitMessage(kShowAlways, "feature sigint=0 sigterm=0 reuse=1 analyze=1\n");
     EmitMessage(kShowAlways, "feature myname=\"Veskar-%s\" name=1\n", version_text);
-    EmitMessage(kShowAlways, "feature playother=1 colors=0 memory=%d\n", interface_settings.xboard_memory_option);
+    EmitMessage(kShowAlways, "feature playother=1 colors=0 memory=%d\n",
+                interface_settings.xboard_memory_option);
     EmitMessage(kShowAlways, "feature smp=%d\n", interface_settings.xboard_cores_option);
     EmitMessage(kShowAlways, "feature variants=\"normal,nocastle\"\n");
     EmitMessage(kShowAlways, "feature done=1\n");
@@ -265,7 +273,8 @@ CommandResult ListCommand(SmpBlock&) {
       special = nullptr;
     } else if (special && word == "book" && index + 1 < arg_words.size()) {
       const std::string& file = arg_words[++index];
-      const auto path = ReadablePath(file_paths.bookpath + "/" + WithExtension(file, ".bin"), "book");
+      const auto path =
+          ReadablePath(file_paths.bookpath + "/" + WithExtension(file, ".bin"), "book");
       if (!path) return CommandResult::kDone;
       special->book = *path;
     } else if (special && word == "personality" && index + 1 < arg_words.size()) {

@@ -12,6 +12,7 @@
 #include "records/epd/kit/files.h"
 #include "records/epd/words.h"
 #include "search/iteration.h"
+#include "search/settings.h"
 #include "search/state.h"
 
 namespace {

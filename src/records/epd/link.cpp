@@ -11,11 +11,13 @@
 #include "common/history.h"
 #include "common/output.h"
 #include "common/override.h"
+#include "common/settings.h"
 #include "records/epd/kit/current.h"
 #include "records/epd/kit/pipe.h"
 #include "records/epd/words.h"
 #include "search/hash_tables.h"
 #include "search/iteration.h"
+#include "search/settings.h"
 
 namespace {
 

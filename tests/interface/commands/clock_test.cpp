@@ -5,6 +5,9 @@
 #include "common/game_state.h"
 #include "common/settings.h"
 #include "interface/commands/limits.h"
+#include "interface/settings.h"
+#include "search/clocks.h"
+#include "search/settings.h"
 #include "support/commands.h"
 
 namespace {
@@ -18,8 +21,9 @@ struct Control {
 };
 
 Control CurrentControl() {
-  return {time_control.control_moves,      time_control.control_time,   time_control.later_control_moves,
-          time_control.later_control_time, time_control.time_increment, time_control.sudden_death_state};
+  return {time_control.control_moves,       time_control.control_time,
+          time_control.later_control_moves, time_control.later_control_time,
+          time_control.time_increment,      time_control.sudden_death_state};
 }
 
 void PrintTo(const Control& c, std::ostream* out) {
@@ -58,9 +62,11 @@ TEST(ClockCommands, SetTheTimeControl) {
       EXPECT_EQ(clocks.clock_remaining[kWhite], control.time) << line;
       EXPECT_EQ(clocks.moves_to_control[kBlack], control.moves) << line;
     }
-    std::tie(time_control.control_moves, time_control.control_time, time_control.later_control_moves, time_control.later_control_time, time_control.time_increment,
-             time_control.sudden_death_state) = std::tie(before.moves, before.time, before.later_moves,
-                                            before.later_time, before.increment, before.state);
+    std::tie(time_control.control_moves, time_control.control_time,
+             time_control.later_control_moves, time_control.later_control_time,
+             time_control.time_increment, time_control.sudden_death_state) =
+        std::tie(before.moves, before.time, before.later_moves, before.later_time, before.increment,
+                 before.state);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "common/history.h"
 #include "common/input.h"
 #include "common/threads.h"
+#include "records/tags.h"
 #include "support/chess.h"
 #include "support/commands.h"
 #include "support/files.h"

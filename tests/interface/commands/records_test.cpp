@@ -8,6 +8,7 @@
 #include "board/game.h"
 #include "common/game_state.h"
 #include "common/settings.h"
+#include "records/tags.h"
 #include "support/chess.h"
 #include "support/files.h"
 

@@ -5,8 +5,11 @@
 #include "common/game_state.h"
 #include "common/settings.h"
 #include "evaluate/pawn_table.h"
+#include "evaluate/search_terms.h"
 #include "interface/commands/measure.h"
+#include "interface/settings.h"
 #include "search/hash_tables.h"
+#include "search/settings.h"
 #include "support/commands.h"
 
 namespace {

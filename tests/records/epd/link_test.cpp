@@ -6,6 +6,7 @@
 
 #include "board/game.h"
 #include "common/game_state.h"
+#include "common/settings.h"
 #include "records/epd/glue_support.h"
 #include "records/epd/kit/record.h"
 #include "records/epd/referee.h"

@@ -4,10 +4,12 @@
 #include "common/game_state.h"
 #include "common/history.h"
 #include "common/input.h"
+#include "common/settings.h"
 #include "common/text.h"
 #include "records/epd/glue_support.h"
 #include "records/epd/words.h"
 #include "search/hash_tables.h"
+#include "search/settings.h"
 #include "support/chess.h"
 
 namespace {
