@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "common/output.h"
-#include "common/settings.h"
 #include "common/words.h"
 #include "interface/settings.h"
 

@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "common/position.h"
-#include "common/settings.h"
 
 enum class PgnItemKind {
   kEnd,         // no more input

@@ -9,7 +9,6 @@
 #include "board/legality.h"
 #include "board/make_move.h"
 #include "common/output.h"
-#include "common/settings.h"
 #include "common/text.h"
 #include "interface/commands/arguments.h"
 #include "interface/suites.h"

@@ -11,7 +11,6 @@
 #include "common/history.h"
 #include "common/input.h"
 #include "common/output.h"
-#include "common/settings.h"
 #include "records/annotate.h"
 #include "records/pgn.h"
 #include "records/tags.h"

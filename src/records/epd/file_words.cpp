@@ -6,7 +6,6 @@
 #include "common/game_state.h"
 #include "common/output.h"
 #include "common/score.h"
-#include "common/settings.h"
 #include "common/text.h"
 #include "records/epd/kit/current.h"
 #include "records/epd/kit/files.h"

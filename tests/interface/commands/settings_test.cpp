@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 
 #include "common/game_state.h"
-#include "common/settings.h"
 #include "evaluate/pawn_table.h"
 #include "evaluate/search_terms.h"
 #include "interface/commands/measure.h"
