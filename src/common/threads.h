@@ -8,7 +8,6 @@
 
 #include "common/block.h"
 #include "common/limits.h"
-#include "common/limits.h"
 #include "common/shared.h"
 
 // Where a thread is given work. Thread 0 is the main thread.
