@@ -11,21 +11,6 @@
 
 inline constexpr const char* version_text = "23.5 ZK";
 
-// What an opponent may change for one game: the player lists and "computer". A new game puts back
-// what was in force before the first one.
-struct PerGameSettings {
-  int book_choice_width = 5;
-  Shared<int> commentary_level = 0;
-  Shared<int> channel_number = 0;
-  int resign_threshold = 9;  // pawns; 0 never resigns
-  int resign_moves = 5;
-  int draw_offer_moves = 5;
-  bool learn_enabled = true;
-  bool accept_draws = true;
-};
-
-inline PerGameSettings per_game;
-
 // How the engine talks to its user.
 struct DisplaySettings {
   Shared<int> display_mask = 0xcff;

@@ -1,6 +1,7 @@
-// How the engine searches, with the defaults: the choices that are not terms of a personality,
-// the threads, and what a search prints. Only the main thread writes them; those that helper
-// threads read during a search are Shared.
+// How the engine searches, with the defaults: the choices that are not terms of a personality, the
+// threads, what a search prints, and the choices of one game, which the search reports under and
+// the book and the main loop read too. Only the main thread writes them; those that helper threads
+// read during a search are Shared.
 #pragma once
 
 #include <algorithm>
@@ -8,6 +9,21 @@
 
 #include "common/move.h"
 #include "common/shared.h"
+
+// What an opponent may change for one game: the player lists and "computer". A new game puts back
+// what was in force before the first one.
+struct PerGameSettings {
+  int book_choice_width = 5;
+  Shared<int> commentary_level = 0;
+  Shared<int> channel_number = 0;
+  int resign_threshold = 9;  // pawns; 0 never resigns
+  int resign_moves = 5;
+  int draw_offer_moves = 5;
+  bool learn_enabled = true;
+  bool accept_draws = true;
+};
+
+inline PerGameSettings per_game;
 
 constexpr int kDefaultTestExitCount = 99;
 
