@@ -13,7 +13,6 @@
 #include "board/attacks.h"
 #include "board/fen.h"
 #include "board/game.h"
-#include "common/game_state.h"
 #include "common/settings.h"
 #include "evaluate/evaluate.h"
 #include "evaluate/pawn_table.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/last_search.h"
 #include "common/game_state.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "board/game.h"
 
 #include "board/fen.h"
+#include "board/last_search.h"
 #include "board/make_move.h"
 #include "board/move_text.h"
 #include "common/game_state.h"

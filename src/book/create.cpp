@@ -16,6 +16,7 @@
 #include "common/text.h"
 #include "records/pgn.h"
 #include "records/tags.h"
+#include "search/settings.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "board/make_move.h"
 #include "common/output.h"
 #include "common/settings.h"
+#include "search/settings.h"
 
 namespace {
 

@@ -4,15 +4,15 @@
 #include <cmath>
 
 #include "board/game.h"
+#include "board/last_search.h"
 #include "board/legality.h"
 #include "board/make_move.h"
 #include "book/files.h"
 #include "book/probe.h"
 #include "book/settings.h"
-#include "common/game_state.h"
 #include "common/history.h"
 #include "common/output.h"
-#include "common/settings.h"
+#include "search/settings.h"
 
 namespace {
 

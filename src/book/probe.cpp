@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "board/draw.h"
+#include "board/last_search.h"
 #include "board/make_move.h"
 #include "board/move_text.h"
 #include "book/files.h"
@@ -18,12 +19,12 @@
 #include "common/output.h"
 #include "common/override.h"
 #include "common/random.h"
-#include "common/settings.h"
 #include "common/text.h"
 #include "evaluate/evaluate.h"
 #include "search/clocks.h"
 #include "search/host.h"
 #include "search/iteration.h"
+#include "search/settings.h"
 #include "search/state.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "evaluate/scaling.h"
 
-#include "common/game_state.h"
+#include "board/last_search.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "interface/analysis.h"
 
 #include "board/game.h"
+#include "board/last_search.h"
 #include "board/move_text.h"
 #include "common/game_state.h"
 #include "common/input.h"

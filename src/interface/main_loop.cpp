@@ -5,6 +5,7 @@
 
 #include "board/draw.h"
 #include "board/game.h"
+#include "board/last_search.h"
 #include "board/legality.h"
 #include "board/move_text.h"
 #include "board/verify.h"
@@ -27,6 +28,7 @@
 #include "search/iteration.h"
 #include "search/ponder.h"
 #include "search/report.h"
+#include "search/settings.h"
 #include "search/state.h"
 #include "search/time_control.h"
 

@@ -8,6 +8,7 @@
 #include "board/draw.h"
 #include "board/fen.h"
 #include "board/game.h"
+#include "board/last_search.h"
 #include "book/files.h"
 #include "book/learn.h"
 #include "common/game_state.h"

@@ -4,6 +4,7 @@
 #include <cinttypes>
 
 #include "board/game.h"
+#include "board/last_search.h"
 #include "board/move_text.h"
 #include "common/game_state.h"
 #include "common/input.h"

@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "board/fen.h"
-#include "common/game_state.h"
 #include "common/output.h"
 #include "records/tags.h"
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "board/last_search.h"
 #include "common/game_state.h"
 #include "common/output.h"
 #include "common/settings.h"

@@ -2,7 +2,7 @@
 // led to the node in front, into ply_variation[p - 1].
 #pragma once
 
-#include "common/game_state.h"
+#include "board/last_search.h"
 #include "search/state.h"
 
 // Leaves the line without moves from this ply on.

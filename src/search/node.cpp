@@ -1,7 +1,7 @@
 #include "search/node.h"
 
 #include "board/draw.h"
-#include "common/game_state.h"
+#include "board/last_search.h"
 #include "evaluate/search_terms.h"
 #include "search/lines.h"
 #include "search/move_step.h"

@@ -1,11 +1,11 @@
 #include "search/ponder.h"
 
+#include "board/last_search.h"
 #include "board/legality.h"
 #include "board/move_text.h"
 #include "common/game_state.h"
 #include "common/input.h"
 #include "common/override.h"
-#include "common/settings.h"
 #include "search/hash_tables.h"
 #include "search/iteration.h"
 #include "search/scope.h"

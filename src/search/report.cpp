@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "board/last_search.h"
 #include "board/move_text.h"
 #include "common/game_state.h"
 #include "common/limits.h"

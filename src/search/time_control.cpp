@@ -3,6 +3,7 @@
 #include <climits>
 #include <utility>
 
+#include "board/last_search.h"
 #include "common/game_state.h"
 #include "common/output.h"
 #include "common/settings.h"

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "board/last_search.h"
 #include "board/legality.h"
 #include "board/move_text.h"
 #include "common/game_state.h"

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "common/game_state.h"
+#include "board/last_search.h"
 #include "common/score.h"
 #include "tablebase/files.h"
 #include "tablebase/index/table_index.h"

@@ -2,6 +2,7 @@
 
 #include "board/draw.h"
 #include "board/game.h"
+#include "board/last_search.h"
 #include "common/game_state.h"
 #include "common/history.h"
 #include "common/settings.h"

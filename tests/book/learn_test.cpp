@@ -2,11 +2,12 @@
 
 #include <iterator>
 
+#include "board/last_search.h"
 #include "book/learn.h"
 #include "book/probe.h"
 #include "book/settings.h"
-#include "common/game_state.h"
 #include "common/settings.h"
+#include "search/settings.h"
 #include "support/books.h"
 #include "support/searching.h"
 

@@ -9,7 +9,6 @@
 #include "board/editor.h"
 #include "board/fen.h"
 #include "board/game.h"
-#include "common/game_state.h"
 #include "common/input.h"
 #include "common/settings.h"
 #include "support/chess.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "board/game.h"
-#include "common/game_state.h"
+#include "board/last_search.h"
 #include "common/override.h"
 #include "common/threads.h"
 #include "evaluate/breakdown.h"

@@ -4,6 +4,7 @@
 
 #include "board/fen.h"
 #include "board/game.h"
+#include "board/last_search.h"
 #include "book/settings.h"
 #include "common/game_state.h"
 #include "common/settings.h"

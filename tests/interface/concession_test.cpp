@@ -5,11 +5,11 @@
 #include "board/fen.h"
 #include "board/game.h"
 #include "common/game_state.h"
-#include "common/settings.h"
 #include "interface/game_flow.h"
 #include "interface/new_game.h"
 #include "records/tags.h"
 #include "search/clocks.h"
+#include "search/settings.h"
 
 namespace {
 

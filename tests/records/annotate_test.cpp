@@ -7,7 +7,7 @@
 
 #include "board/fen.h"
 #include "board/game.h"
-#include "common/game_state.h"
+#include "board/last_search.h"
 #include "common/settings.h"
 #include "support/books.h"
 #include "support/chess.h"

@@ -8,7 +8,6 @@
 
 #include "board/fen.h"
 #include "common/file.h"
-#include "common/game_state.h"
 #include "common/settings.h"
 #include "records/tags.h"
 #include "support/chess.h"

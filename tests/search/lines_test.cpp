@@ -4,6 +4,7 @@
 #include <memory>
 #include <sstream>
 
+#include "board/last_search.h"
 #include "common/game_state.h"
 #include "common/output.h"
 #include "common/settings.h"

@@ -3,7 +3,7 @@
 #include <map>
 #include <regex>
 
-#include "common/game_state.h"
+#include "board/last_search.h"
 #include "common/output.h"
 #include "common/override.h"
 #include "evaluate/evaluate.h"

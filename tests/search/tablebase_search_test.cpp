@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "common/game_state.h"
 #include "common/score.h"
 #include "common/threads.h"
 #include "search/settings.h"

@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "board/last_search.h"
 #include "common/game_state.h"
 #include "common/override.h"
 #include "common/settings.h"

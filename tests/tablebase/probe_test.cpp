@@ -6,7 +6,7 @@
 #include <fstream>
 #include <thread>
 
-#include "common/game_state.h"
+#include "board/last_search.h"
 #include "common/score.h"
 #include "support/compressed.h"
 #include "support/files.h"

@@ -7,10 +7,10 @@
 #include "book/learn.h"
 #include "book/settings.h"
 #include "common/output.h"
-#include "common/settings.h"
 #include "common/text.h"
 #include "interface/commands/arguments.h"
 #include "search/clocks.h"
+#include "search/settings.h"
 
 namespace {
 

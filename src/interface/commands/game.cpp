@@ -6,6 +6,7 @@
 #include "board/editor.h"
 #include "board/fen.h"
 #include "board/game.h"
+#include "board/last_search.h"
 #include "board/make_move.h"
 #include "board/move_text.h"
 #include "book/learn.h"

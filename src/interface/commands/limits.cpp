@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <limits>
 
-#include "common/game_state.h"
 #include "common/output.h"
 #include "common/settings.h"
 #include "common/text.h"

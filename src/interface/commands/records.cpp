@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "board/game.h"
+#include "board/last_search.h"
 #include "board/move_text.h"
 #include "common/file.h"
 #include "common/game_state.h"

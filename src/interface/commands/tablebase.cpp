@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "board/game.h"
-#include "common/game_state.h"
 #include "common/output.h"
 #include "common/settings.h"
 #include "common/text.h"

@@ -2,6 +2,7 @@
 
 #include <csignal>
 
+#include "board/last_search.h"
 #include "book/files.h"
 #include "book/settings.h"
 #include "common/file.h"

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "board/game.h"
+#include "board/last_search.h"
 #include "common/game_state.h"
 #include "common/output.h"
 #include "common/score.h"

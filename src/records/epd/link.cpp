@@ -6,6 +6,7 @@
 
 #include "board/fen.h"
 #include "board/game.h"
+#include "board/last_search.h"
 #include "board/move_text.h"
 #include "common/game_state.h"
 #include "common/history.h"

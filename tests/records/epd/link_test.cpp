@@ -5,7 +5,6 @@
 #include <map>
 
 #include "board/game.h"
-#include "common/game_state.h"
 #include "common/settings.h"
 #include "records/epd/glue_support.h"
 #include "records/epd/kit/record.h"
