@@ -3,7 +3,6 @@
 // Shared, and a change takes effect when a thread next reads it.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -32,8 +31,6 @@ struct SearchLimits {
 inline SearchLimits search_limits;
 
 // Where the engine finds its files.
-constexpr std::size_t kMaxPathLength = 127;
-
 struct Directories {
   std::string bookpath = ".";
   std::string logpath = ".";

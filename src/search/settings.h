@@ -23,7 +23,8 @@ struct PerGameSettings {
   bool accept_draws = true;
 };
 
-inline PerGameSettings per_game;
+// Constant-initialised, so that a copy taken at start-up sees the defaults.
+constinit inline PerGameSettings per_game;
 
 constexpr int kDefaultTestExitCount = 99;
 
