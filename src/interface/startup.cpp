@@ -14,6 +14,7 @@
 #include "common/game_state.h"
 #include "common/history.h"
 #include "common/input.h"
+#include "common/limits.h"
 #include "common/output.h"
 #include "common/settings.h"
 #include "common/text.h"

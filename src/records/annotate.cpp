@@ -17,6 +17,7 @@
 #include "common/file.h"
 #include "common/game_state.h"
 #include "common/history.h"
+#include "common/limits.h"
 #include "common/output.h"
 #include "common/override.h"
 #include "common/settings.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "board/game.h"
+#include "common/limits.h"
 #include "common/output.h"
 #include "common/settings.h"
 #include "common/text.h"
