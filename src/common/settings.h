@@ -31,10 +31,10 @@ struct SearchLimits {
 inline SearchLimits search_limits;
 
 // Where the engine finds its files.
-struct Directories {
+struct FilePaths {
   std::string bookpath = ".";
   std::string logpath = ".";
   std::string tbpath = "./TB";
 };
 
-inline Directories file_paths;
+inline FilePaths file_paths;
