@@ -26,11 +26,13 @@
 #include "board/attacks.h"
 #include "board/fen.h"
 #include "board/game.h"
+#include "common/settings.h"
 #include "common/threads.h"
 #include "evaluate/evaluate.h"
 #include "evaluate/pawn_table.h"
 #include "search/hash_tables.h"
 #include "search/iteration.h"
+#include "search/settings.h"
 #include "search/split.h"
 #include "search/state.h"
 
@@ -65,10 +67,10 @@ double ProcessorSeconds() {
 }
 
 Measure Search(const char* fen, int threads, int depth) {
-  thread_limit = threads;
+  search_settings.thread_limit = threads;
   StartGameFrom(*ParseFen(fen, Report::kErrors));
   ClearHashTables();
-  fixed_search_depth = depth;
+  search_limits.fixed_search_depth = depth;
   const double processor_start = ProcessorSeconds();
   const auto start = std::chrono::steady_clock::now();
   IterativeSearch(GameBoard().side);
@@ -190,8 +192,9 @@ int main(int argc, char** argv) {
     if (!std::strcmp(argv[i], "--threads")) counts = ParseCounts(argv[i + 1]);
     if (!std::strcmp(argv[i], "--runs")) runs = std::atoi(argv[i + 1]);
     if (!std::strcmp(argv[i], "--offset")) offset = std::atoi(argv[i + 1]);
-    if (!std::strcmp(argv[i], "--smpgroup")) split_group_size = std::atoi(argv[i + 1]);
-    if (!std::strcmp(argv[i], "--smpsn")) split_min_nodes = std::atoi(argv[i + 1]);
+    if (!std::strcmp(argv[i], "--smpgroup"))
+      search_settings.split_group_size = std::atoi(argv[i + 1]);
+    if (!std::strcmp(argv[i], "--smpsn")) search_settings.split_min_nodes = std::atoi(argv[i + 1]);
   }
   if (counts.empty() || runs < 1) {
     std::fprintf(stderr,
@@ -205,9 +208,9 @@ int main(int argc, char** argv) {
   ResizePawnTable(kDefaultPawnEntries);
   ResizeTransRefTable(kDefaultTransRefEntries * 8);
   ResizePathTable(kDefaultPathEntries);
-  display_mask = 0;
-  batch_mode = true;
-  stop_idle_helpers = false;
+  display_settings.display_mask = 0;
+  display_settings.batch_mode = true;
+  search_settings.stop_idle_helpers = false;
 
   std::unique_ptr<UciEngine> yardstick;
   if (yardstick_program) {

@@ -13,11 +13,13 @@
 #include "board/attacks.h"
 #include "board/fen.h"
 #include "board/game.h"
-#include "common/game_state.h"
+#include "common/settings.h"
 #include "evaluate/evaluate.h"
 #include "evaluate/pawn_table.h"
+#include "interface/settings.h"
 #include "search/hash_tables.h"
 #include "search/iteration.h"
+#include "search/settings.h"
 #include "tablebase/cache.h"
 #include "tablebase/descriptors.h"
 #include "tablebase/files.h"
@@ -39,7 +41,7 @@ Board BoardOf(const char* fen) { return ParseFen(fen, Report::kErrors).value(); 
 
 // Several positions whose blocks stay in the cache, probed in turn.
 double ProbeNanoseconds(const std::string& tables) {
-  tablebase_max_men = TablebaseOpenPaths(tables);
+  search_settings.tablebase_max_men = TablebaseOpenPaths(tables);
   TablebaseSetCacheMemory(kDefaultTablebaseCacheBytes);
   const Board boards[] = {
       BoardOf("1k6/8/8/8/8/8/6P1/K7 w - -"), BoardOf("K7/8/8/3r4/8/8/5k2/8 b - -"),
@@ -57,10 +59,10 @@ double ProbeNanoseconds(const std::string& tables) {
 }
 
 double NodeNanoseconds() {
-  tablebase_max_men = 0;
-  display_mask = 0;
-  batch_mode = true;
-  fixed_search_depth = 10;
+  search_settings.tablebase_max_men = 0;
+  display_settings.display_mask = 0;
+  display_settings.batch_mode = true;
+  search_limits.fixed_search_depth = 10;
   StartGameFrom(BoardOf("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -"));
   ClearHashTables();
   const double seconds = SecondsFor([] { IterativeSearch(kWhite); });

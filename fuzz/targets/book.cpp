@@ -57,8 +57,8 @@ int main(int argc, char** argv) {
   char* arguments[] = {name, nullptr};
   StartUp(1, arguments);
 
-  batch_mode = true;
-  fixed_search_depth = 2;
+  display_settings.batch_mode = true;
+  search_limits.fixed_search_depth = 2;
   if (main_book_stream) ReadBookIndex(main_book_stream.get());
   RunCommandLine(root_block, "bk");
   SearchFrom(kStart);

@@ -63,7 +63,7 @@ void CheckFile(std::string_view bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool prepared = (BuildMagicTables(), display_mask = 0, true);
+  static const bool prepared = (BuildMagicTables(), display_settings.display_mask = 0, true);
   (void)prepared;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   for (std::size_t start = 0; start <= input.size();) {

@@ -54,7 +54,7 @@ std::vector<Item> ReadAll(PgnReader& reader, PgnSuggestions suggestions) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool prepared = (BuildMagicTables(), display_mask = 0, true);
+  static const bool prepared = (BuildMagicTables(), display_settings.display_mask = 0, true);
   (void)prepared;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   for (const PgnSuggestions suggestions : {PgnSuggestions::kSkip, PgnSuggestions::kReturn}) {

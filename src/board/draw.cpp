@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/last_search.h"
 #include "common/game_state.h"
 
 namespace {
@@ -46,6 +47,6 @@ MaterialDraw MaterialDrawTest(const Position& position, int score) {
   if (white + black <= kOneMinor) return MaterialDraw::kCertain;
   const bool likely = std::max(white, black) == kOneMinor || LeadsByTwoKnights(position, kWhite) ||
                       LeadsByTwoKnights(position, kBlack) ||
-                      (white == black && score == draw_value[wtm]);
+                      (white == black && score == last_search.draw_value[game_state.wtm]);
   return likely ? MaterialDraw::kLikely : MaterialDraw::kNo;
 }

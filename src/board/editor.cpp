@@ -4,6 +4,7 @@
 #include "board/game.h"
 #include "board/make_move.h"
 #include "common/input.h"
+#include "common/settings.h"
 #include "common/text.h"
 
 namespace {
@@ -77,10 +78,11 @@ bool Finish(const Board& board) {
 bool BoardEditor() {
   Edit edit = {GameBoard()};
   for (std::string line;;) {
-    if (CommandFileDepth() == 0 && !xboard_mode) Print("edit(%s): ", SideName(edit.colour));
+    if (CommandFileDepth() == 0 && !display_settings.xboard_mode)
+      Print("edit(%s): ", SideName(edit.colour));
     if (WaitInputLine(line) != InputResult::kLine) return false;
     const std::string word = SplitArguments(line, " \t;")[0];
-    if (xboard_mode) EmitMessage(kShowGeneral, "edit.command:%s\n", word.c_str());
+    if (display_settings.xboard_mode) EmitMessage(kShowGeneral, "edit.command:%s\n", word.c_str());
     if (word == "." || word == "end") return Finish(WithRightsFromMen(edit.board));
     ApplyEditWord(edit, word);
   }

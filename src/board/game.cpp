@@ -1,6 +1,7 @@
 #include "board/game.h"
 
 #include "board/fen.h"
+#include "board/last_search.h"
 #include "board/make_move.h"
 #include "board/move_text.h"
 #include "common/game_state.h"
@@ -11,49 +12,51 @@
 namespace {
 
 void PassTurn() {
-  if (wtm == kBlack) ++full_move_number;
-  wtm = Opponent(wtm);
+  if (game_state.wtm == kBlack) ++game_state.full_move_number;
+  game_state.wtm = Opponent(game_state.wtm);
 }
 
 }  // namespace
 
-Board GameBoard() { return SearchIsRunning() ? shown_position : BoardAt(root_block, 0, wtm); }
+Board GameBoard() {
+  return SearchIsRunning() ? shown_position : BoardAt(root_block, 0, game_state.wtm);
+}
 
 Board StartBoard() {
-  if (start_position_text.empty()) return StandardBoard();
-  return ParseFen(start_position_text, Report::kSilent).value_or(StandardBoard());
+  if (game_state.start_position_text.empty()) return StandardBoard();
+  return ParseFen(game_state.start_position_text, Report::kSilent).value_or(StandardBoard());
 }
 
 void SetGamePosition(const Board& board) {
   root_block.board_state = board.position;
   root_block.ply_state[0] = board.state;
   root_block.repetition_count = {};
-  wtm = board.side;
+  game_state.wtm = board.side;
 }
 
 void ForgetPreviousSearch() {
-  EmptyVariation(previous_variation);
+  EmptyVariation(last_search.previous_variation);
   EmptyVariation(root_block.ply_variation[0]);
   root_block.killer_moves = {};
-  last_mate_score = 0;
-  ponder_move = kNoMove;
+  last_search.last_mate_score = 0;
+  last_search.ponder_move = kNoMove;
 }
 
 void ResetToStartPosition() {
   SetGamePosition(StartBoard());
-  full_move_number = first_move_number;
-  if (wtm == kBlack) WriteHistoryRecord(0, kPassRecord);
+  game_state.full_move_number = first_move_number;
+  if (game_state.wtm == kBlack) WriteHistoryRecord(0, kPassRecord);
 }
 
 void StartGameFrom(const Board& board) {
-  start_position_text = FenText(board);
+  game_state.start_position_text = FenText(board);
   first_move_number = 1;
   BeginHistory();
   ResetToStartPosition();
   SetGamePosition(board);  // the text does not hold everything
   ForgetPreviousSearch();
-  moves_since_book = 0;
-  game_ended = false;
+  last_search.moves_since_book = 0;
+  game_state.game_ended = false;
 }
 
 void RefuseIllegalPosition() {
@@ -78,7 +81,7 @@ void PlayGameMove(MoveWord move) {
 }
 
 void ReplayGameMove(MoveWord move) {
-  ApplyRootMove(root_block, move, wtm);
+  ApplyRootMove(root_block, move, game_state.wtm);
   PassTurn();
 }
 
@@ -87,12 +90,12 @@ void RecordPassInHistory() {
   const bool takes_back = index > 0 && ReadHistoryRecord(index - 1) == kPassRecord;
   if (!takes_back) WriteHistoryRecord(index, kPassRecord);
   ReplayPass();
-  if (takes_back) --full_move_number;
+  if (takes_back) --game_state.full_move_number;
 
   // Before the first move, a pass only changes which side begins.
   if (index == (takes_back ? 1 : 0)) {
     const Board start = AfterPass(StartBoard());
-    start_position_text = start == StandardBoard() ? "" : FenText(start);
+    game_state.start_position_text = start == StandardBoard() ? "" : FenText(start);
   }
 }
 

@@ -186,7 +186,8 @@ std::string SanText(const Board& board, MoveWord move) {
 
 std::string MoveToText(const Board& board, MoveWord move) {
   if (move == kNoMove) return "null";
-  return long_notation ? TextWithOrigin(move, SquareText(From(move))) : SanText(board, move);
+  return display_settings.long_notation ? TextWithOrigin(move, SquareText(From(move)))
+                                        : SanText(board, move);
 }
 
 std::string PathToText(Board board, const Variation& line, int move_number) {

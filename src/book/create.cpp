@@ -8,12 +8,15 @@
 #include "board/move_text.h"
 #include "book/build.h"
 #include "book/files.h"
+#include "book/settings.h"
 #include "common/clock.h"
 #include "common/file.h"
+#include "common/limits.h"
 #include "common/output.h"
-#include "common/settings.h"
 #include "common/text.h"
 #include "records/pgn.h"
+#include "records/tags.h"
+#include "search/settings.h"
 
 namespace {
 
@@ -261,9 +264,9 @@ bool CreateCommand(const Words& words) {
   request.limits.win_lose_ratio = std::strtod(words[5].c_str(), nullptr) * 0.01;
   request.limits.counts_played = ContainsText(request.book_name, "book.bin");
   // The reader takes each game's tags as the game's own; the game being played keeps its own.
-  const PgnTags tags = SaveTags();
+  const PgnTags tags = pgn_tags;
   const bool created = CreateBook(request);
-  RestoreTags(tags);
+  pgn_tags = tags;
   return created;
 }
 
@@ -274,8 +277,8 @@ bool MaskCommand(const Words& words) {
   }
   const std::uint32_t flags = MoveSuffixFlags(words[3]);
   const bool accept = words[2] == "accept";
-  (accept ? book_accept_mask : book_reject_mask) = flags;
-  (accept ? book_reject_mask : book_accept_mask) &= ~flags;
+  (accept ? book_settings.book_accept_mask : book_settings.book_reject_mask) = flags;
+  (accept ? book_settings.book_reject_mask : book_settings.book_accept_mask) &= ~flags;
   return true;
 }
 
@@ -284,10 +287,10 @@ bool RandomCommand(const Words& words) {
     Say("usage:  book random <n>\n");
     return false;
   }
-  book_random = Number(words, 2);
-  if (book_random == 0) {
+  book_settings.book_random = Number(words, 2);
+  if (book_settings.book_random == 0) {
     Say("play best book line after search.\n");
-  } else if (book_random == 1) {
+  } else if (book_settings.book_random == 1) {
     Say("choose from book moves randomly (using weights.)\n");
   } else {
     Say("valid options are 0-1.\n");
@@ -300,9 +303,9 @@ bool TriggerCommand(const Words& words) {
     Say("usage:  book trigger <n>\n");
     return false;
   }
-  book_trigger = Number(words, 2);
+  book_settings.book_trigger = Number(words, 2);
   Say("search book moves if the most popular was not played\n");
-  EmitMessage(kShowAlways, "at least %d times.\n", book_trigger);
+  EmitMessage(kShowAlways, "at least %d times.\n", book_settings.book_trigger);
   return true;
 }
 
@@ -311,8 +314,8 @@ bool WidthCommand(const Words& words) {
     Say("usage:  book width <n>\n");
     return false;
   }
-  book_choice_width = Number(words, 2);
-  EmitMessage(kShowAlways, "choose from %d best moves.\n", book_choice_width);
+  per_game.book_choice_width = Number(words, 2);
+  EmitMessage(kShowAlways, "choose from %d best moves.\n", per_game.book_choice_width);
   return true;
 }
 

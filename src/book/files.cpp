@@ -14,6 +14,7 @@
 #include "board/make_move.h"
 #include "common/output.h"
 #include "common/settings.h"
+#include "search/settings.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ bool HasUsableVersion(std::FILE* book) {
   return version && *version >= kOldestBookVersion;
 }
 
-std::string BookPath(const char* name) { return bookpath + "/" + name; }
+std::string BookPath(const char* name) { return file_paths.bookpath + "/" + name; }
 
 void OpenMainBook() {
   const std::string path = BookPath("book.bin");
@@ -59,7 +60,7 @@ void OpenMainBook() {
   if (main_book_stream) {
     EmitMessage(kShowGeneral, "unable to open book file [%s] for \"write\".\n", path.c_str());
     EmitMessage(kShowGeneral, "learning is disabled\n");
-    learn_enabled = false;
+    per_game.learn_enabled = false;
   } else {
     EmitMessage(kShowGeneral, "unable to open book file [%s].\n", path.c_str());
     EmitMessage(kShowGeneral, "book is disabled\n");

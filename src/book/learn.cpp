@@ -4,14 +4,15 @@
 #include <cmath>
 
 #include "board/game.h"
+#include "board/last_search.h"
 #include "board/legality.h"
 #include "board/make_move.h"
 #include "book/files.h"
 #include "book/probe.h"
-#include "common/game_state.h"
+#include "book/settings.h"
 #include "common/history.h"
 #include "common/output.h"
-#include "common/settings.h"
+#include "search/settings.h"
 
 namespace {
 
@@ -70,9 +71,11 @@ void NoteMoveFromBook() {
 }  // namespace
 
 void NoteEarlyScore(int score, int depth) {
-  if (moves_since_book == 0) NoteMoveFromBook();
-  if (!learn_enabled || moves_since_book == 0 || game_learn_value != 0 || !main_book_stream) return;
-  const int n = moves_since_book;
+  if (last_search.moves_since_book == 0) NoteMoveFromBook();
+  if (!per_game.learn_enabled || last_search.moves_since_book == 0 ||
+      last_search.game_learn_value != 0 || !main_book_stream)
+    return;
+  const int n = last_search.moves_since_book;
   if (n >= 1 && n <= kEarlyMoves) {
     early_scores[n - 1] = score;
     early_depths[n - 1] = depth;
@@ -113,7 +116,7 @@ int LearnValueOfScore(int score) { return std::clamp(score, -kLargestScore, kLar
 
 void LearnBook(int depth) {
   EmitMessage(kShowGeneral, "LearnBook() executed\n");
-  const int m = std::min(moves_since_book, kEarlyMoves);
+  const int m = std::min(last_search.moves_since_book, kEarlyMoves);
   if (m < 2) return;
   const auto scores = std::span(early_scores).first(m);
   const auto worst = std::ranges::min_element(scores);
@@ -123,18 +126,20 @@ void LearnBook(int depth) {
   int deepest = depth;
   for (int i = 0; i < m; ++i)
     if (scores[i] == representative) deepest = std::max(deepest, early_depths[i]);
-  game_learn_value =
-      LearnValueFormula(representative, deepest, own_rating - opponent_rating, representative < 0);
+  last_search.game_learn_value = LearnValueFormula(
+      representative, deepest, book_settings.own_rating - book_settings.opponent_rating,
+      representative < 0);
 }
 
 void StoreBookLearning() {
-  if (!main_book_stream || !learn_enabled) return;
-  learn_enabled = false;
+  if (!main_book_stream || !per_game.learn_enabled) return;
+  per_game.learn_enabled = false;
   EmitMessage(kShowGeneral, "Updating book database\n");
   const auto line = std::span(book_line).first(book_line_length);
   const int choice_points =
       int(std::ranges::count_if(line, [](const BookLineEntry& e) { return e.choices >= 2; }));
-  const float step = float(game_learn_value * 0.01f) / float(std::max(choice_points, 1));
+  const float step =
+      float(last_search.game_learn_value * 0.01f) / float(std::max(choice_points, 1));
   int choices_so_far = 0;
   for (const BookLineEntry& entry : line) {
     if (entry.choices >= 2) ++choices_so_far;

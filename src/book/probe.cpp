@@ -9,19 +9,22 @@
 #include <vector>
 
 #include "board/draw.h"
+#include "board/last_search.h"
 #include "board/make_move.h"
 #include "board/move_text.h"
 #include "book/files.h"
+#include "book/settings.h"
 #include "common/clock.h"
 #include "common/game_state.h"
 #include "common/output.h"
 #include "common/override.h"
 #include "common/random.h"
-#include "common/settings.h"
 #include "common/text.h"
 #include "evaluate/evaluate.h"
+#include "search/clocks.h"
 #include "search/host.h"
 #include "search/iteration.h"
+#include "search/settings.h"
 #include "search/state.h"
 
 namespace {
@@ -114,7 +117,7 @@ Candidates GatherCandidates(Probe& probe, const std::vector<BookRecord>& records
     const BookRecord* record = FindRecord(records, key);
     if (!record || candidates.size() >= kMaxCandidates) continue;
     Candidate c{.move = entry.move, .key = key};
-    c.played = int(PlayedOf(record->word)) + (finding_ponder_move ? 1 : 0);
+    c.played = int(PlayedOf(record->word)) + (activity.finding_ponder_move ? 1 : 0);
     c.flags = FlagsOf(record->word);
     c.learn_centi = LearnCentipawns(record->learn);
     c.score = StaticScore(probe.side, entry.move);
@@ -137,7 +140,7 @@ void Screen(Probe& probe) {
     const bool shielded = Protected(c);
     if (c.learn_centi < kWorstPlayable && !shielded) c.flags |= kMistake;
     if (!(c.flags & won) && !shielded) c.flags |= kMistake;
-    if (c.played < probe.max_played / kPopularityRatio && book_random && !shielded)
+    if (c.played < probe.max_played / kPopularityRatio && book_settings.book_random && !shielded)
       c.flags |= kMistake;
     if (c.learn_centi >= kGoodToPrefer && !Screened(c)) c.flags |= kGood;
     if (c.selection_percent) c.flags |= kGood;
@@ -159,12 +162,13 @@ void Weigh(Probe& probe) {
     first = false;
   }
   for (Candidate& c : probe.candidates) {
-    float value = float(1 + 1000.0 * double(bookw_frequency) * c.played / (probe.max_played + 1));
+    float value = float(1 + 1000.0 * double(book_settings.bookw_frequency) * c.played /
+                                (probe.max_played + 1));
     if (l_max > l_min)
-      value = float(value + 1000.0 * double(bookw_learned) * (c.learn_centi - l_min) /
+      value = float(value + 1000.0 * double(book_settings.bookw_learned) * (c.learn_centi - l_min) /
                                 (double(l_max) - l_min));
     if (s_max > s_min)
-      value = float(value + 1000.0 * double(bookw_evaluation) * (c.score - s_min) /
+      value = float(value + 1000.0 * double(book_settings.bookw_evaluation) * (c.score - s_min) /
                                 std::max(double(s_max) - s_min, 50.0));
     c.sort_value = value;
   }
@@ -193,8 +197,9 @@ const char* MarkText(std::uint32_t flags) {
 }
 
 const char* Verdict(const Candidate& c, Side side, bool protection_counts) {
-  if ((c.flags & book_accept_mask) && !(c.flags & book_reject_mask)) return "  Y";
-  if (c.flags & book_reject_mask) return "  N";
+  if ((c.flags & book_settings.book_accept_mask) && !(c.flags & book_settings.book_reject_mask))
+    return "  Y";
+  if (c.flags & book_settings.book_reject_mask) return "  N";
   return (protection_counts && Protected(c)) || (c.flags & WonBit(side)) ? "  Y" : "  N";
 }
 
@@ -260,22 +265,22 @@ Candidates Preferred(const Candidates& kept, bool& preferred) {
   };
   preferred = false;
   for (const std::uint32_t bit : {kBrilliant, kGood}) {
-    if (!(book_accept_mask & bit)) continue;
+    if (!(book_settings.book_accept_mask & bit)) continue;
     if (Candidates list = with(bit); !list.empty()) {
       preferred = true;
       return list;
     }
   }
-  if (book_accept_mask & kEven)
+  if (book_settings.book_accept_mask & kEven)
     if (Candidates list = with(kEven); !list.empty()) return list;
-  if (Candidates list = with(book_accept_mask); !list.empty()) return list;
+  if (Candidates list = with(book_settings.book_accept_mask); !list.empty()) return list;
   return kept;
 }
 
 int ConsideredCount(const Candidates& list) {
   const int good =
       int(std::ranges::count_if(list, [](const Candidate& c) { return (c.flags & kGood) != 0; }));
-  return std::clamp(std::max(book_choice_width, good), 0, int(list.size()));
+  return std::clamp(std::max(per_game.book_choice_width, good), 0, int(list.size()));
 }
 
 // Moves of the selection book get shares of the whole by their percentages. Their percentages count
@@ -309,18 +314,18 @@ bool PlayDirectly(const Candidate& c) {
 // The book's own search among the root entries set out for it: it asks the book nothing, and it
 // takes a tenth of a move's time.
 int BookSearch(Side side, SearchPurpose purpose) {
-  const Override book_search(book_search_active, true);
+  const Override book_search(activity.book_search_active, true);
   return IterativeSearch(side, purpose, RootList::kReady);
 }
 
 bool SearchAmong(Side side, const Candidates& considered) {
   root_entries.clear();
   for (const Candidate& c : considered) root_entries.push_back({.move = c.move});
-  previous_variation.found_depth = 0;
+  last_search.previous_variation.found_depth = 0;
   const int score = BookSearch(side, SearchPurpose::kMove);
   search_abort = false;
   if (score < kBookSearchFloor) {
-    previous_variation.found_depth = 0;
+    last_search.previous_variation.found_depth = 0;
     return false;
   }
   root_block.ply_variation[1] = root_block.ply_variation[0];
@@ -336,7 +341,7 @@ bool SearchOutsideBook(Side side, const Candidates& considered) {
   });
   EmitMessage(kShowGeneral, "               moves considered {only non-book moves}\n");
   if (root_entries.size() <= 1) return PlayDirectly(considered.front());
-  previous_variation.found_depth = 0;
+  last_search.previous_variation.found_depth = 0;
   BookSearch(side, SearchPurpose::kPonderMove);
   root_block.ply_variation[1] = root_block.ply_variation[0];
   return true;
@@ -381,25 +386,28 @@ bool PlayChosen(const Probe& probe, const Candidate& c) {
   Variation& line = root_block.ply_variation[1];
   MoveWord reply = kNoMove;
   const Board after = AfterMove(probe.board, c.move);
-  if (!tournament_mode) reply = BookReplyForPonder(after);
+  if (!time_control.tournament_mode) reply = BookReplyForPonder(after);
   if (reply) {
     line.moves[2] = reply;
     line.pathl = 3;
   }
   book_move_key = c.key;
   std::string text = Format("               book   0.0s    %3d%%   ", probe.Percent(c));
-  text += " " + MoveToText(probe.board, c.move) + MarkText(c.flags & book_accept_mask);
+  text +=
+      " " + MoveToText(probe.board, c.move) + MarkText(c.flags & book_settings.book_accept_mask);
   if (reply) text += " " + MoveToText(after, reply);
   EmitMessage(kShowGeneral, "%s\n", text.c_str());
   return true;
 }
 
 bool Decide(Probe& probe, Candidates& considered, bool preferred) {
-  if (finding_ponder_move) {
-    if (tournament_mode) return SearchOutsideBook(probe.side, considered);
+  if (activity.finding_ponder_move) {
+    if (time_control.tournament_mode) return SearchOutsideBook(probe.side, considered);
     return PlayChosen(probe, ChooseByWeight(considered));
   }
-  const bool search = !book_random || (tournament_mode && considered.back().played < book_trigger);
+  const bool search =
+      !book_settings.book_random ||
+      (time_control.tournament_mode && considered.back().played < book_settings.book_trigger);
   if (!search) return PlayChosen(probe, ChooseByWeight(considered));
   if (preferred) return PlayDirectly(considered.front());
   return SearchAmong(probe.side, considered);
@@ -428,16 +436,16 @@ bool ProbeBook(Side side, RootList root_list) {
   probe.candidates = GatherCandidates(probe, records, selection);
   if (probe.candidates.empty()) return false;
   book_choice_count = int(probe.candidates.size());
-  if (!finding_ponder_move) book_probe_board = probe.board;
+  if (!activity.finding_ponder_move) book_probe_board = probe.board;
 
   Screen(probe);
   Weigh(probe);
   std::ranges::stable_sort(probe.candidates, Precedes);
-  if (show_book_stats) ShowCandidates(probe);
+  if (book_settings.show_book_stats) ShowCandidates(probe);
 
   Candidates list = KeptByFilter(probe.candidates);
   bool preferred = false;
-  if (!finding_ponder_move) {
+  if (!activity.finding_ponder_move) {
     commentary_text = CommentaryText(probe, list);
     list = Preferred(list, preferred);
   }
@@ -446,10 +454,10 @@ bool ProbeBook(Side side, RootList root_list) {
   EmitMessage(kShowGeneral, "               book moves {%s}\n", MoveListText(probe, list).c_str());
   Candidates considered(list.begin(), list.begin() + ConsideredCount(list));
   if (considered.empty()) return false;
-  if (show_book_stats)
+  if (book_settings.show_book_stats)
     EmitMessage(kShowGeneral, "               moves considered {%s}\n",
                 MoveListText(probe, considered).c_str());
   ShareBySelection(considered);
-  if (show_book_stats) ShowConsidered(probe, considered);
+  if (book_settings.show_book_stats) ShowConsidered(probe, considered);
   return Decide(probe, considered, preferred);
 }

@@ -5,10 +5,10 @@
 #include <array>
 #include <cstdint>
 
+#include "common/limits.h"
 #include "common/move.h"
 #include "common/position.h"
 #include "common/score.h"
-#include "common/settings.h"
 #include "common/shared.h"
 
 template <typename T>

@@ -12,6 +12,7 @@
 
 #include "common/game_state.h"
 #include "common/output.h"
+#include "common/settings.h"
 #include "common/words.h"
 
 namespace {
@@ -21,8 +22,12 @@ constexpr int kLastScannedLog = 299;
 constexpr int kLastLogNumber = 999;
 constexpr off_t kLongestUnusedLog = 1299;
 
-std::string LogName(int number) { return Format("%s/log.%03d", logpath.c_str(), number); }
-std::string GameName(int number) { return Format("%s/game.%03d", logpath.c_str(), number); }
+std::string LogName(int number) {
+  return Format("%s/log.%03d", file_paths.logpath.c_str(), number);
+}
+std::string GameName(int number) {
+  return Format("%s/game.%03d", file_paths.logpath.c_str(), number);
+}
 
 bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
@@ -144,7 +149,9 @@ bool RefuseGameFile(const std::string& path) {
   return true;
 }
 
-int HistoryIndex() { return 2 * (full_move_number - first_move_number) + 1 - wtm; }
+int HistoryIndex() {
+  return 2 * (game_state.full_move_number - first_move_number) + 1 - game_state.wtm;
+}
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include "common/game_state.h"
 #include "common/output.h"
+#include "common/settings.h"
 #include "common/threads.h"
 
 namespace {
@@ -106,15 +107,17 @@ bool InputAvailable() {
   if (!InputCanInterrupt()) return false;
   CloseFinishedFiles();
   // A file was written ahead of time: its next line is meant for when the engine has moved.
-  if (!command_files.empty()) return !own_search_active;
+  if (!command_files.empty()) return !activity.own_search_active;
   if (!StandardInputHasAnswer() && InputPending()) FillInputBuffer();
   return StandardInputHasAnswer();
 }
 
 bool InputCanInterrupt() {
   static const bool at_terminal = isatty(STDIN_FILENO);
-  const bool nothing_else_will = analysis_active && !fixed_search_depth && !fixed_search_nodes;
-  return nothing_else_will || (!batch_mode && (xboard_mode || at_terminal));
+  const bool nothing_else_will = activity.analysis_active && !search_limits.fixed_search_depth &&
+                                 !search_limits.fixed_search_nodes;
+  return nothing_else_will ||
+         (!display_settings.batch_mode && (display_settings.xboard_mode || at_terminal));
 }
 
 OpenResult OpenCommandFile(const std::string& path) {

@@ -26,7 +26,7 @@ void Write(std::FILE* stream, const std::string& text) {
 }  // namespace
 
 // A message of every class is one that must be seen, whatever the display setting.
-bool IsShown(int mask) { return mask == kShowAlways || (mask & display_mask); }
+bool IsShown(int mask) { return mask == kShowAlways || (mask & display_settings.display_mask); }
 
 std::string Format(const char* format, ...) {
   std::va_list arguments;

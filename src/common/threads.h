@@ -7,7 +7,7 @@
 #include <atomic>
 
 #include "common/block.h"
-#include "common/settings.h"
+#include "common/limits.h"
 #include "common/shared.h"
 
 // Where a thread is given work. Thread 0 is the main thread.

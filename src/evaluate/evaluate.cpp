@@ -9,6 +9,7 @@
 #include "evaluate/pawns.h"
 #include "evaluate/pieces.h"
 #include "evaluate/scaling.h"
+#include "evaluate/search_terms.h"
 
 namespace {
 
@@ -183,7 +184,7 @@ int ScorePosition(SmpBlock& block, int ply, int alpha, int beta) {
   ++block.counters.evaluation_count;
   int score =
       IsMopUp(position) ? ScoreMopUp(position, side) : ScoreAllTerms<side>(block, ply, alpha, beta);
-  if (const int skill = skill_level; skill < kFullSkill) score = Weaken(score, skill);
+  if (const int skill = search_terms.skill_level; skill < kFullSkill) score = Weaken(score, skill);
   return BelowMate(Sign(side) * score);
 }
 

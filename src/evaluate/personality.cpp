@@ -9,6 +9,7 @@
 #include "evaluate/evaluate.h"
 #include "evaluate/mobility.h"
 #include "evaluate/pawn_table.h"
+#include "evaluate/search_terms.h"
 #include "evaluate/weights.h"
 
 namespace {
@@ -68,13 +69,14 @@ const std::vector<Row>& Rows() {
   using enum TermKind;
   static const std::vector<Row> rows = {
       Heading(0, "search options"),
-      Term(1, "check extension", kValue, check_extension_plies, {0, 8}),
-      Term(2, "null-move reduction", kValue, null_reduction, kPlies),
-      Term(3, "LMR min distance to frontier", kValue, reduction_min_distance, kPlies),
-      Term(4, "LMR min reduction", kValue, early_reduction, kPlies),
-      Term(5, "LMR max reduction", kValue, late_reduction, kPlies),
-      Term(6, "prune depth", kValue, prune_depth, {0, int(prune_margin.size())}),
-      Term(7, "prune margin [remain_depth]", kRow, prune_margin),
+      Term(1, "check extension", kValue, search_terms.check_extension_plies, {0, 8}),
+      Term(2, "null-move reduction", kValue, search_terms.null_reduction, kPlies),
+      Term(3, "LMR min distance to frontier", kValue, search_terms.reduction_min_distance, kPlies),
+      Term(4, "LMR min reduction", kValue, search_terms.early_reduction, kPlies),
+      Term(5, "LMR max reduction", kValue, search_terms.late_reduction, kPlies),
+      Term(6, "prune depth", kValue, search_terms.prune_depth,
+           {0, int(search_terms.prune_margin.size())}),
+      Term(7, "prune margin [remain_depth]", kRow, search_terms.prune_margin),
       Heading(10, "raw piece values"),
       Term(11, "pawn value", kPair, material_values[kPawn]),
       Term(12, "knight value", kPair, material_values[kKnight]),
@@ -83,8 +85,8 @@ const std::vector<Row>& Rows() {
       Term(15, "queen value", kPair, material_values[kQueen]),
       Heading(20, "miscellaneous scoring values"),
       Term(21, "wtm bonus", kPair, weights.wtm_bonus),
-      Term(22, "draw score", kValue, engine_draw_value),
-      Term(23, "skill level setting", kValue, skill_level, {1, kFullSkill}),
+      Term(22, "draw score", kValue, search_terms.engine_draw_value),
+      Term(23, "skill level setting", kValue, search_terms.skill_level, {1, kFullSkill}),
       Heading(30, "pawn evaluation"),
       Term(31, "pawn piece/square table (white)", kPhasedBoards, weights.pawn_square_table),
       Term(32, "pawn duo", kPair, weights.pawn_duo),

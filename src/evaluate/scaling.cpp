@@ -1,6 +1,6 @@
 #include "evaluate/scaling.h"
 
-#include "common/game_state.h"
+#include "board/last_search.h"
 
 namespace {
 
@@ -94,7 +94,7 @@ WinningChances FindWinningChances(const Position& position, Side to_move) {
 
 int ScaleDrawishScore(const Position& position, const PlyState& state, WinningChances can_win,
                       int score) {
-  const int draw = draw_value[kWhite];
+  const int draw = last_search.draw_value[kWhite];
   score = ScaleOppositeBishops(position, score, draw);
   if ((!can_win[kWhite] && score > draw) || (!can_win[kBlack] && score < draw)) {
     score = score / 4 + draw;
@@ -103,7 +103,7 @@ int ScaleDrawishScore(const Position& position, const PlyState& state, WinningCh
 }
 
 int ScalePawnlessScore(WinningChances can_win, int score) {
-  if (!can_win[kWhite] && score > draw_value[kWhite]) score /= 4;
-  if (!can_win[kBlack] && score < draw_value[kWhite]) score /= 4;
+  if (!can_win[kWhite] && score > last_search.draw_value[kWhite]) score /= 4;
+  if (!can_win[kBlack] && score < last_search.draw_value[kWhite]) score /= 4;
   return score;
 }

@@ -1,11 +1,13 @@
 #include "interface/analysis.h"
 
 #include "board/game.h"
+#include "board/last_search.h"
 #include "board/move_text.h"
 #include "common/game_state.h"
 #include "common/input.h"
 #include "common/output.h"
 #include "common/override.h"
+#include "common/settings.h"
 #include "common/text.h"
 #include "interface/commands/game.h"
 #include "interface/commands/table.h"
@@ -13,22 +15,24 @@
 #include "interface/speech.h"
 #include "search/iteration.h"
 #include "search/ponder.h"
+#include "search/settings.h"
 #include "search/state.h"
 
 namespace {
 
 void Prompt() {
-  if (!xboard_mode) Print("analyze.%s(%d): ", SideTitle(wtm), full_move_number.Load());
+  if (!display_settings.xboard_mode)
+    Print("analyze.%s(%d): ", SideTitle(game_state.wtm), game_state.full_move_number.Load());
 }
 
 void AnalysePosition() {
-  EmptyVariation(previous_variation);
+  EmptyVariation(last_search.previous_variation);
   turn.pending_input_state = PendingInput::kNone;
   {
-    const Override pondering(ponder_search_active, true);
-    IterativeSearch(wtm);
+    const Override pondering(activity.ponder_search_active, true);
+    IterativeSearch(game_state.wtm);
   }
-  if (book_move_chosen) moves_since_book = 0;
+  if (book_move_chosen) last_search.moves_since_book = 0;
 }
 
 // The line that ended the search, or the next one typed. Nothing at the end of the input.
@@ -49,24 +53,25 @@ std::optional<std::string> NextLine() {
 // "back" with the number of plies to take back, one if none is given.
 void TakeBack(const Words& words) {
   const std::int64_t asked = words.size() > 1 ? ParseInteger(words[1]) : 1;
-  const int plies = int(std::clamp<std::int64_t>(asked, 0, 2 * full_move_number));
+  const int plies = int(std::clamp<std::int64_t>(asked, 0, 2 * game_state.full_move_number));
   for (int ply = 0; ply < plies; ++ply) {
-    wtm = Opponent(wtm);
-    if (wtm == kBlack) --full_move_number;
+    game_state.wtm = Opponent(game_state.wtm);
+    if (game_state.wtm == kBlack) --game_state.full_move_number;
   }
-  if (full_move_number < 1) {
-    full_move_number = 1;
-    wtm = kWhite;
+  if (game_state.full_move_number < 1) {
+    game_state.full_move_number = 1;
+    game_state.wtm = kWhite;
   }
-  ResetGameTo(full_move_number);
+  ResetGameTo(game_state.full_move_number);
 }
 
 void PlayMove(MoveWord move) {
   const std::string text = MoveToText(GameBoard(), move);
-  EmitMessage(kShowGeneral, "%s(%d): %s\n", SideTitle(wtm), full_move_number.Load(), text.c_str());
+  EmitMessage(kShowGeneral, "%s(%d): %s\n", SideTitle(game_state.wtm),
+              game_state.full_move_number.Load(), text.c_str());
   Speak(text);
   PlayGameMove(move);
-  last_mate_score = 0;
+  last_search.last_mate_score = 0;
   Log("%s", DrawBoard(root_block.board_state).c_str());
 }
 
@@ -92,10 +97,11 @@ bool HandleLine(SmpBlock& block, const std::string& line) {
 
 void AnalysisLoop(SmpBlock& block) {
   constexpr int kSearchDisplay = kShowTime | kShowChanges | kShowVariation;
-  ponder_move = kNoMove;
-  const Override analysing(analysis_active, true);
-  const Override swindle(swindle_mode, false);
-  if (!xboard_mode) display_mask = display_mask | kSearchDisplay;
+  last_search.ponder_move = kNoMove;
+  const Override analysing(activity.analysis_active, true);
+  const Override swindle(search_settings.swindle_mode, false);
+  if (!display_settings.xboard_mode)
+    display_settings.display_mask = display_settings.display_mask | kSearchDisplay;
   Print("Analyze Mode: type \"exit\" to terminate.\n");
   for (;;) {
     AnalysePosition();

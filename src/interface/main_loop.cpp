@@ -5,6 +5,7 @@
 
 #include "board/draw.h"
 #include "board/game.h"
+#include "board/last_search.h"
 #include "board/legality.h"
 #include "board/move_text.h"
 #include "board/verify.h"
@@ -13,8 +14,10 @@
 #include "common/input.h"
 #include "common/output.h"
 #include "common/override.h"
+#include "common/settings.h"
 #include "common/text.h"
 #include "common/threads.h"
+#include "evaluate/search_terms.h"
 #include "interface/commands/clock.h"
 #include "interface/commands/execute.h"
 #include "interface/commands/game.h"
@@ -22,9 +25,12 @@
 #include "interface/game_flow.h"
 #include "interface/new_game.h"
 #include "interface/speech.h"
+#include "records/tags.h"
+#include "search/clocks.h"
 #include "search/iteration.h"
 #include "search/ponder.h"
 #include "search/report.h"
+#include "search/settings.h"
 #include "search/state.h"
 #include "search/time_control.h"
 
@@ -46,50 +52,53 @@ enum class Claimant { kOpponent, kEngine };
 void Claim(Claimant claimant, const char* claim, const char* result) {
   EmitMessage(kShowGeneral, "I claim a draw %s%s.\n", claim,
               claimant == Claimant::kEngine ? " after my move" : "");
-  if (xboard_mode) EmitMessage(kShowAlways, "%s\n", result);
-  result_text = "1/2-1/2";
+  if (display_settings.xboard_mode) EmitMessage(kShowAlways, "%s\n", result);
+  pgn_tags.result_text = "1/2-1/2";
 }
 
 // Draws by rule are claimed after every move; the game goes on, for the interface or the user to
 // end.
 void ClaimDraws(Claimant claimant) {
-  const RuleDraw rule = ThreefoldRepetition(root_block, wtm);
+  const RuleDraw rule = ThreefoldRepetition(root_block, game_state.wtm);
   if (rule == RuleDraw::kFiftyMoves) {
-    if (claimant == Claimant::kOpponent || last_search_score <= kDecisiveScore) {
+    if (claimant == Claimant::kOpponent || last_search.last_search_score <= kDecisiveScore) {
       Claim(claimant, "by the 50 move rule", "1/2-1/2 {Drawn by 50-move rule}");
     }
-    working_score = draw_value[wtm];
+    working_score = last_search.draw_value[game_state.wtm];
   } else if (rule == RuleDraw::kRepetition) {
     Claim(claimant, "by 3-fold repetition", "1/2-1/2 {Drawn by 3-fold repetition}");
-    working_score = draw_value[wtm];
+    working_score = last_search.draw_value[game_state.wtm];
   }
-  if (MaterialDrawTest(root_block.board_state, last_search_score) == MaterialDraw::kCertain) {
+  if (MaterialDrawTest(root_block.board_state, last_search.last_search_score) ==
+      MaterialDraw::kCertain) {
     Claim(claimant, "due to insufficient material", "1/2-1/2 {Insufficient material}");
   }
 }
 
 void Prompt() {
-  if (!xboard_mode) Print("%s(%d): ", SideTitle(wtm), full_move_number.Load());
+  if (!display_settings.xboard_mode)
+    Print("%s(%d): ", SideTitle(game_state.wtm), game_state.full_move_number.Load());
 }
 
 // The next line into pending_line. The end of standard input ends the program.
 bool ReadLine() {
   const InputResult read = WaitInputLine(game_flow.pending_line);
-  Log("%s(%d): %s\n", SideTitle(wtm), full_move_number.Load(), game_flow.pending_line.c_str());
+  Log("%s(%d): %s\n", SideTitle(game_state.wtm), game_state.full_move_number.Load(),
+      game_flow.pending_line.c_str());
   if (read == InputResult::kEndOfInput) EndCommand();
   return read == InputResult::kLine;
 }
 
 void PlayOpponentMove(MoveWord move) {
-  const Side mover = wtm;
+  const Side mover = game_state.wtm;
   PlayGameMove(move);
   const Centiseconds used = game_flow.opponent_end_time - game_flow.opponent_start_time;
-  if (!force_flag) {
+  if (!game_state.force_flag) {
     EmitMessage(kShowTime, "              time used: %s\n", FormatElapsed(used).c_str());
   }
   ChargeMoveTime(used, mover);
-  moves_played = true;
-  last_opponent_move = move;
+  game_state.moves_played = true;
+  game_state.last_opponent_move = move;
   ClaimDraws(Claimant::kOpponent);
 }
 
@@ -116,7 +125,7 @@ LineKind HandleLine(MoveWord& move) {
   const std::string word = SplitArguments(line, " \t;")[0];
   move = ParseMoveText(GameBoard(), word, Report::kErrors);
   if (!move) return LineKind::kOther;
-  previous_variation.moves[1] = kNoMove;
+  last_search.previous_variation.moves[1] = kNoMove;
   return LineKind::kMove;
 }
 
@@ -125,7 +134,7 @@ LineKind HandleLine(MoveWord& move) {
 // nothing after a new game.
 std::optional<MoveWord> PlayInterruptedPrediction() {
   turn.ponder_result = PonderResult::kNotPondered;
-  const MoveWord move = ponder_move;
+  const MoveWord move = last_search.ponder_move;
   PlayOpponentMove(move);
   const bool new_game = turn.new_game_pending;
   RunCommandLine(root_block, std::string(game_flow.pending_line));  // a copy, as in HandleLine
@@ -143,7 +152,7 @@ MoveWord AwaitOpponent() {
     shown_position = GameBoard();
     if (turn.ponder_result == PonderResult::kFinished) {
       working_score = turn.ponder_score;
-    } else if (wtm == kBlack || full_move_number > 1) {
+    } else if (game_state.wtm == kBlack || game_state.full_move_number > 1) {
       turn.move_withdrawn = false;
       PonderSearch();
     }
@@ -154,8 +163,8 @@ MoveWord AwaitOpponent() {
     if (turn.ponder_result == PonderResult::kPredictedMove) {
       // The ponder search played the guess on a copy of the game; now the game has it too.
       working_score = last_iteration_value;
-      PlayOpponentMove(ponder_move);
-      return ponder_move;
+      PlayOpponentMove(last_search.ponder_move);
+      return last_search.ponder_move;
     }
     if (turn.ponder_result == PonderResult::kFinished) working_score = turn.ponder_score;
     if (turn.ponder_result != PonderResult::kInterrupted) {
@@ -183,7 +192,7 @@ bool CarryOutPendingLine(const Board& searched) {
   const bool new_game = turn.new_game_pending;
   turn.pending_input_state = PendingInput::kNone;
   RunCommandLine(root_block, std::string(game_flow.pending_line));  // a copy, as in HandleLine
-  return !new_game && !turn.new_game_pending && !force_flag && !turn.move_withdrawn &&
+  return !new_game && !turn.new_game_pending && !game_state.force_flag && !turn.move_withdrawn &&
          GameBoard() == searched;
 }
 
@@ -191,19 +200,19 @@ bool CarryOutPendingLine(const Board& searched) {
 std::optional<int> SearchForMove() {
   for (;;) {
     turn.ponder_result = PonderResult::kNotPondered;
-    ponder_move = kNoMove;
+    last_search.ponder_move = kNoMove;
     turn.move_withdrawn = false;
     turn.pending_input_state = PendingInput::kNone;
     {
       const std::lock_guard guard(print_lock);
       commentary_text = "n/a";
     }
-    EmptyVariation(previous_variation);
+    EmptyVariation(last_search.previous_variation);
     const Board searched = GameBoard();
     int score;
     {
-      const Override own_search(own_search_active, true);
-      score = IterativeSearch(wtm);
+      const Override own_search(activity.own_search_active, true);
+      score = IterativeSearch(game_state.wtm);
     }
     if (turn.move_withdrawn) return std::nullopt;
     if (!turn.LineWaiting()) return score;
@@ -216,16 +225,16 @@ std::optional<int> SearchForMove() {
 
 // The score of the move that the engine is to play, from the search or from the ponder search.
 std::optional<int> ChooseMove(MoveWord opponent_move) {
-  root_side_to_move = wtm;
+  game_state.root_side_to_move = game_state.wtm;
   if (turn.ponder_result == PonderResult::kFinished && opponent_move &&
-      opponent_move == ponder_move) {
+      opponent_move == last_search.ponder_move) {
     turn.ponder_result = PonderResult::kPredictedMove;
-    if (!book_move_chosen) ++predicted_count;
-    ponder_move = kNoMove;
+    if (!book_move_chosen) ++last_search.predicted_count;
+    last_search.ponder_move = kNoMove;
     return working_score;
   }
   if (turn.ponder_result == PonderResult::kPredictedMove) {
-    ponder_move = kNoMove;
+    last_search.ponder_move = kNoMove;
     if (turn.move_withdrawn) return std::nullopt;
     return working_score;
   }
@@ -238,16 +247,17 @@ void AnswerDrawOffer(int score) {
   constexpr Centiseconds kOpponentNeeds = 10 * kSecond - 1;
   if (!game_flow.draw_offer_received) return;
   game_flow.draw_offer_received = false;
-  const int threshold = full_move_number <= kLastEarlyMove || !accept_draws
+  const int threshold = game_state.full_move_number <= kLastEarlyMove || !per_game.accept_draws
                             ? kEarlyThreshold
-                            : engine_draw_value.Load();
-  const bool accepted = score <= threshold &&
-                        (clock_remaining[Opponent(wtm)] > kOpponentNeeds || time_increment != 0);
+                            : search_terms.engine_draw_value.Load();
+  const bool accepted =
+      score <= threshold && (clocks.clock_remaining[Opponent(game_state.wtm)] > kOpponentNeeds ||
+                             time_control.time_increment != 0);
   if (!accepted) {
-    if (!xboard_mode) EmitMessage(kShowAlways, "Draw declined.\n");
+    if (!display_settings.xboard_mode) EmitMessage(kShowAlways, "Draw declined.\n");
     return;
   }
-  if (xboard_mode) {
+  if (display_settings.xboard_mode) {
     EmitMessage(kShowAlways, "offer draw\n");
   } else {
     EmitMessage(kShowGeneral, "Draw accepted.\n");
@@ -255,7 +265,7 @@ void AnswerDrawOffer(int score) {
     Speak("Drawaccept");
   }
   EmitMessage(kShowAlways, "1/2-1/2 {Draw agreed}\n");
-  result_text = "1/2-1/2";
+  pgn_tags.result_text = "1/2-1/2";
 }
 
 void AnnounceMate(int score) {
@@ -263,28 +273,29 @@ void AnnounceMate(int score) {
   if (score > kMateBand && score <= kMate - 3) {
     const int moves = (kMate - score) / 2;
     EmitMessage(kShowGeneral, "\nmate in %d moves.\n\n", moves);
-    ServerCommentary(Comment::kMateIn, {.side = wtm, .value = moves, .nodes = nodes});
+    ServerCommentary(Comment::kMateIn, {.side = game_state.wtm, .value = moves, .nodes = nodes});
   } else if (score < -kMateBand && score >= 2 - kMate) {
     EmitMessage(kShowGeneral, "\nmated in %d moves.\n\n", (score + kMate) / 2);
     ServerCommentary(Comment::kMateIn,
-                     {.side = wtm, .value = -(kMate + score) / 2, .nodes = nodes});
+                     {.side = game_state.wtm, .value = -(kMate + score) / 2, .nodes = nodes});
   }
 }
 
 void ShowMove(const std::string& text) {
   Speak(text);
-  if (xboard_mode) {
+  if (display_settings.xboard_mode) {
     Print("move %s\n", text.c_str());
   } else {
     SoundAlarm();
-    EmitMessage(kShowAlways, "%s(%d): %s\n", SideTitle(wtm), full_move_number.Load(), text.c_str());
+    EmitMessage(kShowAlways, "%s(%d): %s\n", SideTitle(game_state.wtm),
+                game_state.full_move_number.Load(), text.c_str());
   }
 }
 
 void CommentOnMove(int score) {
-  if (!commentary_level) return;
+  if (!per_game.commentary_level) return;
   if (best_move_depth) {
-    ServerCommentary(Comment::kMove, {.side = wtm,
+    ServerCommentary(Comment::kMove, {.side = game_state.wtm,
                                       .depth = best_move_depth,
                                       .time = search_end_time - search_clock_start,
                                       .value = score,
@@ -292,15 +303,15 @@ void CommentOnMove(int score) {
                                       .tablebase_hits = root_block.counters.tablebase_hit_count,
                                       .text = commentary_text});
   } else {
-    ServerCommentary(Comment::kBookMove, {.side = wtm, .text = commentary_text});
+    ServerCommentary(Comment::kBookMove, {.side = game_state.wtm, .text = commentary_text});
   }
 }
 
 // The move to ponder on is the second of the line; the line goes on from its third.
 void KeepPredictedLine() {
-  Variation& line = previous_variation;
+  Variation& line = last_search.previous_variation;
   if (line.pathl > 2 && line.moves[2] && IsLegalMove(GameBoard(), line.moves[2])) {
-    ponder_move = line.moves[2];
+    last_search.ponder_move = line.moves[2];
     std::copy(line.moves.begin() + 3, line.moves.begin() + line.pathl, line.moves.begin() + 1);
     line.pathl -= 2;
     // What is left of the line was searched two plies less deep. A depth below two wraps in its
@@ -308,35 +319,36 @@ void KeepPredictedLine() {
     line.found_depth = std::min(int(std::uint8_t(line.found_depth - 2)), line.pathl);
   } else {
     line.found_depth = line.pathl = 0;
-    ponder_move = kNoMove;
+    last_search.ponder_move = kNoMove;
   }
 }
 
 void AnnounceStalemate() {
   if (NoLegalMoveState(GameBoard()) == GameState::kStalemate) {
     EmitMessage(kShowAlways, "1/2-1/2 {stalemate}\n");
-    result_text = "1/2-1/2";
+    pgn_tags.result_text = "1/2-1/2";
   }
 }
 
 void PlayEngineMove(int score) {
-  const MoveWord move = FirstMove(previous_variation);
+  const MoveWord move = FirstMove(last_search.previous_variation);
   AnnounceMate(score);
   ConsiderConcession(score);
   const std::string text = MoveToText(GameBoard(), move);
   ShowMove(text);
   if (score == kMatesAtOnce) {
-    EmitMessage(kShowAlways, wtm == kWhite ? "1-0 {White mates}\n" : "0-1 {Black mates}\n");
-    result_text = wtm == kWhite ? "1-0" : "0-1";
+    EmitMessage(kShowAlways,
+                game_state.wtm == kWhite ? "1-0 {White mates}\n" : "0-1 {Black mates}\n");
+    pgn_tags.result_text = game_state.wtm == kWhite ? "1-0" : "0-1";
   }
   const Centiseconds used = search_end_time - move_clock_start;
   EmitMessage(kShowTime, "              time used: %s\n", FormatElapsed(used).c_str());
-  ChargeMoveTime(used, wtm);
-  last_search_score = score;
+  ChargeMoveTime(used, game_state.wtm);
+  last_search.last_search_score = score;
   CommentOnMove(score);
 
   PlayGameMove(move);
-  moves_played = true;
+  game_state.moves_played = true;
   ClaimDraws(Claimant::kEngine);
   if (target_time > 3 * kSecond) Log("%s", DrawBoard(root_block.board_state).c_str());
   KeepPredictedLine();
@@ -345,14 +357,14 @@ void PlayEngineMove(int score) {
 
 // The engine has no move: it is mated or stalemated.
 void EndGameWithoutMove(int score) {
-  game_ended = true;
+  game_state.game_ended = true;
   if (score == kMatedAtRoot) {
-    const bool white = wtm == kWhite;
+    const bool white = game_state.wtm == kWhite;
     EmitMessage(kShowAlways, white ? "0-1 {Black mates}\n" : "1-0 {White mates}\n");
-    result_text = white ? "0-1" : "1-0";
+    pgn_tags.result_text = white ? "0-1" : "1-0";
     Speak("Checkmate");
   } else {
-    if (!xboard_mode) EmitMessage(kShowGeneral, "stalemate\n");
+    if (!display_settings.xboard_mode) EmitMessage(kShowGeneral, "stalemate\n");
     Speak("Stalemate");
   }
   // The result line, once: an interface takes each one for the end of a game.
@@ -361,25 +373,26 @@ void EndGameWithoutMove(int score) {
 
 void KeepBookAccounts() {
   if (book_move_chosen) {
-    ++predicted_count;
-    moves_since_book = 0;
-    if (ponder_move) book_text = MoveToText(GameBoard(), ponder_move);
+    ++last_search.predicted_count;
+    last_search.moves_since_book = 0;
+    if (last_search.ponder_move)
+      last_search.book_text = MoveToText(GameBoard(), last_search.ponder_move);
   } else {
-    ++moves_since_book;
+    ++last_search.moves_since_book;
   }
 }
 
 void ThinkAndPlay(MoveWord opponent_move) {
   const std::optional<int> chosen = ChooseMove(opponent_move);
-  own_search_active = false;
+  activity.own_search_active = false;
   if (!chosen) return;
   const int score = *chosen;
   AnswerDrawOffer(score);
-  previous_score = score;
-  previous_variation = BestLine();
-  if (IsMateScore(score)) last_mate_score = score;
+  last_search.previous_score = score;
+  last_search.previous_variation = BestLine();
+  if (IsMateScore(score)) last_search.last_mate_score = score;
 
-  const MoveWord move = FirstMove(previous_variation);
+  const MoveWord move = FirstMove(last_search.previous_variation);
   if (!move) {
     EndGameWithoutMove(score);
   } else {
@@ -387,8 +400,9 @@ void ThinkAndPlay(MoveWord opponent_move) {
   }
   KeepBookAccounts();
   VerifyBoardState(root_block, 0, kNoMove, "Main(2)");
-  if (move) NoteEarlyScore(previous_score, previous_variation.found_depth + 2);
-  if (tournament_mode) {
+  if (move)
+    NoteEarlyScore(last_search.previous_score, last_search.previous_variation.found_depth + 2);
+  if (time_control.tournament_mode) {
     ShowClocks();
     EmitMessage(kShowGeneral, "if clocks are wrong, use 'settc' command to adjust them\n");
   }
@@ -400,13 +414,13 @@ void PlayTurn() {
   game_flow.opponent_start_time = ClockCentiseconds();
   turn.pending_input_state = PendingInput::kNone;
   shown_position = GameBoard();
-  if (xboard_mode && !game_flow.feature_done_sent) {
+  if (display_settings.xboard_mode && !game_flow.feature_done_sent) {
     EmitMessage(kShowGeneral, "feature done=1\n");
     game_flow.feature_done_sent = true;
   }
   const MoveWord move = AwaitOpponent();
   VerifyBoardState(root_block, 0, move, "Main(1)");
-  if (force_flag) return;
+  if (game_state.force_flag) return;
   ThinkAndPlay(move);
   turn.ponder_result = PonderResult::kNotPondered;
 }

@@ -8,6 +8,7 @@
 #include "board/draw.h"
 #include "board/fen.h"
 #include "board/game.h"
+#include "board/last_search.h"
 #include "book/files.h"
 #include "book/learn.h"
 #include "common/game_state.h"
@@ -17,76 +18,56 @@
 #include "common/threads.h"
 #include "interface/commands/settings.h"
 #include "interface/game_flow.h"
+#include "interface/settings.h"
 #include "interface/speech.h"
+#include "records/tags.h"
+#include "search/clocks.h"
 #include "search/hash_tables.h"
 #include "search/ponder.h"
+#include "search/settings.h"
 #include "search/state.h"
 
 namespace {
 
-// What an opponent may change for one game: the player lists and "computer".
-struct NewGameSettings {
-  int book_choice_width;
-  int commentary_level;
-  int channel_number;
-  int resign_threshold;
-  int resign_moves;
-  int draw_offer_moves;
-  bool learn_enabled;
-  bool accept_draws;
-};
-
-NewGameSettings CurrentSettings() {
-  return {book_choice_width, commentary_level, channel_number, resign_threshold,
-          resign_moves,      draw_offer_moves, learn_enabled,  accept_draws};
-}
-
-void RestoreSettings(const NewGameSettings& saved) {
-  book_choice_width = saved.book_choice_width;
-  commentary_level = saved.commentary_level;
-  channel_number = saved.channel_number;
-  resign_threshold = saved.resign_threshold;
-  resign_moves = saved.resign_moves;
-  draw_offer_moves = saved.draw_offer_moves;
-  learn_enabled = saved.learn_enabled;
-  accept_draws = saved.accept_draws;
+void RestoreSettings(const PerGameSettings& saved) {
+  per_game = saved;
   EndOneGameSkill();
 }
 
-NewGameSettings saved_settings = CurrentSettings();
+PerGameSettings saved_settings = per_game;
 
 void ForgetFinishedGame() {
-  game_ended = false;
-  moves_since_book = 0;
-  game_learn_value = 0;
+  game_state.game_ended = false;
+  last_search.moves_since_book = 0;
+  last_search.game_learn_value = 0;
   ClearBookLine();
-  last_search_score = 0;
+  last_search.last_search_score = 0;
   ForgetPreviousSearch();
-  start_position_text.clear();
-  result_text = "*";
+  game_state.start_position_text.clear();
+  pgn_tags.result_text = "*";
   game_flow.draw_offered = game_flow.draw_offer_received = false;
-  hint_text = "none";
-  book_text.clear();
+  last_search.hint_text = "none";
+  last_search.book_text.clear();
 }
 
 void ResetClocks() {
   first_book_stream = start_book_stream.get();
   ClearBookLine();
-  force_flag = false;
-  computer_opponent = false;
-  draw_value = {0, 0};
-  own_side = kBlack;  // until told otherwise, the engine answers the first move
-  clock_remaining = {control_time, control_time};
-  moves_to_control = {control_moves, control_moves};
+  game_state.force_flag = false;
+  time_control.computer_opponent = false;
+  last_search.draw_value = {0, 0};
+  game_state.own_side = kBlack;  // until told otherwise, the engine answers the first move
+  clocks.clock_remaining = {time_control.control_time, time_control.control_time};
+  clocks.moves_to_control = {time_control.control_moves, time_control.control_moves};
 }
 
 // An interface sets the limits of every game afresh, and its clients count on "new" to take away
 // a depth limit and a fixed time, which would otherwise hold for the games after. At the console
 // the limits stay until they are changed.
 void ClearInterfaceLimits() {
-  if (!xboard_mode) return;
-  fixed_search_depth = 0;
-  fixed_search_time = 0;
+  if (!display_settings.xboard_mode) return;
+  search_limits.fixed_search_depth = 0;
+  search_limits.fixed_search_time = 0;
 }
 
 // A game in which nothing was played keeps its files; the next one writes the next pair. A game
@@ -95,7 +76,7 @@ void ClearInterfaceLimits() {
 // its own that has no name, so that the finished game keeps its record and moves can still be
 // taken back.
 void StartGameFiles() {
-  if ((!moves_played && HistoryIsEmpty()) || !log_stream || ReplaceGameFiles()) return;
+  if ((!game_state.moves_played && HistoryIsEmpty()) || !log_stream || ReplaceGameFiles()) return;
   game_stream = File(std::tmpfile());
   if (game_stream) fcntl(fileno(game_stream.get()), F_SETFD, FD_CLOEXEC);
   game_file_name.clear();  // "log off" must not remove the finished game's file
@@ -104,10 +85,10 @@ void StartGameFiles() {
 void ResetCounters() {
   root_block.node_count = 0;
   root_block.counters = {};
-  moves_played = false;
+  game_state.moves_played = false;
   game_flow.resign_streak = game_flow.draw_streak = 0;
-  time_usage_percent = 0;
-  predicted_count = 0;
+  time_control.time_usage_percent = 0;
+  last_search.predicted_count = 0;
   best_move_depth = 0;
   const std::lock_guard guard(print_lock);
   commentary_text.clear();
@@ -121,23 +102,25 @@ bool DrawishMaterial(int score) {
 bool OpponentHasTime() {
   constexpr int kLargeIncrement = 2 * kSecond;
   constexpr int kEnoughTime = 30 * kSecond - 1;
-  return time_increment > kLargeIncrement || clock_remaining[Opponent(own_side)] > kEnoughTime;
+  return time_control.time_increment > kLargeIncrement ||
+         clocks.clock_remaining[Opponent(game_state.own_side)] > kEnoughTime;
 }
 
 bool IsLost(int score) {
   constexpr int kMateIsClose = 15 - kMate;
-  return score < kMateIsClose || (score >= -kMateBand + 1 && score < -100 * resign_threshold);
+  return score < kMateIsClose ||
+         (score >= -kMateBand + 1 && score < -100 * per_game.resign_threshold);
 }
 
 bool IsDrawish(int score) {
   constexpr int kLastBookishMove = 3;
-  return std::abs(std::abs(score) - std::abs(draw_value[wtm])) <= 1 &&
-         moves_since_book > kLastBookishMove;
+  return std::abs(std::abs(score) - std::abs(last_search.draw_value[game_state.wtm])) <= 1 &&
+         last_search.moves_since_book > kLastBookishMove;
 }
 
 void OfferDraw() {
   game_flow.draw_offered = true;
-  if (xboard_mode) {
+  if (display_settings.xboard_mode) {
     EmitMessage(kShowAlways, "offer draw\n");
   } else {
     EmitMessage(kShowGeneral, "\nI offer a draw.\n\n");
@@ -148,14 +131,14 @@ void OfferDraw() {
 
 void Resign() {
   constexpr int kLostGame = -300;
-  game_learn_value = kLostGame;
+  last_search.game_learn_value = kLostGame;
   StoreBookLearning();
-  if (xboard_mode) EmitMessage(kShowAlways, "resign\n");
+  if (display_settings.xboard_mode) EmitMessage(kShowAlways, "resign\n");
   SoundAlarm();
   Speak("Resign");
-  const bool white = wtm == kWhite;
+  const bool white = game_state.wtm == kWhite;
   EmitMessage(kShowAlways, white ? "0-1 {White resigns}\n" : "1-0 {Black resigns}\n");
-  result_text = white ? "0-1" : "1-0";
+  pgn_tags.result_text = white ? "0-1" : "1-0";
   game_flow.draw_offered = false;
 }
 
@@ -163,22 +146,22 @@ void Resign() {
 
 void SaveNewGameDefaults() {
   turn.new_game_pending = false;
-  saved_settings = CurrentSettings();
+  saved_settings = per_game;
   KeepSkillForEveryGame();
 }
 
 void BeginNewGame() {
   turn.new_game_pending = false;
-  if (learn_enabled && moves_since_book) {
-    game_learn_value = LearnValueOfScore(last_search_score);
+  if (per_game.learn_enabled && last_search.moves_since_book) {
+    last_search.game_learn_value = LearnValueOfScore(last_search.last_search_score);
     StoreBookLearning();
   }
-  if (xboard_mode) {
+  if (display_settings.xboard_mode) {
     Print("tellicsnoalias set 1 Veskar v%s (%d cpus)\n", version_text, SearchThreadCount());
   }
   ForgetFinishedGame();
   SetGamePosition(StandardBoard());
-  full_move_number = first_move_number = 1;
+  game_state.full_move_number = first_move_number = 1;
   BeginHistory();
   ClearHashTables();
   ResetClocks();
@@ -192,21 +175,21 @@ void ConsiderConcession(int score) {
   const bool drawish_material = DrawishMaterial(score);
   bool resigning = false;
   if (OpponentHasTime()) {
-    if (resign_threshold) {
+    if (per_game.resign_threshold) {
       game_flow.resign_streak = IsLost(score) ? game_flow.resign_streak + 1 : 0;
-      resigning = game_flow.resign_streak >= resign_moves;
+      resigning = game_flow.resign_streak >= per_game.resign_moves;
     }
     if (!IsDrawish(score)) {
       game_flow.draw_streak = 0;
-    } else if (++game_flow.draw_streak >= draw_offer_moves) {
+    } else if (++game_flow.draw_streak >= per_game.draw_offer_moves) {
       game_flow.draw_streak = 0;
-      if (offer_draws) OfferDraw();
+      if (interface_settings.offer_draws) OfferDraw();
       return;
     }
   }
   if (resigning) {
     Resign();
-  } else if (offer_draws && drawish_material) {
+  } else if (interface_settings.offer_draws && drawish_material) {
     OfferDraw();
   } else {
     game_flow.draw_offered = false;

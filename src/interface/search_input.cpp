@@ -4,10 +4,12 @@
 #include <cinttypes>
 
 #include "board/game.h"
+#include "board/last_search.h"
 #include "board/move_text.h"
 #include "common/game_state.h"
 #include "common/input.h"
 #include "common/output.h"
+#include "common/settings.h"
 #include "common/text.h"
 #include "interface/commands/game.h"
 #include "interface/commands/table.h"
@@ -26,7 +28,7 @@ enum class Outcome { kGoOn, kEndSearch };
 void ShowStatus(int ply) {
   const Centiseconds elapsed = SearchElapsed();
   const std::uint64_t nodes = NodesSoFar();
-  if (xboard_mode) {
+  if (display_settings.xboard_mode) {
     Print("stat01: %d %" PRIu64 " %d %d %d\n", int(elapsed), nodes, deepening_depth,
           UnsearchedRootMoves(), int(root_entries.size()));
     return;
@@ -36,18 +38,19 @@ void ShowStatus(int ply) {
 }
 
 void EchoLine(const std::string& line) {
-  const Side typist = Opponent(own_side);
-  const int number = full_move_number + (own_search_active && own_side == kBlack);
+  const Side typist = Opponent(game_state.own_side);
+  const int number =
+      game_state.full_move_number + (activity.own_search_active && game_state.own_side == kBlack);
   EmitMessage(kShowGeneral, "%s(%d): %s\n", SideTitle(typist), number, line.c_str());
 }
 
 // The opponent has moved while the engine pondered.
 Outcome OpponentMoved(MoveWord move) {
-  if (move != ponder_move) return Outcome::kEndSearch;
-  ++predicted_count;
+  if (move != last_search.ponder_move) return Outcome::kEndSearch;
+  ++last_search.predicted_count;
   turn.pending_input_state = PendingInput::kPredictedMove;
-  ponder_search_active = false;
-  own_search_active = true;
+  activity.ponder_search_active = false;
+  activity.own_search_active = true;
   // The opponent's clock stops and the engine's starts now; the search keeps its own start, so
   // that the time already pondered counts against the plan and the move may come at once.
   game_flow.opponent_end_time = move_clock_start = ClockCentiseconds();
@@ -67,12 +70,12 @@ Outcome NoCommandWhilePondering(const std::string& line) {
 Outcome RunCommand(const std::string& line) {
   const CommandResult result = RunCommandLine(root_block, line);
   if (result == CommandResult::kDone) return Outcome::kGoOn;
-  if (result == CommandResult::kRestart || analysis_active) return Outcome::kEndSearch;
+  if (result == CommandResult::kRestart || activity.analysis_active) return Outcome::kEndSearch;
   if (result == CommandResult::kBusy) {
-    if (!own_search_active) return Outcome::kEndSearch;
+    if (!activity.own_search_active) return Outcome::kEndSearch;
     EmitMessage(kShowGeneral, "command not legal now.\n");
   } else if (result == CommandResult::kNotCommand) {
-    if (ponder_search_active) return NoCommandWhilePondering(line);
+    if (activity.ponder_search_active) return NoCommandWhilePondering(line);
     const std::string first = SplitArguments(line, CommandSeparators(line))[0];
     EmitMessage(kShowAlways, "unrecognized/illegal command: %s\n", first.c_str());
   }
@@ -99,7 +102,7 @@ void InputHasEnded() { EndCommand(); }
 }  // namespace
 
 void HandleSearchInput(int ply) {
-  if (finding_ponder_move) {
+  if (activity.finding_ponder_move) {
     search_abort = true;
     return;
   }

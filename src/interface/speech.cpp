@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "common/output.h"
-#include "common/settings.h"
 #include "common/words.h"
+#include "interface/settings.h"
 
 extern char** environ;
 
@@ -24,7 +24,7 @@ void CollectSpeakers() {
 }  // namespace
 
 void Speak(std::string_view words) {
-  if (!speech_enabled) return;
+  if (!interface_settings.speech_enabled) return;
   static constexpr char kProgram[] = "./speak";
   const Words split = SplitArguments(words, " \t");
   std::vector<std::string> texts(split.list.begin(), split.list.end());
@@ -42,5 +42,5 @@ void Speak(std::string_view words) {
 }
 
 void SoundAlarm() {
-  if (alarm_char) Print("%c", alarm_char);
+  if (interface_settings.alarm_char) Print("%c", interface_settings.alarm_char);
 }

@@ -14,7 +14,9 @@
 #include "common/game_state.h"
 #include "common/history.h"
 #include "common/input.h"
+#include "common/limits.h"
 #include "common/output.h"
+#include "common/settings.h"
 #include "common/text.h"
 #include "common/threads.h"
 #include "evaluate/evaluate.h"
@@ -25,6 +27,7 @@
 #include "interface/new_game.h"
 #include "records/epd/glue.h"
 #include "search/hash_tables.h"
+#include "search/settings.h"
 
 namespace {
 
@@ -38,7 +41,9 @@ enum class Pass {
 
 void ReadDirectoriesFromEnvironment() {
   const std::pair<const char*, std::string*> variables[] = {
-      {"VESKAR_BOOK_PATH", &bookpath}, {"VESKAR_LOG_PATH", &logpath}, {"VESKAR_TB_PATH", &tbpath}};
+      {"VESKAR_BOOK_PATH", &file_paths.bookpath},
+      {"VESKAR_LOG_PATH", &file_paths.logpath},
+      {"VESKAR_TB_PATH", &file_paths.tbpath}};
   for (const auto& [name, path] : variables) {
     if (const char* value = std::getenv(name)) *path = std::string(value).substr(0, kMaxPathLength);
   }
@@ -121,7 +126,7 @@ void PrepareEngine() {
   BuildMagicTables();
   PrepareEvaluation();
   SetGamePosition(StartBoard());
-  full_move_number = 1;
+  game_state.full_move_number = 1;
   EGStartup();
   OpenBookFiles();
   OpenFirstGameFiles();
@@ -149,9 +154,9 @@ void StartUp(int argc, char** argv) {
   RunArguments(arguments, Pass::kAfterPreparing);
   shown_position = GameBoard();
   glue_ready = true;
-  moves_played = false;
+  game_state.moves_played = false;
   RunStartupFile(Pass::kAfterPreparing);
-  if (xboard_mode) std::signal(SIGINT, SIG_IGN);
+  if (display_settings.xboard_mode) std::signal(SIGINT, SIG_IGN);
   EmitMessage(kShowGeneral, "\nVeskar v%s (%d cpus)\n\n", version_text, SearchThreadCount());
   SaveNewGameDefaults();
   LoadDefaultPersonality();

@@ -5,6 +5,7 @@
 
 #include "board/fen.h"
 #include "board/game.h"
+#include "board/last_search.h"
 #include "board/make_move.h"
 #include "board/move_text.h"
 #include "book/files.h"
@@ -13,6 +14,7 @@
 #include "common/input.h"
 #include "common/output.h"
 #include "common/override.h"
+#include "common/settings.h"
 #include "common/text.h"
 #include "evaluate/evaluate.h"
 #include "interface/commands/execute.h"
@@ -20,6 +22,7 @@
 #include "interface/new_game.h"
 #include "search/hash_tables.h"
 #include "search/iteration.h"
+#include "search/settings.h"
 #include "search/state.h"
 
 namespace {
@@ -55,13 +58,13 @@ struct SearchTotals {
 // A search for the side to move of the game's position, from empty tables, as if it were the
 // engine's move; the same position gives the same tree every time.
 void SearchGamePosition() {
-  const Override out_of_book(moves_since_book, kOutOfBook);
+  const Override out_of_book(last_search.moves_since_book, kOutOfBook);
   ClearHashTables();
   ForgetPreviousSearch();
-  own_side = wtm;
+  game_state.own_side = game_state.wtm;
   root_block.ply_state[1] = root_block.ply_state[0];
-  const Override own_search(own_search_active, true);
-  IterativeSearch(wtm);
+  const Override own_search(activity.own_search_active, true);
+  IterativeSearch(game_state.wtm);
 }
 
 // The words that fit the frame; a position's name is shown whole, however long it is.
@@ -212,10 +215,10 @@ void RunNativeTestSuite(SmpBlock& block, std::FILE* file) {
 
 void RunBenchmark(int depth_change) {
   // The game's limits wait until the benchmark is done.
-  const Override search_time(fixed_search_time, kBenchmarkTime);
-  const Override node_limit(fixed_search_nodes, 0);
-  const Override depth(fixed_search_depth, 0);
-  const Override mask(display_mask, int(kShowTime));
+  const Override search_time(search_limits.fixed_search_time, kBenchmarkTime);
+  const Override node_limit(search_limits.fixed_search_nodes, 0);
+  const Override depth(search_limits.fixed_search_depth, 0);
+  const Override mask(display_settings.display_mask, int(kShowTime));
   if (depth_change) {
     EmitMessage(kShowAlways, "Running benchmark %d. . .\n", depth_change);
   } else {
@@ -229,7 +232,7 @@ void RunBenchmark(int depth_change) {
   // begins a record of its own.
   for (const BenchmarkPosition& position : kBenchmark) {
     SetGamePosition(*ParseFen(SplitArguments(position.fen, " "), Report::kErrors));
-    fixed_search_depth = position.depth + depth_change;
+    search_limits.fixed_search_depth = position.depth + depth_change;
     SearchGamePosition();
     nodes += root_block.node_count;
     time += search_end_time - move_clock_start;
@@ -241,7 +244,7 @@ void RunBenchmark(int depth_change) {
   EmitMessage(kShowAlways, "Raw nodes per second: %lld\n",
               static_cast<long long>(double(nodes) / seconds));
   EmitMessage(kShowAlways, "Total elapsed time: %.2f\n", double(time) / kSecond);
-  test_exit_count = kDefaultTestExitCount;
+  search_settings.test_exit_count = kDefaultTestExitCount;
   BeginNewGame();
 }
 
@@ -269,11 +272,11 @@ void EvalSymmetryTest(const std::string& path) {
     board->state.castle_rights = {};
     RebuildPositionState(board->position, board->state);
     SetGamePosition(*board);
-    own_side = wtm;
+    game_state.own_side = game_state.wtm;
     const auto evaluate = [] {
       root_block.ply_state[1] = root_block.ply_state[0];
       root_block.pawn_entry_copy.key_check = 0;
-      return ScorePosition(root_block, 0, wtm);
+      return ScorePosition(root_block, 0, game_state.wtm);
     };
     std::array<int, 4> scores{};
     scores[0] = evaluate();
@@ -284,8 +287,8 @@ void EvalSymmetryTest(const std::string& path) {
     }
     Print("FEN = %s\n%s", line.c_str(), DrawBoard(root_block.board_state).c_str());
     if (!name.empty()) EmitMessage(kShowAlways, "id=%s  ", name.c_str());
-    EmitMessage(kShowAlways, "wtm=%d  score=%d  %d (flop)  %d (flip)  %d (flop)\n", int(wtm),
-                scores[0], scores[1], scores[2], scores[3]);
+    EmitMessage(kShowAlways, "wtm=%d  score=%d  %d (flop)  %d (flip)  %d (flop)\n",
+                int(game_state.wtm), scores[0], scores[1], scores[2], scores[3]);
   }
 }
 
@@ -303,5 +306,5 @@ void RunTestSuite(const std::string& path) {
   const bool native = ReadLine(file.get(), first) && ContainsText(first, "title");
   std::rewind(file.get());
   native ? RunNativeTestSuite(root_block, file.get()) : RunEpdTestSuite(file.get());
-  test_exit_count = kDefaultTestExitCount;
+  search_settings.test_exit_count = kDefaultTestExitCount;
 }

@@ -11,20 +11,24 @@
 
 #include "board/fen.h"
 #include "board/game.h"
+#include "board/last_search.h"
 #include "board/make_move.h"
 #include "board/move_text.h"
 #include "common/file.h"
 #include "common/game_state.h"
 #include "common/history.h"
+#include "common/limits.h"
 #include "common/output.h"
 #include "common/override.h"
 #include "common/settings.h"
 #include "common/text.h"
 #include "records/pgn.h"
+#include "records/tags.h"
 #include "records/writers.h"
 #include "search/hash_tables.h"
 #include "search/iteration.h"
 #include "search/root_moves.h"
+#include "search/settings.h"
 
 namespace {
 
@@ -94,7 +98,7 @@ std::optional<Run> ReadArguments(const Words& words) {
     run.best_moves = int(
         std::clamp<std::int64_t>(ParseInteger(words[6]), -kMostAlternatives, kMostAlternatives));
   }
-  run.saved_depth = fixed_search_depth;
+  run.saved_depth = search_limits.fixed_search_depth;
   return run;
 }
 
@@ -110,33 +114,27 @@ const char* ColourComment(const Run& run) {
 
 std::string MarginText(const Run& run) { return ScoreTextShort(run.margin, kWhite); }
 
-void WriteTag(const Run& run, const char* name, const std::string& value) {
-  std::fprintf(run.out, "[%s \"%s\"]%s\n", name, Escaped(run, value).c_str(), run.format->line_end);
+void WriteTag(const Run& run, std::string_view name, const std::string& value) {
+  std::fprintf(run.out, "[%.*s \"%s\"]%s\n", int(name.size()), name.data(),
+               Escaped(run, value).c_str(), run.format->line_end);
 }
 
 void WriteGameHeader(const Run& run, const Board& start) {
   std::FILE* out = run.out;
   if (run.format->form == AnnotationForm::kLatex) {
-    std::fprintf(out, "\\textbf{\\sc %s %s -- %s %s}%s\n", Escaped(run, pgn_white).c_str(),
-                 Escaped(run, pgn_white_elo).c_str(), Escaped(run, pgn_black).c_str(),
-                 Escaped(run, pgn_black_elo).c_str(), run.format->line_end);
-    std::fprintf(out, "{\\em %s, %s}%s\n", Escaped(run, pgn_site).c_str(),
-                 Escaped(run, pgn_date).c_str(), run.format->line_end);
-    std::fprintf(out, "{\\small %s, Round: %s}%s\n", Escaped(run, pgn_event).c_str(),
-                 Escaped(run, pgn_round).c_str(), run.format->line_end);
-    std::fprintf(out, "\\begin{mainline}{%s}{Veskar v%s}\n", Escaped(run, result_text).c_str(),
-                 version_text);
+    std::fprintf(out, "\\textbf{\\sc %s %s -- %s %s}%s\n", Escaped(run, pgn_tags.pgn_white).c_str(),
+                 Escaped(run, pgn_tags.pgn_white_elo).c_str(),
+                 Escaped(run, pgn_tags.pgn_black).c_str(),
+                 Escaped(run, pgn_tags.pgn_black_elo).c_str(), run.format->line_end);
+    std::fprintf(out, "{\\em %s, %s}%s\n", Escaped(run, pgn_tags.pgn_site).c_str(),
+                 Escaped(run, pgn_tags.pgn_date).c_str(), run.format->line_end);
+    std::fprintf(out, "{\\small %s, Round: %s}%s\n", Escaped(run, pgn_tags.pgn_event).c_str(),
+                 Escaped(run, pgn_tags.pgn_round).c_str(), run.format->line_end);
+    std::fprintf(out, "\\begin{mainline}{%s}{Veskar v%s}\n",
+                 Escaped(run, pgn_tags.result_text).c_str(), version_text);
     return;
   }
-  WriteTag(run, "Event", pgn_event);
-  WriteTag(run, "Site", pgn_site);
-  WriteTag(run, "Date", pgn_date);
-  WriteTag(run, "Round", pgn_round);
-  WriteTag(run, "White", pgn_white);
-  WriteTag(run, "WhiteElo", pgn_white_elo);
-  WriteTag(run, "Black", pgn_black);
-  WriteTag(run, "BlackElo", pgn_black_elo);
-  WriteTag(run, "Result", result_text);
+  for (const auto& [name, value] : kPgnTagFields) WriteTag(run, name, pgn_tags.*value);
   // Without these the moves of a game from a set-up position could not be read back.
   if (start != StandardBoard()) {
     WriteTag(run, "SetUp", "1");
@@ -179,8 +177,8 @@ void WriteGameEnd(const Run& run, const Board& final_board, const std::string& r
 // Which side's moves the game's annotation is for; nothing when the named player is not in it.
 std::optional<Annotated> AnnotatedSide(const Run& run) {
   if (!run.player.empty()) {
-    if (ContainsText(pgn_white, run.player)) return Annotated::kWhite;
-    if (ContainsText(pgn_black, run.player)) return Annotated::kBlack;
+    if (ContainsText(pgn_tags.pgn_white, run.player)) return Annotated::kWhite;
+    if (ContainsText(pgn_tags.pgn_black, run.player)) return Annotated::kBlack;
     return std::nullopt;
   }
   if (run.colour.size() == 2) return Annotated::kBoth;
@@ -188,7 +186,8 @@ std::optional<Annotated> AnnotatedSide(const Run& run) {
 }
 
 bool IsAnnotated(const Run& run, const GameText& game, Side side) {
-  const bool in_range = run.first_move <= full_move_number && full_move_number <= run.last_move;
+  const bool in_range =
+      run.first_move <= game_state.full_move_number && game_state.full_move_number <= run.last_move;
   const bool side_chosen = game.annotated == Annotated::kBoth ||
                            (game.annotated == Annotated::kWhite) == (side == kWhite);
   return in_range && side_chosen;
@@ -196,10 +195,10 @@ bool IsAnnotated(const Run& run, const GameText& game, Side side) {
 
 // Searches the root position with the settings of this search alone.
 int SearchFor(Side side, MoveWord only_move, int depth, Centiseconds time, RootList root_list) {
-  const Override own_search(own_search_active, true);
-  const Override only(search_only_move, only_move);
-  const Override depth_limit(fixed_search_depth, depth);
-  const Override time_limit(fixed_search_time, time);
+  const Override own_search(activity.own_search_active, true);
+  const Override only(search_settings.search_only_move, only_move);
+  const Override depth_limit(search_limits.fixed_search_depth, depth);
+  const Override time_limit(search_limits.fixed_search_time, time);
   ClearHashTables();
   return IterativeSearch(side, SearchPurpose::kAnnotation, root_list);
 }
@@ -254,7 +253,8 @@ void WriteLine(const Run& run, const Board& board, const Alternative& alternativ
   const Side side = board.side;
   std::FILE* out = run.out;
   const std::string score = ScoreTextShort(alternative.value, side);
-  const std::string moves = Escaped(run, PathToText(board, alternative.line, full_move_number));
+  const std::string moves =
+      Escaped(run, PathToText(board, alternative.line, game_state.full_move_number));
   const std::string symbol = ScoreSymbol(alternative.value, side, run.format->form);
   if (run.format->form == AnnotationForm::kLatex) {
     std::fprintf(out, "   \\begin{variation}\\{%d:%s\\}%s %s\n   \\end{variation}\n",
@@ -270,7 +270,7 @@ void WriteLine(const Run& run, const Board& board, const Alternative& alternativ
 bool AnnotateMove(Run& run, GameText& game, MoveWord played) {
   const Board board = GameBoard();
   const Side side = board.side;
-  EmptyVariation(previous_variation);
+  EmptyVariation(last_search.previous_variation);
   PrepareRootMoves(side);
 
   std::optional<Alternative> played_result;
@@ -333,11 +333,12 @@ void AnnotateSuggestion(const Run& run, GameText& game, std::string_view text) {
 void WriteMove(const Run& run, GameText& game, Side side, const std::string& move_text) {
   const std::string san = Escaped(run, move_text);
   if (side == kWhite) {
-    std::fprintf(run.out, "%3d.%8s", full_move_number.Load(), san.c_str());
+    std::fprintf(run.out, "%3d.%8s", game_state.full_move_number.Load(), san.c_str());
   } else if (!game.line_broken) {
     std::fprintf(run.out, "%8s\n", san.c_str());
   } else {
-    std::fprintf(run.out, "%3d.%s%8s\n", full_move_number.Load(), "     ...", san.c_str());
+    std::fprintf(run.out, "%3d.%s%8s\n", game_state.full_move_number.Load(), "     ...",
+                 san.c_str());
   }
   game.line_broken = false;
 }
@@ -352,19 +353,19 @@ PgnItem SkipRestOfGame(PgnReader& reader, PgnItem item, int game) {
 // or at the first annotation when only that one is wanted.
 bool AnnotateGameMove(Run& run, PgnReader& reader, PgnItem& item, GameText& game) {
   std::fflush(run.out);
-  const Side side = wtm;
+  const Side side = game_state.wtm;
   const MoveWord move = ParseMoveToken(GameBoard(), item.text);
   if (!move) {
     if (!IsResultToken(item.text)) {
       EmitMessage(kShowAlways, "ERROR.  move %d: %s is illegal (line %d), game ends here.\n",
-                  full_move_number.Load(), std::string(item.text).c_str(), item.line);
+                  game_state.full_move_number.Load(), std::string(item.text).c_str(), item.line);
     }
     item = ReadPgnItem(reader);
     return false;
   }
   const std::string san = MoveToText(GameBoard(), move);
   EmitMessage(kShowAlways, "%s(%d): %s\n", side == kWhite ? "White" : "Black",
-              full_move_number.Load(), san.c_str());
+              game_state.full_move_number.Load(), san.c_str());
   WriteMove(run, game, side, san);
   const bool written = IsAnnotated(run, game, side) && AnnotateMove(run, game, move);
 
@@ -401,8 +402,8 @@ GameEnd AnnotateGame(Run& run, PgnReader& reader, PgnItem& item) {
   game.annotated = *annotated;
   StartGameFrom(*start);
   WriteGameHeader(run, *start);
-  const std::string result = result_text;
-  game.line_broken = wtm == kBlack;  // so that the first move has its number
+  const std::string result = pgn_tags.result_text;
+  game.line_broken = game_state.wtm == kBlack;  // so that the first move has its number
 
   while (AnnotateGameMove(run, reader, item, game) && item.kind == PgnItemKind::kMove &&
          item.game == number) {
@@ -448,14 +449,14 @@ void AnnotateGames(const Words& words) {
   if (run->format->file_header) run->format->file_header(run->out, output_name);
 
   {
-    const Override annotating(annotate_active, true);
-    const Override no_swindle(swindle_mode, false);
-    const Override depth(fixed_search_depth, fixed_search_depth);
-    const Override time(fixed_search_time, fixed_search_time.Load());
+    const Override annotating(activity.annotate_active, true);
+    const Override no_swindle(search_settings.swindle_mode, false);
+    const Override depth(search_limits.fixed_search_depth, search_limits.fixed_search_depth);
+    const Override time(search_limits.fixed_search_time, search_limits.fixed_search_time.Load());
     // Off for good, not for the run alone: the run leaves the file's last position on the board,
     // and pondering there would think on the time of an opponent who is not playing. Whoever plays
     // a game next turns it on again.
-    ponder_enabled = false;
+    search_settings.ponder_enabled = false;
     PgnReader reader(input.get());
     PgnItem item = ReadPgnItem(reader);
     while (item.kind != PgnItemKind::kEnd &&

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "board/fen.h"
-#include "common/game_state.h"
 #include "common/output.h"
+#include "records/tags.h"
 
 namespace {
 
@@ -116,17 +116,11 @@ bool IsMoveLike(std::string_view word) {
 
 // Stores a known tag; the value is cut to what a tag store holds, at a character's boundary.
 void StoreTag(std::string_view name, std::string_view value) {
-  const std::pair<std::string_view, std::string*> stores[] = {
-      {"Event", &pgn_event}, {"Site", &pgn_site},          {"Round", &pgn_round},
-      {"Date", &pgn_date},   {"White", &pgn_white},        {"WhiteElo", &pgn_white_elo},
-      {"Black", &pgn_black}, {"BlackElo", &pgn_black_elo}, {"Result", &result_text},
-  };
-  for (const auto& [tag, store] : stores) {
-    if (tag != name) continue;
-    std::size_t length = std::min(value.size(), kMaxTagLength);
-    while (length < value.size() && length > 0 && (value[length] & 0xC0) == 0x80) --length;
-    store->assign(value.substr(0, length));
-  }
+  std::string* store = TagStore(name);
+  if (!store) return;
+  std::size_t length = std::min(value.size(), kMaxTagLength);
+  while (length < value.size() && length > 0 && (value[length] & 0xC0) == 0x80) --length;
+  store->assign(value.substr(0, length));
 }
 
 // The game that an item of its tags or movetext belongs to. A game's tags begin from their start
@@ -134,7 +128,7 @@ void StoreTag(std::string_view name, std::string_view value) {
 // as when a list of moves is read into the game being played.
 void EnterGame(PgnReader& reader, PgnItemKind kind) {
   if (!reader.game_open || (kind == PgnItemKind::kTag && reader.game_has_movetext)) {
-    if (kind == PgnItemKind::kTag || reader.game > 0) RestoreTags(PgnTags{});
+    if (kind == PgnItemKind::kTag || reader.game > 0) pgn_tags = PgnTags{};
     ++reader.game;
     reader.game_open = true;
     reader.game_has_movetext = false;
@@ -316,23 +310,6 @@ PgnItem ReadPgnItem(PgnReader& reader, PgnSuggestions suggestions) {
     if (IsResultToken(word)) reader.game_open = false;
     return item;
   }
-}
-
-PgnTags SaveTags() {
-  return {pgn_event,     pgn_site,  pgn_date,      pgn_round,  pgn_white,
-          pgn_white_elo, pgn_black, pgn_black_elo, result_text};
-}
-
-void RestoreTags(const PgnTags& tags) {
-  pgn_event = tags.event;
-  pgn_site = tags.site;
-  pgn_date = tags.date;
-  pgn_round = tags.round;
-  pgn_white = tags.white;
-  pgn_white_elo = tags.white_elo;
-  pgn_black = tags.black;
-  pgn_black_elo = tags.black_elo;
-  result_text = tags.result;
 }
 
 std::optional<Board> GameStartBoard(const PgnReader& reader) {

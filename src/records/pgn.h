@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "common/position.h"
-#include "common/settings.h"
 
 enum class PgnItemKind {
   kEnd,         // no more input
@@ -59,23 +58,6 @@ struct PgnReader {
 };
 
 PgnItem ReadPgnItem(PgnReader& reader, PgnSuggestions suggestions = PgnSuggestions::kSkip);
-
-// The game-state tags as one value, with their start values, so that a caller can keep a game's
-// tags once the reader has gone on to the next game.
-struct PgnTags {
-  std::string event = "?";
-  std::string site = "?";
-  std::string date = "????.??.??";
-  std::string round = "?";
-  std::string white = "unknown";
-  std::string white_elo;
-  std::string black = std::string("Veskar ") + version_text;
-  std::string black_elo;
-  std::string result = "*";
-};
-
-PgnTags SaveTags();
-void RestoreTags(const PgnTags& tags);
 
 // Passes over what is left of the current line, as after a move that could not be read.
 void SkipRestOfLine(PgnReader& reader);

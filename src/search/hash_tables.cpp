@@ -4,6 +4,7 @@
 
 #include "common/memory.h"
 #include "evaluate/pawn_table.h"
+#include "evaluate/search_terms.h"
 #include "search/lines.h"
 
 namespace {
@@ -168,7 +169,9 @@ TableAnswer TransRefProbe(SmpBlock& block, int ply, int depth, Side side, int al
       return {value};
     }
   }
-  return {{}, at_most && stored_depth >= depth - null_reduction - 1 && stored_value < beta};
+  return {
+      {},
+      at_most && stored_depth >= depth - search_terms.null_reduction - 1 && stored_value < beta};
 }
 
 void TransRefStore(const SmpBlock& block, int ply, int depth, Side side, Bound type, int value,

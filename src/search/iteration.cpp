@@ -2,12 +2,17 @@
 
 #include <utility>
 
+#include "board/last_search.h"
+#include "common/game_state.h"
 #include "common/output.h"
+#include "common/settings.h"
+#include "evaluate/search_terms.h"
 #include "search/host.h"
 #include "search/poll.h"
 #include "search/report.h"
 #include "search/root.h"
 #include "search/scope.h"
+#include "search/settings.h"
 #include "search/split.h"
 
 namespace {
@@ -18,14 +23,14 @@ constexpr int kLastUntrustedDepth = 3;  // no mate and no table ends a search be
 constexpr int kLastMoveInBook = 6;
 constexpr Centiseconds kShortestTimed = 10;
 
-Board RootBoard() { return BoardAt(root_block, 1, own_side); }
+Board RootBoard() { return BoardAt(root_block, 1, game_state.own_side); }
 
 bool Aborted() { return search_abort || time_abort; }
 
 void BeginSearch(Side side, SearchPurpose purpose) {
-  own_side = side;
-  draw_value[side] = engine_draw_value;
-  draw_value[Opponent(side)] = -draw_value[side];
+  game_state.own_side = side;
+  last_search.draw_value[side] = search_terms.engine_draw_value;
+  last_search.draw_value[Opponent(side)] = -last_search.draw_value[side];
   root_block.ply_state[1] = root_block.ply_state[0];
   root_block.node_count = 0;
   root_block.counters = {};
@@ -34,7 +39,7 @@ void BeginSearch(Side side, SearchPurpose purpose) {
   book_move_chosen = false;
   best_move_depth = deepening_depth = 0;
   if (!std::exchange(resume_move_clock, false)) search_clock_start = ClockCentiseconds();
-  if (!book_search_active) move_clock_start = search_clock_start;
+  if (!activity.book_search_active) move_clock_start = search_clock_start;
   LimitMoveTime(purpose);
   RestartStatusSchedule();
   BeginPolling();
@@ -44,8 +49,10 @@ void BeginSearch(Side side, SearchPurpose purpose) {
 // time running out does not. An annotation asks what the engine itself thinks of the moves, so
 // it never takes a move from the book.
 bool TakeBookMove(SearchPurpose purpose, RootList root_list) {
-  if (book_search_active || annotate_active || moves_since_book > kLastMoveInBook) return false;
-  if (!ProbeBook(own_side, root_list)) {
+  if (activity.book_search_active || activity.annotate_active ||
+      last_search.moves_since_book > kLastMoveInBook)
+    return false;
+  if (!ProbeBook(game_state.own_side, root_list)) {
     if (time_abort) search_abort = time_abort = false;
     deepening_depth = 0;
     LimitMoveTime(purpose);
@@ -53,16 +60,17 @@ bool TakeBookMove(SearchPurpose purpose, RootList root_list) {
   }
   book_move_chosen = true;
   root_block.ply_variation[0] = root_block.ply_variation[1];
-  if (analysis_active)
-    ServerCommentary(Comment::kBookMove, {.side = own_side, .text = commentary_text});
+  if (activity.analysis_active)
+    ServerCommentary(Comment::kBookMove, {.side = game_state.own_side, .text = commentary_text});
   return true;
 }
 
 // The tables would call every drawing move equal; without them the search looks for a way to win.
 void ChooseTablebaseUse() {
-  const bool swindle = swindle_active && swindle_mode && !finding_ponder_move;
-  search_tablebase_men = swindle ? 0 : tablebase_max_men;
-  if (swindle && tablebase_max_men)
+  const bool swindle =
+      swindle_active && search_settings.swindle_mode && !activity.finding_ponder_move;
+  search_tablebase_men = swindle ? 0 : search_settings.tablebase_max_men;
+  if (swindle && search_settings.tablebase_max_men)
     EmitMessage(kShowGeneral, "Drawn at root, trying for swindle.\n");
 }
 
@@ -72,14 +80,17 @@ int ScoreWithoutMoves() {
               "              depth   time  score   variation\n"
               "                                    (no moves)\n");
   root_block.node_count = 1;
-  return InCheck(root_block.board_state, own_side) ? kMatedAtRoot : draw_value[own_side];
+  return InCheck(root_block.board_state, game_state.own_side)
+             ? kMatedAtRoot
+             : last_search.draw_value[game_state.own_side];
 }
 
 // The one move that was asked for is the first, and the rest are passed over.
 void PutOnlyMoveFirst() {
-  const auto entry = std::ranges::find(root_entries, search_only_move, &RootEntry::move);
+  const auto entry =
+      std::ranges::find(root_entries, search_settings.search_only_move, &RootEntry::move);
   if (entry == root_entries.end()) {
-    search_only_move = kNoMove;
+    search_settings.search_only_move = kNoMove;
   } else {
     std::rotate(root_entries.begin(), entry, entry + 1);
   }
@@ -92,11 +103,12 @@ void CentreWindow(int score, int margin) {
 
 // A line left by the last search saves this one its first iterations.
 void ChooseFirstIteration() {
-  const bool continued = previous_variation.found_depth >= 2;
-  deepening_depth = continued ? std::min(previous_variation.found_depth + 1, kLastIteration) : 1;
-  last_iteration_value = continued ? previous_score : 0;
+  const bool continued = last_search.previous_variation.found_depth >= 2;
+  deepening_depth =
+      continued ? std::min(last_search.previous_variation.found_depth + 1, kLastIteration) : 1;
+  last_iteration_value = continued ? last_search.previous_score : 0;
   CentreWindow(last_iteration_value, continued ? kAspirationMargin : kMate + 1);
-  root_block.ply_variation[0] = previous_variation;
+  root_block.ply_variation[0] = last_search.previous_variation;
   EmitMessage(kShowChanges | kShowVariation, "              depth   time  score   variation (%d)\n",
               deepening_depth);
 }
@@ -122,7 +134,8 @@ void InstallBestLine() {
 
 void TraceIteration() {
   const char* const rule = "==================================\n";
-  if (trace_level) Print("%s=      search iteration %2d       =\n%s", rule, deepening_depth, rule);
+  if (search_settings.trace_level)
+    Print("%s=      search iteration %2d       =\n%s", rule, deepening_depth, rule);
 }
 
 // Returns the step to take now, and makes the next one larger.
@@ -163,8 +176,8 @@ void MeasureNodeRate() {
 }
 
 bool IsSettled(int value) {
-  const bool best_mate =
-      value > kMateBand && value >= kMate - 1 - deepening_depth && value > last_mate_score;
+  const bool best_mate = value > kMateBand && value >= kMate - 1 - deepening_depth &&
+                         value > last_search.last_mate_score;
   return deepening_depth > kLastUntrustedDepth &&
          (best_mate ||
           (search_tablebase_men && !deepen_tablebase_root && RootTablebaseValue(RootBoard())));
@@ -172,9 +185,11 @@ bool IsSettled(int value) {
 
 bool HasReachedALimit() {
   return deepening_depth == kLastIteration ||
-         (fixed_search_depth && deepening_depth >= fixed_search_depth) ||
-         (fixed_search_nodes && std::int64_t(root_block.node_count) >= fixed_search_nodes) ||
-         (own_search_active && SearchElapsed() >= target_time);
+         (search_limits.fixed_search_depth &&
+          deepening_depth >= search_limits.fixed_search_depth) ||
+         (search_limits.fixed_search_nodes &&
+          std::int64_t(root_block.node_count) >= search_limits.fixed_search_nodes) ||
+         (activity.own_search_active && SearchElapsed() >= target_time);
 }
 
 // A search too short to have shown its lines shows its last at the end.
@@ -199,7 +214,8 @@ void Deepen() {
     pv_pending = {value, BestLine()};
     const bool right = !solution_moves.empty() && SolvesTest(FirstMove(BestLine()));
     right_in_a_row = right ? right_in_a_row + 1 : 0;
-    if (IsSettled(value) || HasReachedALimit() || (right && right_in_a_row >= test_exit_count))
+    if (IsSettled(value) || HasReachedALimit() ||
+        (right && right_in_a_row >= search_settings.test_exit_count))
       break;
     CentreWindow(value, kAspirationMargin);
   }
@@ -216,7 +232,7 @@ void EnsureAMove() {
 }
 
 int SearchPosition(SearchPurpose purpose, RootList root_list) {
-  if (root_list == RootList::kBuild) PrepareRootMoves(own_side);
+  if (root_list == RootList::kBuild) PrepareRootMoves(game_state.own_side);
   ChooseTablebaseUse();
   root_block.counters = {};
   AgeHashTables();
@@ -229,16 +245,16 @@ int SearchPosition(SearchPurpose purpose, RootList root_list) {
   Deepen();
   ClearStatusLine();
   EnsureAMove();
-  if ((!search_abort || time_abort) && !finding_ponder_move) ShowStatistics();
+  if ((!search_abort || time_abort) && !activity.finding_ponder_move) ShowStatistics();
   return last_iteration_value;
 }
 
 void EndSearch() {
-  if (stop_idle_helpers && !ponder_enabled && helpers_alive > 0) {
+  if (search_settings.stop_idle_helpers && !search_settings.ponder_enabled && helpers_alive > 0) {
     EmitMessage(kShowGeneral, "terminating SMP processes.\n");
     StopHelperThreads();
   }
-  search_only_move = kNoMove;
+  search_settings.search_only_move = kNoMove;
   search_end_time = ClockCentiseconds();
 }
 

@@ -2,6 +2,7 @@
 // led to the node in front, into ply_variation[p - 1].
 #pragma once
 
+#include "board/last_search.h"
 #include "search/state.h"
 
 // Leaves the line without moves from this ply on.
@@ -26,8 +27,8 @@ inline void ReportBestLine(SmpBlock& block, int ply) {
 
 // A node that is a draw by rule.
 inline int ReportDraw(SmpBlock& block, int ply, Side side, int beta) {
-  if (draw_value[side] < beta) ReportLineEnd(block, ply);
-  return draw_value[side];
+  if (last_search.draw_value[side] < beta) ReportLineEnd(block, ply);
+  return last_search.draw_value[side];
 }
 
 // A node without a legal move.

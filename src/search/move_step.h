@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "evaluate/search_terms.h"
 #include "search/hash_tables.h"
 #include "search/move_selection.h"
 #include "search/node.h"
@@ -36,14 +37,15 @@ MoveScreen ScreenFor(const SmpBlock& block, const Node& node) {
   const Bitboard en_passant = state.enpassant ? pawn_attacks[enemy][state.enpassant] : 0;
   const Bitboard castling = state.castle_rights[side] > 0 ? Kings(position, side) : 0;
   const Bitboard promoting = Pawns(position, side) & RelativeRankMask(side, kRank7);
-  return {
-      block.king_in_check[node.ply]
-          ? 0
-          : KingShields(position, side) | Kings(position, side) | en_passant,
-      KingShields(position, enemy) | castling | promoting | en_passant,
-      {0, pawn_attacks[enemy][king], knight_attacks[king], diagonal, straight, diagonal | straight,
-       0},
-      node.depth < prune_depth ? MaterialFor(position, side) + prune_margin[node.depth] : kNoBound};
+  return {block.king_in_check[node.ply]
+              ? 0
+              : KingShields(position, side) | Kings(position, side) | en_passant,
+          KingShields(position, enemy) | castling | promoting | en_passant,
+          {0, pawn_attacks[enemy][king], knight_attacks[king], diagonal, straight,
+           diagonal | straight, 0},
+          node.depth < search_terms.prune_depth
+              ? MaterialFor(position, side) + search_terms.prune_margin[node.depth]
+              : kNoBound};
 }
 
 namespace move_step {
@@ -85,15 +87,17 @@ int CheckExtension(SmpBlock& block, int ply, MoveWord move) {
   if (!block.king_in_check[ply + 1]) return 0;
   if (ExchangeValueOfSquare(block.board_state, move, side) > 0) return 0;
   ++block.counters.extension_count;
-  return check_extension_plies;
+  return search_terms.check_extension_plies;
 }
 
 template <Side side>
 int LateMoveReduction(SmpBlock& block, const Node& node, MoveWord move) {
   if (IsPassedPush<side>(block.board_state, move) && RelativeRank(side, To(move)) > kRank4)
     return 0;
-  const int wanted = node.moves_searched < kEarlyMoves ? early_reduction : late_reduction;
-  const int reduction = std::max(std::min(wanted, node.depth - 1 - reduction_min_distance), 0);
+  const int wanted = node.moves_searched < kEarlyMoves ? search_terms.early_reduction
+                                                       : search_terms.late_reduction;
+  const int reduction =
+      std::max(std::min(wanted, node.depth - 1 - search_terms.reduction_min_distance), 0);
   block.counters.reduction_count += reduction > 0;
   return reduction;
 }

@@ -1,6 +1,8 @@
 #include "search/node.h"
 
 #include "board/draw.h"
+#include "board/last_search.h"
+#include "evaluate/search_terms.h"
 #include "search/lines.h"
 #include "search/move_step.h"
 #include "search/poll.h"
@@ -64,8 +66,9 @@ std::optional<int> NullMoveCutoff(SmpBlock& block, const Node& node) {
   block.current_move[ply] = kNoMove;
   block.king_in_check[ply + 1] = false;
   block.move_list_end[ply] = block.move_list_end[ply - 1];
-  const int value = SearchReply<side>(block, node.alpha, node.beta, node.depth - null_reduction - 1,
-                                      ply, NullMove::kBarred);
+  const int value =
+      SearchReply<side>(block, node.alpha, node.beta, node.depth - search_terms.null_reduction - 1,
+                        ply, NullMove::kBarred);
   position.hash_key = key;
 
   if (Stopped(block)) return 0;
@@ -120,7 +123,7 @@ int Conclude(SmpBlock& block, const Node& node) {
   const int ply = node.ply;
   if (Stopped(block)) return 0;
   if (node.moves_searched == 0) {
-    const int score = block.king_in_check[ply] ? MatedAt(ply) : draw_value[side];
+    const int score = block.king_in_check[ply] ? MatedAt(ply) : last_search.draw_value[side];
     return ReportNoMoves(block, ply, score, node.alpha, node.beta);
   }
   if (block.ply_state[ply].fifty_move_count >= kFiftyMovePlies) {

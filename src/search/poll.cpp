@@ -1,8 +1,11 @@
 #include "search/poll.h"
 
+#include "common/game_state.h"
 #include "common/input.h"
 #include "common/threads.h"
+#include "evaluate/search_terms.h"
 #include "search/host.h"
+#include "search/settings.h"
 #include "search/state.h"
 #include "search/time_control.h"
 
@@ -19,7 +22,8 @@ int nodes_until_input = 0;
 Centiseconds last_input_check = 0;
 
 int ClockInterval() {
-  return skill_level < kFullSkill ? kSlowNodesBetweenClockChecks : kNodesBetweenClockChecks;
+  return search_terms.skill_level < kFullSkill ? kSlowNodesBetweenClockChecks
+                                               : kNodesBetweenClockChecks;
 }
 
 void ScheduleInputCheck() {
@@ -45,7 +49,7 @@ void PacePolling() {
                               : target_time > kSecond / 2 ? 100
                                                           : 1000;
   const auto nodes =
-      analysis_active ? std::min<std::uint64_t>(rate, 100'000) : rate / checks_a_second;
+      activity.analysis_active ? std::min<std::uint64_t>(rate, 100'000) : rate / checks_a_second;
   nodes_between_checks = int(std::clamp<std::uint64_t>(nodes, 10'000, 1'000'000));
 }
 

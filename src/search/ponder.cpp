@@ -1,59 +1,64 @@
 #include "search/ponder.h"
 
+#include "board/last_search.h"
 #include "board/legality.h"
 #include "board/move_text.h"
+#include "common/game_state.h"
 #include "common/input.h"
 #include "common/override.h"
 #include "search/hash_tables.h"
 #include "search/iteration.h"
 #include "search/scope.h"
+#include "search/settings.h"
 #include "search/state.h"
 
 namespace {
 
 // Reports and drops a guess that cannot be played. `source` tells where it came from.
 void CheckGuess(int source) {
-  if (!ponder_move || IsLegalMove(GameBoard(), ponder_move)) return;
+  if (!last_search.ponder_move || IsLegalMove(GameBoard(), last_search.ponder_move)) return;
   EmitMessage(kShowAlways, "ERROR.  ponder_move is illegal (%d).\n", source);
-  if (source == 1) EmitMessage(kShowAlways, "ERROR.  PV pathl=%d\n", previous_variation.pathl);
-  EmitMessage(kShowAlways, "ERROR.  move=%d  %x\n", int(ponder_move), ponder_move);
-  ponder_move = kNoMove;
-  EmptyVariation(previous_variation);
+  if (source == 1)
+    EmitMessage(kShowAlways, "ERROR.  PV pathl=%d\n", last_search.previous_variation.pathl);
+  EmitMessage(kShowAlways, "ERROR.  move=%d  %x\n", int(last_search.ponder_move),
+              last_search.ponder_move);
+  last_search.ponder_move = kNoMove;
+  EmptyVariation(last_search.previous_variation);
 }
 
 // Searches briefly for the opponent, if there is time for that. The rest of the line is kept.
 void GuessBySearch() {
   constexpr Centiseconds kLeastTime = 20;
-  const Override side(own_side, wtm);
+  const Override side(game_state.own_side, game_state.wtm);
   PlanMoveTime(SearchPurpose::kPonderMove);
   if (target_time < kLeastTime) return;
 
-  const Override finding(finding_ponder_move, true);
+  const Override finding(activity.finding_ponder_move, true);
   EmitMessage(kShowGeneral, "              puzzling over a move to ponder.\n");
-  EmptyVariation(previous_variation);
+  EmptyVariation(last_search.previous_variation);
   root_block.killer_moves = {};
-  IterativeSearch(wtm, SearchPurpose::kPonderMove);
+  IterativeSearch(game_state.wtm, SearchPurpose::kPonderMove);
   root_block.killer_moves = {};
 
-  ponder_move = FirstMove(BestLine());
-  if (!ponder_move) return;
-  std::ranges::copy(MovesFromRoot(BestLine()).subspan(1), &previous_variation.moves[1]);
-  previous_variation.pathl = BestLine().pathl - 1;
+  last_search.ponder_move = FirstMove(BestLine());
+  if (!last_search.ponder_move) return;
+  std::ranges::copy(MovesFromRoot(BestLine()).subspan(1), &last_search.previous_variation.moves[1]);
+  last_search.previous_variation.pathl = BestLine().pathl - 1;
 }
 
 // The last search's line is the best guess, then the hash table's move, then a new search's.
 void GuessOpponentMove() {
   CheckGuess(1);
-  if (!ponder_move) ponder_move = TransRefMove(GameBoard());
+  if (!last_search.ponder_move) last_search.ponder_move = TransRefMove(GameBoard());
   CheckGuess(2);
-  if (!ponder_move) GuessBySearch();
+  if (!last_search.ponder_move) GuessBySearch();
 }
 
 void AnnounceGuess() {
-  hint_text = MoveToText(GameBoard(), ponder_move);
-  EmitMessage(kShowGeneral, "%s(%d): %s [pondering]\n", SideTitle(wtm), full_move_number.Load(),
-              hint_text.c_str());
-  if (post_enabled) Print("Hint: %s\n", hint_text.c_str());
+  last_search.hint_text = MoveToText(GameBoard(), last_search.ponder_move);
+  EmitMessage(kShowGeneral, "%s(%d): %s [pondering]\n", SideTitle(game_state.wtm),
+              game_state.full_move_number.Load(), last_search.hint_text.c_str());
+  if (search_settings.post_enabled) Print("Hint: %s\n", last_search.hint_text.c_str());
 }
 
 // The guess is played like a move of the game, and the game put back afterwards.
@@ -63,21 +68,22 @@ int SearchReplyToGuess() {
   const Override state(root_block.ply_state[0], root_block.ply_state[0]);
   const Override keys(root_block.repetition_keys, root_block.repetition_keys);
   const Override key_count(root_block.repetition_count, root_block.repetition_count);
-  const Override last_move(last_opponent_move, ponder_move);
-  const Override own_search(own_search_active, false);
-  const Override pondering(ponder_search_active, true);
-  ApplyRootMove(root_block, ponder_move, wtm);
-  if (commentary_level) commentary_text = "n/a";
-  return IterativeSearch(Opponent(wtm));
+  const Override last_move(game_state.last_opponent_move, last_search.ponder_move);
+  const Override own_search(activity.own_search_active, false);
+  const Override pondering(activity.ponder_search_active, true);
+  ApplyRootMove(root_block, last_search.ponder_move, game_state.wtm);
+  if (per_game.commentary_level) commentary_text = "n/a";
+  return IterativeSearch(Opponent(game_state.wtm));
 }
 
 PonderResult Pondered() {
-  if (!ponder_enabled || force_flag || game_ended || !InputCanInterrupt() || InputAvailable()) {
+  if (!search_settings.ponder_enabled || game_state.force_flag || game_state.game_ended ||
+      !InputCanInterrupt() || InputAvailable()) {
     return PonderResult::kNotPondered;
   }
-  hint_text = "none";
+  last_search.hint_text = "none";
   GuessOpponentMove();
-  if (!ponder_move || InputAvailable()) return PonderResult::kNotPondered;
+  if (!last_search.ponder_move || InputAvailable()) return PonderResult::kNotPondered;
 
   AnnounceGuess();
   turn.pending_input_state = PendingInput::kNone;

@@ -5,10 +5,15 @@
 #include <cstring>
 #include <string>
 
+#include "board/last_search.h"
 #include "board/move_text.h"
+#include "common/game_state.h"
+#include "common/limits.h"
+#include "common/settings.h"
 #include "common/text.h"
 #include "common/threads.h"
 #include "search/root_moves.h"
+#include "search/settings.h"
 #include "search/split.h"
 
 namespace {
@@ -27,11 +32,11 @@ std::string root_move_san;
 // "12. " or "12. ... ", while move numbers are shown.
 std::string MoveNumberText() {
   if (!IsShown(kShowMoveNumbers)) return "";
-  return Format("%d. ", RootMoveNumber()) + (own_side == kBlack ? "... " : "");
+  return Format("%d. ", RootMoveNumber()) + (game_state.own_side == kBlack ? "... " : "");
 }
 
 std::string RootMoveText(const SmpBlock& block, MoveWord move) {
-  return MoveToText(BoardAt(block, 1, own_side), move);
+  return MoveToText(BoardAt(block, 1, game_state.own_side), move);
 }
 
 std::uint64_t NodeRate(std::uint64_t nodes, Centiseconds time) {
@@ -39,16 +44,17 @@ std::uint64_t NodeRate(std::uint64_t nodes, Centiseconds time) {
 }
 
 SearchReport ReportOf(const SmpBlock& block, int value) {
-  return {own_side,       deepening_depth, SearchElapsed(),
-          value,          NodesSoFar(),    block.counters.tablebase_hit_count,
+  return {game_state.own_side, deepening_depth,
+          SearchElapsed(),     value,
+          NodesSoFar(),        block.counters.tablebase_hit_count,
           commentary_text};
 }
 
 std::string CommentaryPrefix() {
-  const int channel = channel_number;
-  if (!channel) return commentary_level & kCommentaryWhisper ? "whisper" : "kibitz";
-  if (channel_title.empty()) return Format("tell %d", channel);
-  return Format("tell %d (%s) ", channel, channel_title.c_str());
+  const int channel = per_game.channel_number;
+  if (!channel) return per_game.commentary_level & kCommentaryWhisper ? "whisper" : "kibitz";
+  if (search_settings.channel_title.empty()) return Format("tell %d", channel);
+  return Format("tell %d (%s) ", channel, search_settings.channel_title.c_str());
 }
 
 // What follows the prefix, or nothing.
@@ -79,7 +85,7 @@ std::string CommentText(Comment kind, const SearchReport& report) {
 }
 
 void TellServer(Comment kind, const SearchReport& report) {
-  if (commentary_level % kCommentaryWhisper < int(kind)) return;
+  if (per_game.commentary_level % kCommentaryWhisper < int(kind)) return;
   const std::string comment = CommentText(kind, report);
   if (!comment.empty()) Print("%s%s", CommentaryPrefix().c_str(), comment.c_str());
 }
@@ -93,7 +99,7 @@ void PostThinking(const SearchReport& report) {
 
 std::string VariationText(const SmpBlock& block, const Variation& line) {
   const bool in_tables = line.end_kind == LineEnd::kTablebaseHit;
-  return PathToText(BoardAt(block, 1, own_side), line, RootMoveNumber()) +
+  return PathToText(BoardAt(block, 1, game_state.own_side), line, RootMoveNumber()) +
          Format(" tb=%d          ", in_tables ? int(block.counters.tablebase_hit_count) : 0) +
          (line.end_kind == LineEnd::kHashHit ? " <HT>           " : "");
 }
@@ -102,7 +108,7 @@ std::string VariationText(const SmpBlock& block, const Variation& line) {
 // another line; they are cut where the width ends.
 std::string Wrapped(std::string_view text) {
   constexpr int kIndent = 36, kMargin = 46;
-  const int width = line_length;
+  const int width = display_settings.line_length;
   std::string lines;
   for (std::size_t blank;
        width >= kMargin && (blank = text.find(' ', width - kMargin)) != text.npos;) {
@@ -120,7 +126,7 @@ std::string Wrapped(std::string_view text) {
 std::string ContendersText() {
   const auto count = std::ranges::count_if(
       root_entries, [](const RootEntry& entry) { return entry.no_root_split && !entry.searched; });
-  return count > 1 && thread_limit > 1 ? Format(" (s=%d)", int(count)) : "";
+  return count > 1 && search_settings.thread_limit > 1 ? Format(" (s=%d)", int(count)) : "";
 }
 
 void PrintVariation(const SmpBlock& block, Comment kind, int value) {
@@ -129,7 +135,7 @@ void PrintVariation(const SmpBlock& block, Comment kind, int value) {
   const SearchReport report = ReportOf(block, value);
   EmitMessage(finished ? kShowVariation : kShowChanges, "               %2i%s %s%s   %s",
               deepening_depth, finished ? "->" : "  ", FormatElapsed(report.time).c_str(),
-              ScoreText(value, own_side).c_str(),
+              ScoreText(value, game_state.own_side).c_str(),
               Wrapped((commentary_text + ContendersText()).substr(1)).c_str());
   ServerCommentary(kind, report);
 }
@@ -140,7 +146,7 @@ void ShowFailure(int mask, bool rise, char mark, int bound) {
   EmitMessage(mask, "               %2i   %s     %2s   %s%s%c (%c%s)                  \n",
               deepening_depth, FormatElapsed(SearchElapsed()).c_str(), rise ? "++" : "--",
               MoveNumberText().c_str(), RootMoveText(root_block, root_entries[0].move).c_str(),
-              mark, rise ? '>' : '<', ScoreTextShort(bound, own_side).c_str());
+              mark, rise ? '>' : '<', ScoreTextShort(bound, game_state.own_side).c_str());
 }
 
 // Ends in a carriage return, so that the next line takes its place.
@@ -148,8 +154,8 @@ void PrintStatus() {
   const std::string status =
       Format("               %2i   %s%7s%c  %s%-8s(%snps)             ", deepening_depth,
              FormatElapsed(SearchElapsed()).c_str(), root_progress_text.c_str(),
-             ponder_search_active ? '?' : '*', MoveNumberText().c_str(), root_move_san.c_str(),
-             FormatNodeCount(nodes_per_second).c_str());
+             activity.ponder_search_active ? '?' : '*', MoveNumberText().c_str(),
+             root_move_san.c_str(), FormatNodeCount(nodes_per_second).c_str());
   Print("%s\r", status.c_str());
   status_width = std::max(status_width, status.size());
 }
@@ -180,13 +186,13 @@ void DescribeBlock(const SmpBlock& block, int first_ply, int last_ply, std::stri
 }  // namespace
 
 void ServerCommentary(Comment kind, const SearchReport& report) {
-  if (finding_ponder_move) return;
+  if (activity.finding_ponder_move) return;
   TellServer(kind, report);
   if (kind == Comment::kMove) TellServer(Comment::kLine, report);
-  if (post_enabled && kind != Comment::kMateIn) PostThinking(report);
+  if (search_settings.post_enabled && kind != Comment::kMateIn) PostThinking(report);
 }
 
-bool SearchOutputOn() { return std::int64_t(NodesSoFar()) > output_node_threshold; }
+bool SearchOutputOn() { return std::int64_t(NodesSoFar()) > search_settings.output_node_threshold; }
 
 void ShowVariation(const SmpBlock& block, Comment kind, int value, const Variation& line) {
   const std::lock_guard guard(print_lock);
@@ -200,12 +206,12 @@ void ShowFinalVariation(int value, const Variation& line) {
 }
 
 void ShowFailLow(int bound) {
-  if (SearchOutputOn()) ShowFailure(kShowVariation, own_side == kBlack, '?', bound);
+  if (SearchOutputOn()) ShowFailure(kShowVariation, game_state.own_side == kBlack, '?', bound);
 }
 
 void ShowFailHigh(int bound, int value) {
   if (!SearchOutputOn()) return;
-  ShowFailure(kShowChanges, own_side == kWhite, '!', bound);
+  ShowFailure(kShowChanges, game_state.own_side == kWhite, '!', bound);
   commentary_text = " " + MoveNumberText() + RootMoveText(root_block, root_entries[0].move) + "!";
   ServerCommentary(Comment::kNewBest, ReportOf(root_block, value));
 }
@@ -251,7 +257,8 @@ void ShowStatistics() {
               text(counters.reduction_count).c_str(), text(counters.pruned_move_count).c_str());
   EmitMessage(kShowExtendedStats,
               "              predicted=%d  evals=%s  50move=%d  EGTBprobes=%s  hits=%s\n",
-              predicted_count, text(std::max<std::uint64_t>(counters.evaluation_count, 1)).c_str(),
+              last_search.predicted_count,
+              text(std::max<std::uint64_t>(counters.evaluation_count, 1)).c_str(),
               root_block.ply_state[0].fifty_move_count,
               text(counters.tablebase_probe_count).c_str(),
               text(counters.tablebase_hit_count).c_str());

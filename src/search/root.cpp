@@ -1,9 +1,11 @@
 #include "search/root.h"
 
 #include "board/draw.h"
+#include "common/game_state.h"
 #include "search/lines.h"
 #include "search/report.h"
 #include "search/root_moves.h"
+#include "search/settings.h"
 #include "search/split.h"
 #include "search/time_control.h"
 
@@ -22,7 +24,7 @@ EntryIterator NextEntry() {
   const EntryIterator next = FirstUnsearched();
   const bool first_failed_low = std::ranges::count(root_entries, true, &RootEntry::searched) == 1 &&
                                 root_value == root_alpha && !root_entries[0].failed_high;
-  const bool rest_is_skipped = first_failed_low || search_only_move;
+  const bool rest_is_skipped = first_failed_low || search_settings.search_only_move;
   return next != root_entries.begin() && rest_is_skipped ? root_entries.end() : next;
 }
 
@@ -31,7 +33,7 @@ EntryIterator NextEntry() {
 Variation LineOfRootMove(SmpBlock& block) {
   if (block.ply_variation[1].moves[1] != block.current_move[1]) ReportLineEnd(block, 2);
   Variation line = block.ply_variation[1];
-  line.pathl = 1 + int(LegalPart(BoardAt(block, 1, own_side), line).size());
+  line.pathl = 1 + int(LegalPart(BoardAt(block, 1, game_state.own_side), line).size());
   return line;
 }
 
@@ -53,7 +55,8 @@ bool RootSplitAllowed() {
   constexpr int kHarmlessDrop = 33;
   const std::lock_guard guard(root_value_lock);
   const EntryIterator next = FirstUnsearched();
-  if (!root_split_enabled || next == root_entries.end() || next->no_root_split) return false;
+  if (!search_settings.root_split_enabled || next == root_entries.end() || next->no_root_split)
+    return false;
   return root_value >= last_iteration_value - kHarmlessDrop ||
          next - root_entries.begin() > std::ssize(root_entries) / 3;
 }
@@ -83,7 +86,8 @@ int SearchRoot(SmpBlock& block) {
 }  // namespace
 
 int SearchRootMoves() {
-  return own_side == kWhite ? SearchRoot<kWhite>(root_block) : SearchRoot<kBlack>(root_block);
+  return game_state.own_side == kWhite ? SearchRoot<kWhite>(root_block)
+                                       : SearchRoot<kBlack>(root_block);
 }
 
 SelectedMove SelectRootMove(const SmpBlock& block) {

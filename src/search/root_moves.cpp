@@ -2,10 +2,13 @@
 
 #include <cinttypes>
 
+#include "board/last_search.h"
 #include "board/legality.h"
 #include "board/move_text.h"
+#include "common/game_state.h"
 #include "common/threads.h"
 #include "search/quiescence.h"
+#include "search/settings.h"
 #include "search/state.h"
 #include "tablebase/probe.h"
 
@@ -24,15 +27,16 @@ constexpr int kPreviousBestBonus = 2'000'000;
 void DropMovesByTables(const Board& board, std::vector<MoveWord>& moves) {
   const std::optional<int> root = RootTablebaseValue(board);
   const bool won = root && *root > kMateBand;
-  swindle_active =
-      swindle_mode && root == draw_value[board.side] && MaterialFor(board.position, board.side) > 0;
+  swindle_active = search_settings.swindle_mode && root == last_search.draw_value[board.side] &&
+                   MaterialFor(board.position, board.side) > 0;
   deepen_tablebase_root = won;
   if (!won && !swindle_active) return;
 
   std::vector<MoveWord> kept;
   for (const MoveWord move : moves) {
     const std::optional<int> reply = RootTablebaseValue(AfterMove(board, move));
-    if (reply && (won ? *reply >= -*root : *reply != draw_value[Opponent(board.side)])) continue;
+    if (reply && (won ? *reply >= -*root : *reply != last_search.draw_value[Opponent(board.side)]))
+      continue;
     if (reply) deepen_tablebase_root = false;
     kept.push_back(move);
   }
@@ -48,7 +52,7 @@ int KeyOf(MoveWord move, Side side) {
   ApplyMove(root_block, 1, move, side);
   int key = -answer(root_block, -kMate, kMate, 2);
   RevertMove(root_block, 1);
-  if (move == FirstMove(previous_variation)) key += kPreviousBestBonus;
+  if (move == FirstMove(last_search.previous_variation)) key += kPreviousBestBonus;
   if (Promoted(move) && Promoted(move) != kQueen) key -= kUnderPromotionPenalty;
   return key;
 }
@@ -58,8 +62,9 @@ bool IsEasyMove(const Candidates& candidates) {
   constexpr int kClearLead = 200, kGain = 100;
   if (candidates.size() < 2 || candidates[0].key <= candidates[1].key + kClearLead) return false;
   const MoveWord move = candidates[0].move;
-  const bool recapture = last_opponent_move && To(move) == To(last_opponent_move) &&
-                         Captured(move) == Moved(last_opponent_move);
+  const bool recapture = game_state.last_opponent_move &&
+                         To(move) == To(game_state.last_opponent_move) &&
+                         Captured(move) == Moved(game_state.last_opponent_move);
   return recapture || candidates[0].key < kGain;
 }
 
@@ -85,7 +90,7 @@ void MarkContenders() {
 }
 
 void ShowNodeCounts() {
-  const Board board = BoardAt(root_block, 1, own_side);
+  const Board board = BoardAt(root_block, 1, game_state.own_side);
   std::uint64_t total = 0;
   EmitMessage(kShowGeneral, "       move       nodes     R/P\n");
   for (const RootEntry& entry : root_entries) {
@@ -100,7 +105,8 @@ void ShowNodeCounts() {
 }  // namespace
 
 std::optional<int> RootTablebaseValue(const Board& board) {
-  if (board.position.TotalAllPieces > tablebase_max_men || AnyCastleRight(board.state)) {
+  if (board.position.TotalAllPieces > search_settings.tablebase_max_men ||
+      AnyCastleRight(board.state)) {
     return std::nullopt;
   }
   return TablebaseLookup(board.position, board.state, board.side);

@@ -16,7 +16,7 @@ class SearchScope {
 
   ~SearchScope() {
     if (--search_nesting > 0) return;
-    if (quit_requested) StopThreadsAndExit(0);
+    if (activity.quit_requested) StopThreadsAndExit(0);
     ApplyPendingTerms();
   }
 

@@ -3,11 +3,13 @@
 #include <unistd.h>
 
 #include "board/draw.h"
+#include "common/limits.h"
 #include "common/memory.h"
 #include "common/output.h"
 #include "common/threads.h"
 #include "search/poll.h"
 #include "search/root.h"
+#include "search/settings.h"
 
 namespace {
 
@@ -112,7 +114,8 @@ bool Recruit(SmpBlock& parent, int thread) {
 
 // The owner and some idle threads; the root takes them all.
 bool FormGroup(SmpBlock& block) {
-  const int size = block.split.split_ply == 1 ? kMaxThreads : split_group_size.Load();
+  const int size =
+      block.split.split_ply == 1 ? kMaxThreads : search_settings.split_group_size.Load();
   if (size < 2 || helpers_idle == 0 || block.abandon) return false;
   block.split.all_moves_taken = false;
   if (!Recruit(block, block.owner_thread)) return false;
@@ -301,14 +304,14 @@ bool StartHelper(int thread) {
 }  // namespace
 
 void StartHelperThreads() {
-  StopHelperThreads(thread_limit);
-  if (helpers_alive + 1 >= thread_limit) return;
+  StopHelperThreads(search_settings.thread_limit);
+  if (helpers_alive + 1 >= search_settings.thread_limit) return;
   std::string started;
-  while (helpers_alive + 1 < thread_limit && StartHelper(helpers_alive + 1)) {
+  while (helpers_alive + 1 < search_settings.thread_limit && StartHelper(helpers_alive + 1)) {
     started += Format(" %d", helpers_alive);
   }
   EmitMessage(kShowGeneral, "starting thread%s <done>\n", started.c_str());
-  if (helpers_alive + 1 < thread_limit) {
+  if (helpers_alive + 1 < search_settings.thread_limit) {
     EmitMessage(kShowAlways, "ERROR.  thread %d cannot be started, searching without it.\n",
                 helpers_alive + 1);
   }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "search/move_step.h"
+#include "search/settings.h"
 
 constexpr int kBlocksPerThread = 64;
 
@@ -26,7 +27,8 @@ void StartHelperThreads();
 
 // `starting_count` is the block's node count when the node was entered.
 inline bool WorthSplitting(const SmpBlock& block, std::uint64_t starting_count) {
-  return helpers_idle > 0 && std::int64_t(block.node_count - starting_count) > split_min_nodes;
+  return helpers_idle > 0 &&
+         std::int64_t(block.node_count - starting_count) > search_settings.split_min_nodes;
 }
 
 // True if a group has searched all the remaining moves, and `node` holds the outcome.

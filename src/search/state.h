@@ -54,4 +54,6 @@ inline bool SolvesTest(MoveWord move) {
 }
 
 // The number of the move searched for: pondering on a move of Black's is one ahead of the game.
-inline int RootMoveNumber() { return full_move_number + (wtm == kBlack && own_side == kWhite); }
+inline int RootMoveNumber() {
+  return game_state.full_move_number + (game_state.wtm == kBlack && game_state.own_side == kWhite);
+}

@@ -3,10 +3,15 @@
 #include <climits>
 #include <utility>
 
+#include "board/last_search.h"
+#include "common/game_state.h"
 #include "common/output.h"
+#include "common/settings.h"
 #include "common/text.h"
+#include "search/clocks.h"
 #include "search/report.h"
 #include "search/root_moves.h"
+#include "search/settings.h"
 #include "search/state.h"
 
 namespace {
@@ -23,9 +28,9 @@ struct TimePlan {
   std::string warning = "";
 };
 
-Centiseconds OwnClock() { return clock_remaining[own_side]; }
-Centiseconds MovesToGo() { return std::max(moves_to_control[own_side], 1); }
-Centiseconds Reserve() { return Centiseconds{reserve_seconds} * MovesToGo(); }
+Centiseconds OwnClock() { return clocks.clock_remaining[game_state.own_side]; }
+Centiseconds MovesToGo() { return std::max(clocks.moves_to_control[game_state.own_side], 1); }
+Centiseconds Reserve() { return Centiseconds{time_control.reserve_seconds} * MovesToGo(); }
 Centiseconds UsableTime() { return OwnClock() - Reserve(); }
 
 // The more pieces are left, the longer the game will go on.
@@ -35,34 +40,40 @@ int ExpectedMovesLeft() {
 
 // Pondering gives some of the time back, so it can be spent faster.
 Centiseconds SuddenDeathTarget() {
-  const int moves = ExpectedMovesLeft() + (ponder_enabled ? 2 : 8);
-  if (!time_increment) return OwnClock() / moves;
+  const int moves = ExpectedMovesLeft() + (search_settings.ponder_enabled ? 2 : 8);
+  if (!time_control.time_increment) return OwnClock() / moves;
 
   constexpr int kMovesSavedByIncrement = 6;
   constexpr Centiseconds kShort = 5 * kSecond, kVeryShort = kShort / 2, kLastReserve = kSecond / 2;
-  const Centiseconds in_hand = OwnClock() - time_increment;
-  Centiseconds target = UsableTime() / (moves - kMovesSavedByIncrement) + time_increment;
-  if (in_hand < kShort) target = in_hand < kVeryShort ? time_increment / 2 : time_increment;
+  const Centiseconds in_hand = OwnClock() - time_control.time_increment;
+  Centiseconds target =
+      UsableTime() / (moves - kMovesSavedByIncrement) + time_control.time_increment;
+  if (in_hand < kShort)
+    target = in_hand < kVeryShort ? time_control.time_increment / 2 : time_control.time_increment;
   if (OwnClock() - target < kLastReserve)
     target = std::max(OwnClock() - kLastReserve, kLeastTarget);
   return target;
 }
 
 TimePlan MoveCountPlan() {
-  const bool later = RootMoveNumber() > control_moves;
-  const Centiseconds share = ((later ? later_control_time : control_time) - Reserve()) /
-                             std::max(later ? later_control_moves : control_moves, 1);
+  const bool later = RootMoveNumber() > time_control.control_moves;
+  const Centiseconds share =
+      ((later ? time_control.later_control_time : time_control.control_time) - Reserve()) /
+      std::max(later ? time_control.later_control_moves : time_control.control_moves, 1);
   // A share below nothing is a reserve beyond the control: there is no surplus then.
   const Centiseconds surplus =
       share < 0 ? 0 : std::max<Centiseconds>(UsableTime() - MovesToGo() * share, 0);
-  const Centiseconds fair = UsableTime() / MovesToGo() + time_increment;
-  return {.target = std::min(fair, surplus < surplus_time ? share : 2 * share), .surplus = surplus};
+  const Centiseconds fair = UsableTime() / MovesToGo() + time_control.time_increment;
+  return {.target = std::min(fair, surplus < time_control.surplus_time ? share : 2 * share),
+          .surplus = surplus};
 }
 
 TimePlan BasePlan() {
-  TimePlan plan = sudden_death_state == SuddenDeath::kNow ? TimePlan{.target = SuddenDeathTarget()}
-                                                          : MoveCountPlan();
-  if (time_increment > 2 * kSecond && moves_since_book <= 1) plan.target = plan.target * 6 / 5;
+  TimePlan plan = time_control.sudden_death_state == SuddenDeath::kNow
+                      ? TimePlan{.target = SuddenDeathTarget()}
+                      : MoveCountPlan();
+  if (time_control.time_increment > 2 * kSecond && last_search.moves_since_book <= 1)
+    plan.target = plan.target * 6 / 5;
   // The least target must leave a nearly empty clock enough for the moves still to come.
   if (plan.target <= 0) plan.target = std::min(kLeastTarget, OwnClock() / 100);
   plan.limit = std::min({plan.target + plan.surplus / 2 + UsableTime() / 4,
@@ -73,10 +84,11 @@ TimePlan BasePlan() {
 }
 
 void ApplyUserBias(TimePlan& plan) {
-  plan.target = plan.target * (100 + time_usage_percent) / 100;
-  if (moves_since_book < timebook_span) {
-    const int moves_left = timebook_span - moves_since_book + 1;
-    plan.book_extra = plan.target * timebook_factor * moves_left / timebook_span / 100;
+  plan.target = plan.target * (100 + time_control.time_usage_percent) / 100;
+  if (last_search.moves_since_book < time_control.timebook_span) {
+    const int moves_left = time_control.timebook_span - last_search.moves_since_book + 1;
+    plan.book_extra =
+        plan.target * time_control.timebook_factor * moves_left / time_control.timebook_span / 100;
     plan.target += plan.book_extra;
   }
 }
@@ -88,14 +100,15 @@ void KeepUpWithOpponent(TimePlan& plan) {
     int divisor;
   } behind_time_divisors[] = {{32, 96}, {16, 48}, {8, 24}, {4, 12}, {2, 6}, {1.5, 3}};
 
-  const Centiseconds own = OwnClock(), opponent = clock_remaining[Opponent(own_side)];
+  const Centiseconds own = OwnClock(),
+                     opponent = clocks.clock_remaining[Opponent(game_state.own_side)];
   for (const auto [ratio, divisor] : behind_time_divisors) {
     if (double(opponent) <= double(own) * ratio) continue;
     plan.target /= divisor;
     plan.warning = Format("Veskar is behind %4.1f on time, reducing by 1/%d.\n", ratio, divisor);
     break;
   }
-  if (time_increment || own >= opponent || own >= 30 * kSecond) return;
+  if (time_control.time_increment || own >= opponent || own >= 30 * kSecond) return;
   plan.target = own < 10 * kSecond ? 1 : plan.target / (own < 20 * kSecond ? 4 : 2);
 }
 
@@ -104,23 +117,23 @@ void KeepUpWithOpponent(TimePlan& plan) {
 // console the time is exact.
 Centiseconds FixedMoveTime() {
   constexpr Centiseconds kLeastRoom = 5, kMostRoom = kSecond / 2;
-  const Centiseconds fixed = fixed_search_time;
-  if (!xboard_mode) return fixed;
+  const Centiseconds fixed = search_limits.fixed_search_time;
+  if (!display_settings.xboard_mode) return fixed;
   return fixed - std::min(std::clamp(fixed / 10, kLeastRoom, kMostRoom), fixed / 2);
 }
 
 TimePlan MakePlan(SearchPurpose purpose) {
   TimePlan plan = BasePlan();
   ApplyUserBias(plan);
-  if (!tournament_mode && !computer_opponent) KeepUpWithOpponent(plan);
-  if (fixed_search_time) plan.target = plan.limit = FixedMoveTime();
-  if (purpose == SearchPurpose::kPonderMove || book_search_active) {
+  if (!time_control.tournament_mode && !time_control.computer_opponent) KeepUpWithOpponent(plan);
+  if (search_limits.fixed_search_time) plan.target = plan.limit = FixedMoveTime();
+  if (purpose == SearchPurpose::kPonderMove || activity.book_search_active) {
     plan.target /= 10;
     plan.limit = 3 * plan.target;
   }
-  if (sudden_death_state == SuddenDeath::kNever && !fixed_search_time) {
-    plan.target =
-        std::min(plan.target, Centiseconds{control_time} * 3 / std::max(control_moves, 1));
+  if (time_control.sudden_death_state == SuddenDeath::kNever && !search_limits.fixed_search_time) {
+    plan.target = std::min(plan.target, Centiseconds{time_control.control_time} * 3 /
+                                            std::max(time_control.control_moves, 1));
   }
   plan.target = std::min(plan.target, plan.limit);
   return plan;
@@ -128,13 +141,13 @@ TimePlan MakePlan(SearchPurpose purpose) {
 
 void ShowPlan(const TimePlan& plan) {
   std::string text =
-      sudden_death_state == SuddenDeath::kNever
+      time_control.sudden_death_state == SuddenDeath::kNever
           ? Format("              time surplus %s  ", FormatElapsed(plan.surplus).c_str())
           : "              ";
   text += Format("time limit %s (+%s) (%s)", FormatElapsedShort(plan.target).c_str(),
                  FormatElapsedShort(plan.book_extra).c_str(),
                  FormatElapsedShort(std::max<Centiseconds>(plan.limit, 0)).c_str());
-  if (time_usage_percent) text += Format("/(%d)", time_usage_percent);
+  if (time_control.time_usage_percent) text += Format("/(%d)", time_control.time_usage_percent);
   if (easy_move) text += " [easy move]";
   EmitMessage(kShowGeneral, "%s\n", text.c_str());
 }
@@ -177,34 +190,36 @@ void PlanMoveTime(SearchPurpose purpose) {
   if (purpose != SearchPurpose::kPonderMove) ShowPlan(plan);
   absolute_time_limit = plan.limit;
   target_time = std::max<Centiseconds>(plan.target, 1);
-  if (plan.target <= 1) time_usage_percent = 0;
+  if (plan.target <= 1) time_control.time_usage_percent = 0;
 }
 
 void LimitMoveTime(SearchPurpose purpose) { absolute_time_limit = MakePlan(purpose).limit; }
 
 void ChargeMoveTime(Centiseconds used, Side side) {
-  Centiseconds clock = std::max<Centiseconds>(clock_remaining[side] - used, 0);
-  if (--moves_to_control[side] <= 0) {
-    if (sudden_death_state == SuddenDeath::kAfterControl) sudden_death_state = SuddenDeath::kNow;
-    moves_to_control[side] = later_control_moves;
-    clock += later_control_time;
+  Centiseconds clock = std::max<Centiseconds>(clocks.clock_remaining[side] - used, 0);
+  if (--clocks.moves_to_control[side] <= 0) {
+    if (time_control.sudden_death_state == SuddenDeath::kAfterControl)
+      time_control.sudden_death_state = SuddenDeath::kNow;
+    clocks.moves_to_control[side] = time_control.later_control_moves;
+    clock += time_control.later_control_time;
     EmitMessage(kShowAlways, "time control reached (%s)\n", SideName(side));
   }
-  clock_remaining[side] = Saturated(clock + time_increment);
+  clocks.clock_remaining[side] = Saturated(clock + time_control.time_increment);
 }
 
 bool TimeCheckAndStatus(SearchMoment moment) {
   constexpr int kEasyMovePercent = 36;
   ShowStatusWhenDue();
-  if (ponder_search_active || analysis_active) return false;
-  if (deepening_depth > 1 && root_entries.size() == 1 && !book_search_active && !annotate_active) {
+  if (activity.ponder_search_active || activity.analysis_active) return false;
+  if (deepening_depth > 1 && root_entries.size() == 1 && !activity.book_search_active &&
+      !activity.annotate_active) {
     return true;
   }
   const Centiseconds elapsed = SearchElapsed();
   // The first iterations are over in no time, except where the captures explode.
   if (deepening_depth <= 2) return elapsed > std::max<Centiseconds>(absolute_time_limit, kSecond);
   if (elapsed > absolute_time_limit) return true;
-  if (fixed_search_time) return elapsed >= target_time;
+  if (search_limits.fixed_search_time) return elapsed >= target_time;
   if (easy_move && elapsed >= target_time * kEasyMovePercent / 100) return true;
   return elapsed >= target_time && MayStopAfterTarget(moment, elapsed);
 }

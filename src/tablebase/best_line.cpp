@@ -2,10 +2,12 @@
 
 #include <vector>
 
+#include "board/last_search.h"
 #include "board/legality.h"
 #include "board/move_text.h"
 #include "common/game_state.h"
 #include "common/output.h"
+#include "common/settings.h"
 #include "tablebase/probe.h"
 
 namespace {
@@ -21,7 +23,7 @@ struct BestMove {
 std::optional<int> ScoreOfMove(const Board& board, MoveWord move) {
   const Board after = AfterMove(board, move);
   const bool bare_kings = Occupied(after.position) == OfBothSides(after.position, kKing);
-  if (bare_kings) return draw_value[board.side];
+  if (bare_kings) return last_search.draw_value[board.side];
   const std::optional<int> score = TablebaseLookup(after.position, after.state, after.side);
   return score ? std::optional(-*score) : std::nullopt;
 }
@@ -45,7 +47,7 @@ BestMove FindBestMove(const Board& board) {
 // Empty if there is no first move.
 std::string LineText(Board board) {
   const bool numbered = IsShown(kShowMoveNumbers);
-  int move_number = full_move_number;
+  int move_number = game_state.full_move_number;
   BySide<std::vector<HashKey>> seen;
   std::string text;
   for (int ply = 0; ply < kMaxLinePlies; ++ply) {
@@ -81,7 +83,7 @@ std::size_t LineBreak(std::string_view text, std::size_t width) {
 }
 
 void PrintWrapped(std::string_view text) {
-  const std::size_t width = std::max(line_length.Load(), 1);
+  const std::size_t width = std::max(display_settings.line_length.Load(), 1);
   while (text.size() > width) {
     const std::size_t blank = LineBreak(text, width);
     if (blank == std::string_view::npos) break;

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "common/game_state.h"
+#include "board/last_search.h"
 #include "common/score.h"
 #include "tablebase/files.h"
 #include "tablebase/index/table_index.h"
@@ -14,7 +14,7 @@ namespace {
 // Tables count moves, and scores count plies.
 std::optional<int> ScoreOf(int value, Side side) {
   if (value == kNoResult) return std::nullopt;
-  if (value == kTableDraw) return draw_value[side];
+  if (value == kTableDraw) return last_search.draw_value[side];
   return value > 0 ? kMate - 2 * (kWinIn0 - value) : 2 * (value - kLossIn0) - kMate;
 }
 

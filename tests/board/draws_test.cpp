@@ -2,8 +2,10 @@
 
 #include "board/draw.h"
 #include "board/game.h"
+#include "board/last_search.h"
 #include "common/game_state.h"
 #include "common/history.h"
+#include "common/settings.h"
 #include "support/chess.h"
 #include "support/files.h"
 
@@ -54,8 +56,8 @@ TEST(Draws, ByLackOfMaterial) {
       {"4k3/8/8/8/8/8/8/R3K3 w - -", 0, MaterialDraw::kNo},
       {"4k3/8/8/8/8/8/P7/4K3 w - -", 0, MaterialDraw::kNo},
   };
-  wtm = kWhite;
-  draw_value = {0, 0};
+  game_state.wtm = kWhite;
+  last_search.draw_value = {0, 0};
   for (const auto& [fen, score, draw] : kCases) {
     EXPECT_EQ(MaterialDrawTest(BoardOf(fen).position, score), draw) << fen << " " << score;
   }
@@ -64,22 +66,22 @@ TEST(Draws, ByLackOfMaterial) {
 // One record of ten bytes a ply; a pass made twice in a row is taken back.
 TEST(GameHistory, HoldsMovesAndPassesAtTheirPlies) {
   const TempDir folder;
-  logpath = folder.Path();
+  file_paths.logpath = folder.Path();
   OpenGameFiles();
   SetGamePosition(StandardBoard());
-  full_move_number = 1;
+  game_state.full_move_number = 1;
   PlayGameMove(MoveOf(GameBoard(), "e4"));
   PlayGameMove(MoveOf(GameBoard(), "e5"));
   PlayGameMove(MoveOf(GameBoard(), "Nf3"));
   EXPECT_EQ(ReadFile(game_file_name), "       e4\n       e5\n      Nf3\n");
 
   RecordPassInHistory();
-  EXPECT_EQ(wtm, kWhite);
-  EXPECT_EQ(full_move_number, 3);
+  EXPECT_EQ(game_state.wtm, kWhite);
+  EXPECT_EQ(game_state.full_move_number, 3);
   EXPECT_EQ(ReadHistoryRecord(3), "pass");
   RecordPassInHistory();
-  EXPECT_EQ(wtm, kBlack);
-  EXPECT_EQ(full_move_number, 2);
+  EXPECT_EQ(game_state.wtm, kBlack);
+  EXPECT_EQ(game_state.full_move_number, 2);
   EXPECT_EQ(ReadFile(game_file_name).size(), 40u);
 }
 

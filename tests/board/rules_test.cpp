@@ -8,6 +8,7 @@
 #include "board/keys.h"
 #include "board/make_move.h"
 #include "board/verify.h"
+#include "common/settings.h"
 #include "common/text.h"
 #include "support/chess.h"
 
@@ -63,9 +64,9 @@ TEST(MoveText, EveryFormReadsBackAsTheMove) {
     for (const MoveWord move : LegalMoves(board)) {
       std::string coordinate = SquareText(From(move)) + SquareText(To(move));
       if (Promoted(move)) coordinate += "nbrq"[Promoted(move) - kKnight];
-      long_notation = true;
+      display_settings.long_notation = true;
       const std::string long_form = MoveToText(board, move);
-      long_notation = false;
+      display_settings.long_notation = false;
       for (const std::string& text : {SanText(board, move), long_form, coordinate}) {
         ASSERT_EQ(ParseMoveText(board, text, Report::kSilent), move)
             << text << " in " << FenText(board);
@@ -140,12 +141,12 @@ TEST(MoveText, ReadsTheWordsOfAGameRecord) {
 
 TEST(MoveText, LongNotationHasNoCheckMarks) {
   const Board board = BoardOf("5k2/8/8/8/8/8/4P3/4K2R w K -");
-  long_notation = true;
+  display_settings.long_notation = true;
   EXPECT_EQ(MoveToText(board, MoveOf(board, "O-O")), "O-O");
   EXPECT_EQ(MoveToText(board, MoveOf(board, "Rh8")), "Rh1h8");
   EXPECT_EQ(MoveToText(board, MoveOf(board, "e4")), "e2e4");
   EXPECT_EQ(MoveToText(board, kNoMove), "null");
-  long_notation = false;
+  display_settings.long_notation = false;
   EXPECT_EQ(MoveToText(board, MoveOf(board, "O-O")), "O-O+");
 }
 

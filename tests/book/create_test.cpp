@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "book/build.h"
+#include "book/settings.h"
 #include "support/books.h"
 
 namespace {
@@ -233,16 +234,16 @@ TEST(BookCommand, MarksSetTheMasks) {
                 {"!!!", 24}, {"e8=Q!", 12}, {"x", 0}};
   for (const auto& c : kCases) EXPECT_EQ(MoveSuffixFlags(c.text), c.flags) << c.text;
 
-  book_accept_mask = ~3u;
-  book_reject_mask = 3;
+  book_settings.book_accept_mask = ~3u;
+  book_settings.book_reject_mask = 3;
   RunBookLine("book mask accept !!=");
-  EXPECT_EQ(book_accept_mask, 20u);
+  EXPECT_EQ(book_settings.book_accept_mask, 20u);
   RunBookLine("book mask reject ??");
-  EXPECT_EQ(book_reject_mask, 1u);
-  EXPECT_EQ(book_accept_mask, 20u);
+  EXPECT_EQ(book_settings.book_reject_mask, 1u);
+  EXPECT_EQ(book_settings.book_accept_mask, 20u);
   EXPECT_THAT(RunBookLine("book mask accept"), HasSubstr("usage:  book mask accept|reject"));
   EXPECT_THAT(RunBookLine("book random 2"), HasSubstr("valid options are 0-1."));
-  EXPECT_EQ(book_random, 2);
+  EXPECT_EQ(book_settings.book_random, 2);
   EXPECT_THAT(RunBookLine("book width 3"), HasSubstr("choose from 3 best moves."));
   EXPECT_THAT(RunBookLine("book nonsense"), HasSubstr("usage:  book [option]"));
 }

@@ -2,8 +2,12 @@
 
 #include <iterator>
 
+#include "board/last_search.h"
 #include "book/learn.h"
 #include "book/probe.h"
+#include "book/settings.h"
+#include "common/settings.h"
+#include "search/settings.h"
 #include "support/books.h"
 #include "support/searching.h"
 
@@ -24,11 +28,11 @@ void OpenMadeBook(const TempDir& folder) {
   bool succeeded = false;
   RunBookLine(folder.Path("book.bin") + " create " + folder.Path("games.pgn") + " 20", &succeeded);
   if (!succeeded) throw std::runtime_error("no book made");
-  bookpath = folder.Path();
+  file_paths.bookpath = folder.Path();
   testing::internal::CaptureStdout();
   OpenBookFiles();
   testing::internal::GetCapturedStdout();
-  learn_enabled = true;
+  per_game.learn_enabled = true;
   ClearBookLine();
 }
 
@@ -53,7 +57,7 @@ TEST(Learning, TheLastChoiceGetsTheWholeValueAndEarlierOnesTheirShare) {
   const char* const kLine[] = {"e4", "e4 e5", "e4 e5 Nf3", "e4 e5 Nf3 Nc6"};
   const int kChoices[] = {1, 3, 1, 2};
   for (int i = 0; i < 4; ++i) book_line[book_line_length++] = EntryOf(kLine[i], kChoices[i]);
-  game_learn_value = 200;
+  last_search.game_learn_value = 200;
   testing::internal::CaptureStdout();
   StoreBookLearning();
   EXPECT_THAT(testing::internal::GetCapturedStdout(), testing::HasSubstr("Updating book database"));
@@ -61,18 +65,18 @@ TEST(Learning, TheLastChoiceGetsTheWholeValueAndEarlierOnesTheirShare) {
   for (int i = 0; i < 4; ++i)
     EXPECT_FLOAT_EQ(LearnedValue(folder, kLine[i]), kShares[i]) << kLine[i];
 
-  game_learn_value = -200;
+  last_search.game_learn_value = -200;
   StoreBookLearning();  // learning is off until the next game
   EXPECT_FLOAT_EQ(LearnedValue(folder, "e4 e5 Nf3 Nc6"), 2.0f);
 
-  learn_enabled = true;
+  per_game.learn_enabled = true;
   StoreBookLearning();  // the mean of the old value and the new share
   EXPECT_FLOAT_EQ(LearnedValue(folder, "e4 e5"), 0.0f);
   EXPECT_FLOAT_EQ(LearnedValue(folder, "e4 e5 Nf3 Nc6"), 0.0f);
   EXPECT_FLOAT_EQ(LearnedValue(folder, "e4 e5 Nf3"), 0.0f);
 
-  learn_enabled = true;
-  game_learn_value = 100;
+  per_game.learn_enabled = true;
+  last_search.game_learn_value = 100;
   StoreBookLearning();
   EXPECT_FLOAT_EQ(LearnedValue(folder, "e4 e5 Nf3 Nc6"), 1.0f);
   ClearBookLearning();
@@ -89,7 +93,7 @@ TEST(Learning, CreditsTheBookMoveReallyPlayed) {
   ASSERT_EQ(book_choice_count, 2);
   book_move_key = KeyOfLine("e4");
   NoteBookMove(start, MoveOf(start, "d4"));
-  game_learn_value = 300;
+  last_search.game_learn_value = 300;
   StoreBookLearning();
   EXPECT_FLOAT_EQ(LearnedValue(folder, "d4"), 3.0f);
   EXPECT_EQ(LearnedValue(folder, "e4"), 0.0f);
@@ -136,14 +140,14 @@ TEST(Learning, ValueOfTheFirstMovesOutOfBook) {
   for (const auto& c : kCases) {
     early_scores = c.scores;
     early_depths = c.depths;
-    own_rating = 2500 + c.rating_difference;
-    opponent_rating = 2500;
-    moves_since_book = 11;
-    game_learn_value = 0;
+    book_settings.own_rating = 2500 + c.rating_difference;
+    book_settings.opponent_rating = 2500;
+    last_search.moves_since_book = 11;
+    last_search.game_learn_value = 0;
     LearnBook(c.depth);
-    EXPECT_EQ(game_learn_value, c.value) << c.name;
+    EXPECT_EQ(last_search.game_learn_value, c.value) << c.name;
   }
-  own_rating = opponent_rating = 2500;
+  book_settings.own_rating = book_settings.opponent_rating = 2500;
 }
 
 TEST(Learning, RatingBucketsAtTheirEdges) {

@@ -9,6 +9,7 @@
 #include "board/legality.h"
 #include "book/learn.h"
 #include "book/probe.h"
+#include "common/settings.h"
 #include "search/host.h"
 #include "support/books.h"
 #include "support/searching.h"
@@ -65,16 +66,16 @@ void ForEachRecord(const std::string& bytes, const std::function<void(std::size_
 
 // Starts the engine's books from `folder` and asks for a move in `fen`, as at the first move.
 MoveWord BookSearch(const TempDir& folder, const std::string& fen, std::string* output = nullptr) {
-  bookpath = folder.Path();
+  file_paths.bookpath = folder.Path();
   testing::internal::CaptureStdout();
-  display_mask = kShowGeneral;
+  display_settings.display_mask = kShowGeneral;
   OpenBookFiles();
-  batch_mode = true;
-  fixed_search_depth = 2;
+  display_settings.batch_mode = true;
+  search_limits.fixed_search_depth = 2;
   StartGameFrom(BoardOf(fen));
   ClearHashTables();
   IterativeSearch(BoardOf(fen).side);
-  display_mask = 0;
+  display_settings.display_mask = 0;
   const std::string text = testing::internal::GetCapturedStdout();
   if (output) *output = text;
   return FirstMove(BestLine());

@@ -9,8 +9,8 @@
 #include "board/editor.h"
 #include "board/fen.h"
 #include "board/game.h"
-#include "common/game_state.h"
 #include "common/input.h"
+#include "common/settings.h"
 #include "support/chess.h"
 
 namespace {
@@ -81,12 +81,12 @@ TEST(InputLines, InterruptASearchOnlyWhenWholeAndAllowedTo) {
   std::string line;
   send("first part");
   EXPECT_EQ(TakeInputLine(line), InputResult::kNothingYet);
-  xboard_mode = true;
+  display_settings.xboard_mode = true;
   EXPECT_EQ(TakeInputLine(line), InputResult::kNothingYet);
   send(", second part\r\nnext\r\r\n");
-  batch_mode = true;
+  display_settings.batch_mode = true;
   EXPECT_FALSE(InputAvailable());
-  batch_mode = false;
+  display_settings.batch_mode = false;
   EXPECT_EQ(TakeInputLine(line), InputResult::kLine);
   EXPECT_EQ(line, "first part, second part ");
   EXPECT_EQ(TakeInputLine(line), InputResult::kLine);
@@ -94,7 +94,7 @@ TEST(InputLines, InterruptASearchOnlyWhenWholeAndAllowedTo) {
   EXPECT_EQ(TakeInputLine(line), InputResult::kNothingYet);
   close(ends[1]);
   EXPECT_EQ(WaitInputLine(line), InputResult::kEndOfInput);
-  xboard_mode = false;
+  display_settings.xboard_mode = false;
 }
 
 // The editor's letters give the kind; the colour is the one being edited.

@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "board/game.h"
-#include "common/game_state.h"
+#include "board/last_search.h"
 #include "common/override.h"
 #include "common/threads.h"
 #include "evaluate/breakdown.h"
 #include "evaluate/pawn_table.h"
 #include "evaluate/personality.h"
 #include "evaluate/scaling.h"
+#include "evaluate/search_terms.h"
 #include "support/chess.h"
 #include "support/files.h"
 
@@ -132,7 +133,7 @@ TEST(Evaluation, ScalesAScoreThatLeftOutThePieces) {
 TEST(Evaluation, HuntsTheKingWithoutPawnsOnlyAsFarAsTheMaterialCanWin) {
   const Board board = BoardOf("8/8/3b4/3k4/8/8/8/R3K3 w - -");
   EXPECT_EQ(Score(board), (175 + 8 + 42 + 90) / 4);
-  const Override draw(draw_value, BySide<int>{-100, 100});
+  const Override draw(last_search.draw_value, BySide<int>{-100, 100});
   EXPECT_EQ(Score(board), (175 + 8 + 42 + 90) / 4 / 4);
 }
 
@@ -198,7 +199,7 @@ TEST(Evaluation, FadesTowardsTheFiftyMoveRuleAndNeverTurnsRound) {
 TEST(Evaluation, LowSkillSeesAPartOfTheScoreThroughNoise) {
   const Board board = BoardOf("4k3/p7/8/8/8/8/P7/3QK3 w - -");
   const int part = Score(board) * 70 / 100;
-  skill_level = 70;
+  search_terms.skill_level = 70;
   std::set<int> noise;
   for (int i = 0; i < 500; ++i) noise.insert(Score(board) - part);
   EXPECT_EQ(*noise.begin(), 0);

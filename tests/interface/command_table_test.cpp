@@ -4,14 +4,19 @@
 
 #include "board/fen.h"
 #include "board/game.h"
+#include "board/last_search.h"
+#include "book/settings.h"
 #include "common/game_state.h"
 #include "common/override.h"
 #include "common/settings.h"
+#include "evaluate/search_terms.h"
 #include "interface/commands/table.h"
 #include "interface/game_flow.h"
 #include "interface/new_game.h"
+#include "records/tags.h"
 #include "search/hash_tables.h"
 #include "search/ponder.h"
+#include "search/settings.h"
 #include "search/state.h"
 
 namespace {
@@ -45,14 +50,14 @@ TEST(CommandTable, FindsTheCommandThatAWordMeans) {
       {"e4", kNotCommand},
       {"a", kDone},  // "accepted"
       {"go", kThink},
-      {"whi 5", kDone, [] { return commentary_level == 21; }},  // "whisper", not "white"
-      {"st 2.5", kDone, [] { return fixed_search_time == 250; }},
-      {"mn 25", kDone, [] { return full_move_number == 25; }},
-      {"mn 0", kDone, [] { return full_move_number == 25; }},
-      {"mn -3", kDone, [] { return full_move_number == 25; }},
-      {"rating 2500 2650", kDone, [] { return engine_draw_value == 60; }},
-      {"rating 0 0", kDone, [] { return engine_draw_value == -20; }},
-      {"rating 2500 1000", kDone, [] { return engine_draw_value == -180; }},
+      {"whi 5", kDone, [] { return per_game.commentary_level == 21; }},  // "whisper", not "white"
+      {"st 2.5", kDone, [] { return search_limits.fixed_search_time == 250; }},
+      {"mn 25", kDone, [] { return game_state.full_move_number == 25; }},
+      {"mn 0", kDone, [] { return game_state.full_move_number == 25; }},
+      {"mn -3", kDone, [] { return game_state.full_move_number == 25; }},
+      {"rating 2500 2650", kDone, [] { return search_terms.engine_draw_value == 60; }},
+      {"rating 0 0", kDone, [] { return search_terms.engine_draw_value == -20; }},
+      {"rating 2500 1000", kDone, [] { return search_terms.engine_draw_value == -180; }},
       {"memory 96", kDone, [] { return trans_ref_entries == (64 << 20) / kTransRefEntryBytes; }},
       {"4k3/8/8/8/8/8/8/4K2R b K - 0 1", kDone,
        [] { return GameBoard() == Fen("4k3/8/8/8/8/8/8/4K2R b K -"); }},
@@ -72,27 +77,27 @@ TEST(CommandTable, RefusesWhatWouldDisturbASearch) {
       {"setboard 4k3/8/8/8/8/8/8/4K3 w", kBusy, [] { return GameBoard() == StandardBoard(); }},
       {"bench", kBusy},
       {"hash 1M", kBusy},
-      {"force", kRestart, [] { return !force_flag; }},
+      {"force", kRestart, [] { return !game_state.force_flag; }},
       {"new", kRestart, [] { return turn.new_game_pending; }},
-      {"mn 7", kDone, [] { return full_move_number == 7; }},
-      {"post", kDone, [] { return post_enabled.Load(); }},
+      {"mn 7", kDone, [] { return game_state.full_move_number == 7; }},
+      {"post", kDone, [] { return search_settings.post_enabled.Load(); }},
       // The book and learning are not used by a search once it runs.
-      {"book random 0", kDone, [] { return book_random == 0; }},
-      {"book random 1", kDone, [] { return book_random == 1; }},
-      {"learn 0", kDone, [] { return !learn_enabled; }},
-      {"learn 1", kDone, [] { return learn_enabled; }},
+      {"book random 0", kDone, [] { return book_settings.book_random == 0; }},
+      {"book random 1", kDone, [] { return book_settings.book_random == 1; }},
+      {"learn 0", kDone, [] { return !per_game.learn_enabled; }},
+      {"learn 1", kDone, [] { return per_game.learn_enabled; }},
       {"mybook create no-such-file.pgn 10", kDone},
   };
   SetGamePosition(StandardBoard());
   for (const bool pondering : {false, true}) {
-    own_search_active = !pondering;
-    ponder_search_active = pondering;
+    activity.own_search_active = !pondering;
+    activity.ponder_search_active = pondering;
     for (const WordCase& test : cases) {
       EXPECT_EQ(RunLine(test.line), test.result) << test.line;
       EXPECT_TRUE(test.effect()) << test.line;
     }
   }
-  own_search_active = ponder_search_active = false;
+  activity.own_search_active = activity.ponder_search_active = false;
 }
 
 // The words that a running search gives a meaning of their own, as the table's column has them.
@@ -114,22 +119,22 @@ TEST(CommandTable, GivesTheWordsOfARunningSearchTheirMeaning) {
       {"mn 25 26", false, false, 3},  // only the whole form is taken
       {"mn 25", true, false, 25},
   };
-  const Override mask(display_mask, int(kShowGeneral));
+  const Override mask(display_settings.display_mask, int(kShowGeneral));
   for (const Case& test : cases) {
-    full_move_number = 3;
+    game_state.full_move_number = 3;
     search_abort = time_abort = false;
-    own_search_active = !test.pondering;
-    ponder_search_active = test.pondering;
+    activity.own_search_active = !test.pondering;
+    activity.ponder_search_active = test.pondering;
     testing::internal::CaptureStdout();
     EXPECT_EQ(RunCommandLine(root_block, test.line), CommandResult::kDone) << test.line;
     const std::string output = testing::internal::GetCapturedStdout();
     EXPECT_EQ(search_abort && time_abort, test.moves_now) << test.line;
-    EXPECT_EQ(full_move_number, test.move_number) << test.line;
+    EXPECT_EQ(game_state.full_move_number, test.move_number) << test.line;
     EXPECT_EQ(output, test.move_number == 3 ? "" : "move number set to 25\n") << test.line;
   }
-  own_search_active = ponder_search_active = false;
+  activity.own_search_active = activity.ponder_search_active = false;
   search_abort = time_abort = false;
-  full_move_number = 1;
+  game_state.full_move_number = 1;
   // Between searches there is nothing to hurry.
   EXPECT_EQ(RunLine("?"), CommandResult::kDone);
   EXPECT_FALSE(search_abort || time_abort);
@@ -233,21 +238,21 @@ TEST(CommandTable, MirrorsThePosition) {
 
 // What one game changed is forgotten by the next, but not the settings that start-up was given.
 TEST(NewGame, ForgetsTheGameThatEnded) {
-  skill_level = 70;  // from the command line
+  search_terms.skill_level = 70;  // from the command line
   SaveNewGameDefaults();
   RunLine("1k6/8/8/8/8/8/8/K7 b - - 0 1");
   RunLine("skill 40");
   RunLine("result 1-0");
   RunLine("draw");
   game_flow.draw_offered = true;
-  last_mate_score = 32000;
+  last_search.last_mate_score = 32000;
   BeginNewGame();
-  EXPECT_EQ(skill_level, 70);
-  EXPECT_EQ(result_text, "*");
+  EXPECT_EQ(search_terms.skill_level, 70);
+  EXPECT_EQ(pgn_tags.result_text, "*");
   EXPECT_FALSE(game_flow.draw_offered);
   EXPECT_FALSE(game_flow.draw_offer_received);
-  EXPECT_EQ(last_mate_score, 0);
-  EXPECT_FALSE(game_ended);
+  EXPECT_EQ(last_search.last_mate_score, 0);
+  EXPECT_FALSE(game_state.game_ended);
   EXPECT_EQ(GameBoard(), StandardBoard());
 }
 

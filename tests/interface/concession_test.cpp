@@ -7,6 +7,9 @@
 #include "common/game_state.h"
 #include "interface/game_flow.h"
 #include "interface/new_game.h"
+#include "records/tags.h"
+#include "search/clocks.h"
+#include "search/settings.h"
 
 namespace {
 
@@ -51,19 +54,19 @@ TEST(Concession, ResignsOrOffersADrawByItsRules) {
        false},
       {"bishop against knight", kMinorPieces, 60'000, {0}, "*", true},
   };
-  resign_threshold = 9;
-  resign_moves = 5;
+  per_game.resign_threshold = 9;
+  per_game.resign_moves = 5;
   for (const ConcessionCase& test : cases) {
     StartGameFrom(*ParseFen(test.position, Report::kErrors));
-    result_text = "*";
+    pgn_tags.result_text = "*";
     game_flow.resign_streak = game_flow.draw_streak = 0;
     game_flow.draw_offered = false;
-    own_side = kWhite;
-    clock_remaining[kBlack] = int(test.opponent_clock);
+    game_state.own_side = kWhite;
+    clocks.clock_remaining[kBlack] = int(test.opponent_clock);
     testing::internal::CaptureStdout();
     for (const int score : test.scores) ConsiderConcession(score);
     const std::string output = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(result_text, test.result) << test.name << output;
+    EXPECT_EQ(pgn_tags.result_text, test.result) << test.name << output;
     EXPECT_EQ(game_flow.draw_offered, test.offers_draw) << test.name << output;
   }
 }

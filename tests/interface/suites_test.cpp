@@ -15,7 +15,7 @@ constexpr const char* kMateInOne = "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - -";
 
 std::string SuiteOutput(const TempDir& folder, const std::string& content) {
   folder.Write("suite", content);
-  fixed_search_depth = 3;
+  search_limits.fixed_search_depth = 3;
   testing::internal::CaptureStdout();
   RunTestSuite(folder.Path("suite"));
   return testing::internal::GetCapturedStdout();

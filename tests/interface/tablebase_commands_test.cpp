@@ -6,9 +6,12 @@
 
 #include "board/game.h"
 #include "common/game_state.h"
+#include "common/settings.h"
 #include "common/text.h"
 #include "common/threads.h"
 #include "interface/commands/tablebase.h"
+#include "interface/settings.h"
+#include "search/settings.h"
 #include "support/commands.h"
 #include "support/files.h"
 #include "support/tables.h"
@@ -49,28 +52,28 @@ std::string LineFrom(const std::string& fen) {
 }
 
 void OpenTables(const std::string& directories) {
-  display_mask = kShowGeneral;
-  tbpath = directories;
+  display_settings.display_mask = kShowGeneral;
+  file_paths.tbpath = directories;
   Command(EgtbCommand, "egtb");
-  ASSERT_TRUE(tablebases_ready);
+  ASSERT_TRUE(interface_settings.tablebases_ready);
 }
 
 TEST(EgtbCommand, FindsTheTablesOnceAndSaysWhatTheyTake) {
-  display_mask = kShowGeneral;
-  tbpath = "/no/such/folder";
+  display_settings.display_mask = kShowGeneral;
+  file_paths.tbpath = "/no/such/folder";
   EXPECT_EQ(Command(EgtbCommand, "egtb"),
             "EGTB access enabled\nusing tbpath=/no/such/folder\n0 piece tablebase files found\n");
-  EXPECT_FALSE(tablebases_ready);
+  EXPECT_FALSE(interface_settings.tablebases_ready);
   EXPECT_FALSE(Lookup("7k/8/6K1/8/8/8/8/1Q6 w - -"));
 
-  tbpath = DataPath("tables/compressed");
+  file_paths.tbpath = DataPath("tables/compressed");
   EXPECT_EQ(Command(EgtbCommand, "egtb 6"),
-            "EGTB access enabled\nusing tbpath=" + tbpath +
+            "EGTB access enabled\nusing tbpath=" + file_paths.tbpath +
                 "\n3 piece tablebase files found\n"
                 "210kb of RAM used for TB indices and decompression "
                 "tables\n");
-  EXPECT_TRUE(tablebases_ready);
-  EXPECT_EQ(tablebase_max_men, 3);
+  EXPECT_TRUE(interface_settings.tablebases_ready);
+  EXPECT_EQ(search_settings.tablebase_max_men, 3);
   EXPECT_EQ(Lookup("7k/8/6K1/8/8/8/8/1Q6 w - -"), kMatesAtOnce);
 
   const struct {
@@ -79,16 +82,16 @@ TEST(EgtbCommand, FindsTheTablesOnceAndSaysWhatTheyTake) {
   } kLimits[] = {{"egtb 6", 5}, {"egtb 3", 3}, {"egtb 4 5", 3}, {"egtb 0", 0}};
   for (const auto& [line, men] : kLimits) {
     EXPECT_EQ(Command(EgtbCommand, line), "");
-    EXPECT_EQ(tablebase_max_men, men) << line;
+    EXPECT_EQ(search_settings.tablebase_max_men, men) << line;
   }
 }
 
 TEST(EgtbCommand, LeavesTheTablesAloneWhileASearchRuns) {
-  display_mask = kShowGeneral;
-  tbpath = DataPath("tables/plain");
+  display_settings.display_mask = kShowGeneral;
+  file_paths.tbpath = DataPath("tables/plain");
   search_nesting = 1;
   Command(EgtbCommand, "egtb", CommandResult::kBusy);
-  EXPECT_FALSE(tablebases_ready);
+  EXPECT_FALSE(interface_settings.tablebases_ready);
   search_nesting = 0;
   Command(EgtbCommand, "egtb");
 
@@ -97,7 +100,7 @@ TEST(EgtbCommand, LeavesTheTablesAloneWhileASearchRuns) {
   EXPECT_EQ(Command(EgtbCommand, "egtb", CommandResult::kBusy), "");
   EXPECT_EQ(Command(EgtbCommand, "egtb 3"), "");
   Command(CacheCommand, "cache 1M", CommandResult::kBusy);
-  EXPECT_EQ(tablebase_cache_bytes, kDefaultTablebaseCacheBytes);
+  EXPECT_EQ(interface_settings.tablebase_cache_bytes, kDefaultTablebaseCacheBytes);
   search_nesting = 0;
 }
 
@@ -109,8 +112,8 @@ TEST(EgtbCommand, ShowsAMateInTheNumberOfMovesThatTheTableHolds) {
   const int moves_to_mate = MovesToMate(Lookup(board).value());
   ASSERT_EQ(moves_to_mate, 27);
 
-  display_mask = kShowGeneral | kShowMoveNumbers;
-  full_move_number = 12;
+  display_settings.display_mask = kShowGeneral | kShowMoveNumbers;
+  game_state.full_move_number = 12;
   const std::string text = LineFrom(fen);
   EXPECT_EQ(GameBoard(), board);
   ASSERT_THAT(text, testing::StartsWith("12. "));
@@ -125,7 +128,7 @@ TEST(EgtbCommand, ShowsAMateInTheNumberOfMovesThatTheTableHolds) {
   EXPECT_THAT(mirrored, testing::StartsWith("12. ... "));
   EXPECT_THAT(mirrored, HasSubstr(" 13. "));
   EXPECT_EQ(MovesOf(mirrored).size(), moves.size());
-  full_move_number = 1;
+  game_state.full_move_number = 1;
 }
 
 TEST(EgtbCommand, ShowsNothingThatTheTablesDoNotHold) {
@@ -140,7 +143,7 @@ TEST(EgtbCommand, ShowsNothingThatTheTablesDoNotHold) {
 
   // A draw plays on until the move from the first position that has come back with the same side
   // to move: there every move is as good as any other, and none is marked.
-  display_mask = kShowGeneral;
+  display_settings.display_mask = kShowGeneral;
   const std::string fen = "8/8/8/8/8/3k4/8/3K1N2 w - -";
   const std::vector<std::string> moves = MovesOf(LineFrom(fen));
   Board board = BoardOf(fen);
@@ -156,7 +159,8 @@ TEST(EgtbCommand, ShowsNothingThatTheTablesDoNotHold) {
 
 TEST(EgtbCommand, MarksOnlyTheMoveThatNoOtherEquals) {
   OpenTables(DataPath("tables/plain"));
-  display_mask = kShowGeneral;  // without move numbers the line begins with a blank
+  display_settings.display_mask =
+      kShowGeneral;  // without move numbers the line begins with a blank
   EXPECT_THAT(LineFrom("1k6/8/8/8/8/8/6P1/K7 w - -"), testing::StartsWith(" Kb2! "));
   EXPECT_THAT(LineFrom("k7/8/1K6/8/8/8/8/7R b - -"), testing::StartsWith(" Kb8 "));
   EXPECT_EQ(LineFrom("7k/8/6K1/8/8/8/8/1Q6 w - -"), " Qb8#\n");
@@ -166,14 +170,14 @@ TEST(EgtbCommand, MarksOnlyTheMoveThatNoOtherEquals) {
 TEST(EgtbCommand, WrapsTheLineAtAnyWidth) {
   OpenTables(DataPath("tables/plain"));
   const std::string fen = "1k6/8/8/8/8/8/6P1/K7 w - -";
-  display_mask = kShowGeneral | kShowMoveNumbers;
-  line_length = 100'000;
+  display_settings.display_mask = kShowGeneral | kShowMoveNumbers;
+  display_settings.line_length = 100'000;
   const std::string whole = LineFrom(fen);
   ASSERT_EQ(LinesOf(whole).size(), 1);
   ASSERT_GT(whole.size(), 200);
 
   for (const int width : {1, 8, 20, 40, 63, 78, 79, 80, 100, 200}) {
-    line_length = width;
+    display_settings.line_length = width;
     const std::vector<std::string> lines = LinesOf(LineFrom(fen));
     std::string joined;
     for (const std::string& line : lines) joined += (joined.empty() ? "" : " ") + line;
@@ -193,7 +197,7 @@ TEST(EgtbCommand, WrapsTheLineAtAnyWidth) {
       EXPECT_LE(lines.back().size(), width);
     }
   }
-  line_length = 80;
+  display_settings.line_length = 80;
 }
 
 TEST(CacheCommand, ReplacesTheCacheByOneOfTheSizeAsked) {
@@ -214,16 +218,16 @@ TEST(CacheCommand, ReplacesTheCacheByOneOfTheSizeAsked) {
   for (const auto& [line, bytes, shown, has_slot] : kSizes) {
     EXPECT_EQ(Command(CacheCommand, line), Format("EGTB cache memory = %s bytes.\n", shown))
         << line;
-    EXPECT_EQ(tablebase_cache_bytes, bytes) << line;
+    EXPECT_EQ(interface_settings.tablebase_cache_bytes, bytes) << line;
     EXPECT_EQ(Lookup("7k/8/6K1/8/8/8/8/1Q6 w - -").has_value(), has_slot) << line;
   }
 }
 
 TEST(CacheCommand, RefusesANegativeSize) {
-  display_mask = kShowGeneral;
+  display_settings.display_mask = kShowGeneral;
   Command(CacheCommand, "cache 1M");
   EXPECT_EQ(Command(CacheCommand, "cache -5"), "ERROR.  -5 is no size that this engine can use.\n");
-  EXPECT_EQ(tablebase_cache_bytes, 1 << 20);
+  EXPECT_EQ(interface_settings.tablebase_cache_bytes, 1 << 20);
 
   // A cache set up before the tables serves them.
   OpenTables(DataPath("tables/plain"));
@@ -246,18 +250,18 @@ struct ScarceMemory {
 };
 
 TEST(CacheCommand, FallsBackOnTheUsualSize) {
-  display_mask = kShowGeneral | kShowChanges;
+  display_settings.display_mask = kShowGeneral | kShowChanges;
   const ScarceMemory scarce(24 << 20);
   EXPECT_EQ(Command(CacheCommand, "cache 64M"),
             "ERROR:  unable to malloc specified cache size, using default\n"
             "EGTB cache memory = 16M bytes.\n");
-  EXPECT_EQ(tablebase_cache_bytes, kDefaultTablebaseCacheBytes);
+  EXPECT_EQ(interface_settings.tablebase_cache_bytes, kDefaultTablebaseCacheBytes);
 }
 
 TEST(EgtbCommand, PlaysOnWithoutTablesWhenThereIsNoMemoryForTheCache) {
-  display_mask = kShowGeneral | kShowChanges;
-  tbpath = DataPath("tables/plain");
-  tablebase_cache_bytes = 64 << 20;
+  display_settings.display_mask = kShowGeneral | kShowChanges;
+  file_paths.tbpath = DataPath("tables/plain");
+  interface_settings.tablebase_cache_bytes = 64 << 20;
   std::string text;
   {
     const ScarceMemory scarce;
@@ -266,8 +270,8 @@ TEST(EgtbCommand, PlaysOnWithoutTablesWhenThereIsNoMemoryForTheCache) {
   EXPECT_THAT(text, HasSubstr("3 piece tablebase files found\nERROR  EGTB cache malloc failed\n"
                               "ERROR  no memory for the EGTB cache, playing without endgame "
                               "tables\n"));
-  EXPECT_FALSE(tablebases_ready);
-  EXPECT_EQ(tablebase_max_men, 0);
+  EXPECT_FALSE(interface_settings.tablebases_ready);
+  EXPECT_EQ(search_settings.tablebase_max_men, 0);
   EXPECT_FALSE(Lookup("7k/8/6K1/8/8/8/8/1Q6 w - -"));
 
   {
@@ -278,7 +282,7 @@ TEST(EgtbCommand, PlaysOnWithoutTablesWhenThereIsNoMemoryForTheCache) {
   }
   EXPECT_EQ(Command(CacheCommand, "cache 1M"), "EGTB cache memory = 1M bytes.\n");
   Command(EgtbCommand, "egtb");
-  EXPECT_TRUE(tablebases_ready);
+  EXPECT_TRUE(interface_settings.tablebases_ready);
   EXPECT_EQ(Lookup("7k/8/6K1/8/8/8/8/1Q6 w - -"), kMatesAtOnce);
 }
 #endif
@@ -300,28 +304,28 @@ TEST(PathCommand, SetsTheDirectoryThatItsWordNames) {
       {"logpath /var/log", "./TB", ".", "/var/log", ""},
       {"logp /var/log", "./TB", ".", ".", ""},
   };
-  display_mask = kShowAlways;
+  display_settings.display_mask = kShowAlways;
   log_stream.reset();  // as before start-up has opened the files
   for (const auto& [line, tb, book, log, printed] : kCases) {
-    tbpath = "./TB", bookpath = logpath = ".";
+    file_paths.tbpath = "./TB", file_paths.bookpath = file_paths.logpath = ".";
     EXPECT_EQ(Command(PathCommand, line), printed) << line;
-    EXPECT_EQ(tbpath, tb) << line;
-    EXPECT_EQ(bookpath, book) << line;
-    EXPECT_EQ(logpath, log) << line;
+    EXPECT_EQ(file_paths.tbpath, tb) << line;
+    EXPECT_EQ(file_paths.bookpath, book) << line;
+    EXPECT_EQ(file_paths.logpath, log) << line;
   }
 }
 
 TEST(PathCommand, RefusesTheLogAndBookDirectoriesOnceTheFilesAreOpen) {
   const TempDir folder;
   log_stream = OpenFile(folder.Path("log.001"), "w");
-  tbpath = "./TB", bookpath = logpath = ".";
+  file_paths.tbpath = "./TB", file_paths.bookpath = file_paths.logpath = ".";
   const std::string kTooLate = "ERROR -- this must be used on command line only\n";
   EXPECT_EQ(Command(PathCommand, "bookpath /b"), kTooLate);
   EXPECT_EQ(Command(PathCommand, "logpath /l"), kTooLate);
   EXPECT_EQ(Command(PathCommand, "tbpath /t"), "");
-  EXPECT_EQ(bookpath, ".");
-  EXPECT_EQ(logpath, ".");
-  EXPECT_EQ(tbpath, "/t");
+  EXPECT_EQ(file_paths.bookpath, ".");
+  EXPECT_EQ(file_paths.logpath, ".");
+  EXPECT_EQ(file_paths.tbpath, "/t");
   log_stream.reset();
 }
 

@@ -7,7 +7,7 @@
 
 #include "board/fen.h"
 #include "board/game.h"
-#include "common/game_state.h"
+#include "board/last_search.h"
 #include "common/settings.h"
 #include "support/books.h"
 #include "support/chess.h"
@@ -39,9 +39,9 @@ struct Annotation {
 
 Annotation Annotate(const TempDir& folder, const std::string& pgn, const std::string& arguments,
                     const std::string& command = "annotate", int depth = 3) {
-  display_mask = kShowMoveNumbers;  // and what must always be said
-  batch_mode = true;
-  fixed_search_depth = depth;
+  display_settings.display_mask = kShowMoveNumbers;  // and what must always be said
+  display_settings.batch_mode = true;
+  search_limits.fixed_search_depth = depth;
   folder.Write("games.pgn", pgn);
   const Words words =
       SplitArguments(command + " " + folder.Path("games.pgn") + " " + arguments, " ");
@@ -85,7 +85,7 @@ TEST(Annotate, SearchesTheMovesThatTheBookKnows) {
   RunBookLine(folder.Path("book.bin") + " create " + folder.Path("source.pgn") + " 20", &made);
   ASSERT_TRUE(made);
   ASSERT_TRUE(main_book_stream);
-  moves_since_book = 0;
+  last_search.moves_since_book = 0;
   const Annotation annotation = Annotate(folder, kBlunder, "b 1 0.5 100 2");
   main_book_stream.reset();
   EXPECT_THAT(

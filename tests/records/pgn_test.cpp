@@ -8,8 +8,8 @@
 
 #include "board/fen.h"
 #include "common/file.h"
-#include "common/game_state.h"
 #include "common/settings.h"
+#include "records/tags.h"
 #include "support/chess.h"
 
 namespace {
@@ -132,26 +132,27 @@ TEST(PgnReader, MatchesTagNamesWhole) {
   PgnReader reader(stream.get());
   while (ReadPgnItem(reader).kind == PgnItemKind::kTag) {
   }
-  EXPECT_EQ(pgn_event, "Open");
-  EXPECT_EQ(pgn_site, "Here");
-  EXPECT_EQ(pgn_date, "2020.02.02");
-  EXPECT_EQ(pgn_round, "Site");
-  EXPECT_EQ(pgn_white, "Anna");
-  EXPECT_EQ(pgn_white_elo, "2400");
-  EXPECT_EQ(pgn_black, "Ben");
-  EXPECT_EQ(pgn_black_elo, "2300");
-  EXPECT_EQ(result_text, "0-1");
+  EXPECT_EQ(pgn_tags.pgn_event, "Open");
+  EXPECT_EQ(pgn_tags.pgn_site, "Here");
+  EXPECT_EQ(pgn_tags.pgn_date, "2020.02.02");
+  EXPECT_EQ(pgn_tags.pgn_round, "Site");
+  EXPECT_EQ(pgn_tags.pgn_white, "Anna");
+  EXPECT_EQ(pgn_tags.pgn_white_elo, "2400");
+  EXPECT_EQ(pgn_tags.pgn_black, "Ben");
+  EXPECT_EQ(pgn_tags.pgn_black_elo, "2300");
+  EXPECT_EQ(pgn_tags.result_text, "0-1");
   EXPECT_EQ(FenText(*GameStartBoard(reader)), kStartFen);
 }
 
 // Each game's tags are its own: what one game names, the next does not inherit.
 TEST(PgnReader, KeepsEachGamesTagsToItself) {
   // As the commands of a game being played leave them.
-  pgn_event = "Club Open";
-  pgn_site = pgn_date = pgn_round = pgn_white_elo = pgn_black_elo = "-";
-  pgn_white = "Me";
-  pgn_black = "You";
-  result_text = "*";
+  pgn_tags.pgn_event = "Club Open";
+  pgn_tags.pgn_site = pgn_tags.pgn_date = pgn_tags.pgn_round = pgn_tags.pgn_white_elo =
+      pgn_tags.pgn_black_elo = "-";
+  pgn_tags.pgn_white = "Me";
+  pgn_tags.pgn_black = "You";
+  pgn_tags.result_text = "*";
   const auto stream = StreamOf(
       "1. e4 *\n"
       "[Event \"First\"]\n[Site \"Here\"]\n[White \"Anna\"]\n[WhiteElo \"2400\"]\n"
@@ -165,8 +166,9 @@ TEST(PgnReader, KeepsEachGamesTagsToItself) {
   for (PgnItem item = ReadPgnItem(reader); item.kind != PgnItemKind::kEnd;
        item = ReadPgnItem(reader)) {
     if (item.kind != PgnItemKind::kMove || IsResultToken(item.text)) continue;
-    seen.push_back({pgn_event, pgn_site, pgn_date, pgn_round, pgn_white, pgn_white_elo, pgn_black,
-                    pgn_black_elo, result_text});
+    seen.push_back({pgn_tags.pgn_event, pgn_tags.pgn_site, pgn_tags.pgn_date, pgn_tags.pgn_round,
+                    pgn_tags.pgn_white, pgn_tags.pgn_white_elo, pgn_tags.pgn_black,
+                    pgn_tags.pgn_black_elo, pgn_tags.result_text});
   }
   const std::string veskar = std::string("Veskar ") + version_text;
   EXPECT_EQ(seen, (std::vector<Tags>{
@@ -182,7 +184,7 @@ TEST(PgnReader, CutsAnOverlongValueAtACharacterBoundary) {
   const auto stream = StreamOf("[White \"" + name + "\"]\n");
   PgnReader reader(stream.get());
   ReadPgnItem(reader);
-  EXPECT_EQ(pgn_white, std::string(126, 'a'));
+  EXPECT_EQ(pgn_tags.pgn_white, std::string(126, 'a'));
 }
 
 // Lines far longer than any buffer: every move comes out once and whole.

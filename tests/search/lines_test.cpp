@@ -4,9 +4,13 @@
 #include <memory>
 #include <sstream>
 
+#include "board/last_search.h"
+#include "common/game_state.h"
 #include "common/output.h"
+#include "common/settings.h"
 #include "common/threads.h"
 #include "search/root.h"
+#include "search/settings.h"
 #include "search/split.h"
 #include "support/searching.h"
 
@@ -15,10 +19,10 @@ namespace {
 // What a search prints, with each variation's continuation lines joined to it.
 std::vector<std::string> PrintedLines(
     const Board& board, int depth, const std::function<void()>& before = [] {}) {
-  display_mask = kShowChanges | kShowVariation | kShowMoveNumbers;
-  output_node_threshold = 0;
-  batch_mode = true;
-  fixed_search_depth = depth;
+  display_settings.display_mask = kShowChanges | kShowVariation | kShowMoveNumbers;
+  search_settings.output_node_threshold = 0;
+  display_settings.batch_mode = true;
+  search_limits.fixed_search_depth = depth;
   StartGameFrom(board);
   ClearHashTables();
   before();
@@ -115,11 +119,11 @@ TEST(Lines, ManyThreadsPrintAndPlayOnlyLegalLines) {
     std::size_t table_entries;
   };
   const Setting kSettings[] = {{8, true, 16}, {4, false, 64}, {16, true, kDefaultTransRefEntries}};
-  split_min_nodes = 50;
-  stop_idle_helpers = false;
+  search_settings.split_min_nodes = 50;
+  search_settings.stop_idle_helpers = false;
   for (const auto [threads, root_split, table_entries] : kSettings) {
-    thread_limit = threads;
-    root_split_enabled = root_split;
+    search_settings.thread_limit = threads;
+    search_settings.root_split_enabled = root_split;
     ResizeTransRefTable(table_entries);
     int position = 0, splits = 0;
     ForRandomPositions(6, [&](const Board& board) {
@@ -137,17 +141,17 @@ TEST(Lines, ManyThreadsPrintAndPlayOnlyLegalLines) {
     EXPECT_GT(splits + split_statistics.split_count, 0) << threads << " threads";
   }
   ResizeTransRefTable(kDefaultTransRefEntries);
-  thread_limit = 0;
-  split_min_nodes = 2000;
-  root_split_enabled = true;
+  search_settings.thread_limit = 0;
+  search_settings.split_min_nodes = 2000;
+  search_settings.root_split_enabled = true;
   StopHelperThreads();
 }
 
 TEST(Lines, AFailHighShowsTheMoveThatFailedHigh) {
   const Board board = BoardOf("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq -");
   const auto expect_far_lower = [] {
-    previous_variation.found_depth = 3;
-    previous_score = -600;
+    last_search.previous_variation.found_depth = 3;
+    last_search.previous_score = -600;
   };
   const std::vector<std::string> lines = PrintedLines(board, 4, expect_far_lower);
   ExpectLegalLines(board, lines);
@@ -184,8 +188,8 @@ TEST(Lines, AFailingWindowWidensByGrowingSteps) {
   };
   for (const auto& [score, bounds] : kCases) {
     const auto expect = [&] {
-      previous_variation.found_depth = 3;
-      previous_score = score;
+      last_search.previous_variation.found_depth = 3;
+      last_search.previous_score = score;
     };
     EXPECT_EQ(FailedBounds(PrintedLines(board, 4, expect)), bounds) << score;
   }
@@ -194,7 +198,7 @@ TEST(Lines, AFailingWindowWidensByGrowingSteps) {
 // The keys of the root moves, as the list of them shows them.
 std::map<std::string, int> RootKeys(
     const Board& board, const std::function<void()>& before = [] {}) {
-  display_mask = kShowPlyOne;
+  display_settings.display_mask = kShowPlyOne;
   StartGameFrom(board);
   before();
   testing::internal::CaptureStdout();
@@ -233,10 +237,10 @@ TEST(RootMoves, CallARecaptureFarAheadOfTheRestEasy) {
   };
   for (const auto& test : kCases) {
     const std::map<std::string, int> keys = RootKeys(board, [&] {
-      last_opponent_move = *test.last_move ? EncodeMove(kD8, kD5, kQueen) : kNoMove;
+      game_state.last_opponent_move = *test.last_move ? EncodeMove(kD8, kD5, kQueen) : kNoMove;
       if (*test.last_best) {
-        previous_variation.moves[1] = MoveOf(board, test.last_best);
-        previous_variation.pathl = 2;
+        last_search.previous_variation.moves[1] = MoveOf(board, test.last_best);
+        last_search.previous_variation.pathl = 2;
       }
     });
     EXPECT_EQ(easy_move, test.easy) << test.name;

@@ -14,8 +14,11 @@
 
 #include "board/draw.h"
 #include "board/make_move.h"
+#include "common/limits.h"
+#include "common/settings.h"
 #include "common/threads.h"
 #include "interface/commands/settings.h"
+#include "search/settings.h"
 #include "search/split.h"
 #include "support/commands.h"
 #include "support/searching.h"
@@ -48,10 +51,10 @@ struct ThreadSetting {
 };
 
 void Configure(const ThreadSetting& setting) {
-  thread_limit = setting.threads;
-  root_split_enabled = setting.root_split;
-  split_min_nodes = setting.min_nodes;
-  stop_idle_helpers = false;
+  search_settings.thread_limit = setting.threads;
+  search_settings.root_split_enabled = setting.root_split;
+  search_settings.split_min_nodes = setting.min_nodes;
+  search_settings.stop_idle_helpers = false;
 }
 
 TEST(ParallelSearch, FindsWhatOneThreadFinds) {
@@ -150,9 +153,9 @@ TEST(ParallelSearch, TakesNewSettingsWhileItRuns) {
   std::atomic<bool> searching = true;
   std::thread user([&] {
     for (int turn = 0; searching; ++turn) {
-      split_group_size = 1 + turn % 8;
-      split_min_nodes = turn % 2 ? 50 : 2000;
-      root_split_enabled = turn % 3 != 0;
+      search_settings.split_group_size = 1 + turn % 8;
+      search_settings.split_min_nodes = turn % 2 ? 50 : 2000;
+      search_settings.root_split_enabled = turn % 3 != 0;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
   });
@@ -161,9 +164,9 @@ TEST(ParallelSearch, TakesNewSettingsWhileItRuns) {
   user.join();
   EXPECT_GT(split_statistics.split_count, 0);
   EXPECT_NE(FirstMove(BestLine()), kNoMove);
-  split_group_size = 4;
-  split_min_nodes = 2000;
-  root_split_enabled = true;
+  search_settings.split_group_size = 4;
+  search_settings.split_min_nodes = 2000;
+  search_settings.root_split_enabled = true;
   StopHelperThreads();
 }
 
@@ -188,13 +191,13 @@ TEST(HelperThreads, FollowTheSettingFromOneSearchToTheNext) {
       {"below nothing, refused", "mt -2", false, 5, 0, 4},
       {"none", "mt 0", false, 0, 0, 0},
   };
-  ponder_enabled = false;
+  search_settings.ponder_enabled = false;
   const Board board = BoardOf(kKiwipete);
   for (const auto& [change, command, end_helpers, setting, helpers_before, helpers_after] :
        kSteps) {
-    stop_idle_helpers = end_helpers;
+    search_settings.stop_idle_helpers = end_helpers;
     if (command) RunCommand(ThreadsCommand, command);
-    EXPECT_EQ(thread_limit, setting) << change;
+    EXPECT_EQ(search_settings.thread_limit, setting) << change;
     EXPECT_EQ(helpers_alive, helpers_before) << change;
     SearchAfresh(board, 6);
     EXPECT_EQ(helpers_alive, helpers_after) << change;
@@ -218,9 +221,9 @@ TEST(HelperThreads, ManyOnTwoProcessorsStillStopOnTime) {
   CPU_SET(0, &two);
   CPU_SET(1, &two);
   ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);  // the helpers inherit it
-  stop_idle_helpers = false;
+  search_settings.stop_idle_helpers = false;
   RunCommand(ThreadsCommand, "mt " + std::to_string(kMaxThreads));
-  fixed_search_time = kSecond;
+  search_limits.fixed_search_time = kSecond;
   std::vector<double> times;
   while (times.size() < 3 && (times.empty() || times.back() >= 1.5)) {
     const auto start = std::chrono::steady_clock::now();
@@ -228,7 +231,7 @@ TEST(HelperThreads, ManyOnTwoProcessorsStillStopOnTime) {
     times.push_back(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
-  fixed_search_time = 0;
+  search_limits.fixed_search_time = 0;
   EXPECT_LT(times.back(), 1.5) << "seconds of the three tries: " << testing::PrintToString(times);
   EXPECT_GT(split_statistics.split_count, 0);
   StopHelperThreads();
@@ -255,7 +258,7 @@ TEST(HelperThreads, ThoseThatCannotBeHadAreReportedAndTheSearchGoesOn) {
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "a sanitizer needs more address space than the test would leave";
 #endif
-  stop_idle_helpers = false;
+  search_settings.stop_idle_helpers = false;
   RunCommand(ThreadsCommand, "mt 3");
   const Board board = BoardOf(kKiwipete);
   SearchAfresh(board, 6);

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "common/game_state.h"
 #include "common/output.h"
 #include "common/override.h"
+#include "common/settings.h"
+#include "search/settings.h"
 #include "search/state.h"
 #include "support/searching.h"
 
@@ -16,8 +19,8 @@ class Display : public testing::Test {
   void SetUp() override {
     ClockCentiseconds = StoppedClock;
     search_clock_start = ClockCentiseconds();
-    display_mask = kShowVariation | kShowChanges | kShowMoveNumbers;
-    output_node_threshold = -1;
+    display_settings.display_mask = kShowVariation | kShowChanges | kShowMoveNumbers;
+    search_settings.output_node_threshold = -1;
     deepening_depth = 5;
   }
 
@@ -25,7 +28,7 @@ class Display : public testing::Test {
   static Variation LineOf(const Board& board, const std::vector<std::string>& moves) {
     StartGameFrom(board);
     root_block.ply_state[1] = root_block.ply_state[0];
-    own_side = wtm = board.side;
+    game_state.own_side = game_state.wtm = board.side;
     Variation line;
     Board position = board;
     for (const std::string& text : moves) {
@@ -46,18 +49,18 @@ class Display : public testing::Test {
 TEST_F(Display, NumbersTheMovesFromTheRoot) {
   const Board board = BoardOf("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -");
   const Variation line = LineOf(board, {"e5", "Nf3", "Nc6"});
-  full_move_number = 12;
+  game_state.full_move_number = 12;
   Shown(Comment::kIteration, 0, line);
   EXPECT_EQ(commentary_text, " 12. ... e5 13. Nf3 Nc6 tb=0          ");
 
-  display_mask = kShowVariation;
+  display_settings.display_mask = kShowVariation;
   Shown(Comment::kIteration, 0, line);
   EXPECT_EQ(commentary_text, " e5 Nf3 Nc6 tb=0          ");
 }
 
 TEST_F(Display, MarksWhereTheLineEnded) {
   Variation line = LineOf(BoardOf(kStartFen), {"e4"});
-  display_mask = kShowVariation;
+  display_settings.display_mask = kShowVariation;
   line.end_kind = LineEnd::kHashHit;
   Shown(Comment::kIteration, 0, line);
   EXPECT_EQ(commentary_text, " e4 tb=0           <HT>           ");
@@ -86,8 +89,8 @@ TEST_F(Display, WrapsALongLineUnderItself) {
 
 TEST_F(Display, ShowsNothingBeforeTheSearchHasGoneFarEnough) {
   const Variation line = LineOf(BoardOf(kStartFen), {"e4"});
-  output_node_threshold = 1000;
-  const Override level(commentary_level, 5);
+  search_settings.output_node_threshold = 1000;
+  const Override level(per_game.commentary_level, 5);
   EXPECT_EQ(Shown(Comment::kIteration, 0, line), "");
   EXPECT_EQ(commentary_text, " 1. e4 tb=0          ");  // kept for the commentary all the same
 }
@@ -119,7 +122,7 @@ TEST_F(Display, CommentsForTheServerAsMuchAsAsked) {
       {"a book move", Comment::kBookMove, 4, 0, kWhite, 0, "kibitz  1. e4\n"},
   };
   for (const auto& test : kCases) {
-    const Override level(commentary_level, test.level);
+    const Override level(per_game.commentary_level, test.level);
     testing::internal::CaptureStdout();
     ServerCommentary(test.kind, {test.side, 5, 100, test.value, test.nodes, 0, " 1. e4"});
     EXPECT_EQ(testing::internal::GetCapturedStdout(), test.text) << test.name;
@@ -138,9 +141,9 @@ TEST_F(Display, AddressesTheCommentWhereItIsWanted) {
       {5, 7, "fun", "tell 7 (fun)  d5"},
   };
   for (const auto& [level, channel, title, prefix] : kCases) {
-    const Override commentary(commentary_level, level);
-    const Override number(channel_number, channel);
-    const Override name(channel_title, std::string(title));
+    const Override commentary(per_game.commentary_level, level);
+    const Override number(per_game.channel_number, channel);
+    const Override name(search_settings.channel_title, std::string(title));
     testing::internal::CaptureStdout();
     ServerCommentary(Comment::kIteration, {kWhite, 5, 100, 0, 10000, 0, " 1. e4"});
     EXPECT_TRUE(testing::internal::GetCapturedStdout().starts_with(prefix)) << prefix;
@@ -148,8 +151,8 @@ TEST_F(Display, AddressesTheCommentWhereItIsWanted) {
 }
 
 TEST_F(Display, PostsTheThinkingLineForAnInterface) {
-  const Override post(post_enabled, true);
-  const Override quiet(commentary_level, 0);
+  const Override post(search_settings.post_enabled, true);
+  const Override quiet(per_game.commentary_level, 0);
   const struct {
     Comment kind;
     Side side;
@@ -166,7 +169,7 @@ TEST_F(Display, PostsTheThinkingLineForAnInterface) {
     ServerCommentary(kind, {side, 5, 100, 31, 4000, 0, text});
     EXPECT_EQ(testing::internal::GetCapturedStdout(), line) << text;
   }
-  const Override pondering(finding_ponder_move, true);
+  const Override pondering(activity.finding_ponder_move, true);
   testing::internal::CaptureStdout();
   ServerCommentary(Comment::kIteration, {kWhite, 5, 100, 31, 4000, 0, " 1. e4"});
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");

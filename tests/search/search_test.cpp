@@ -3,6 +3,7 @@
 #include <map>
 #include <regex>
 
+#include "board/last_search.h"
 #include "common/output.h"
 #include "common/override.h"
 #include "evaluate/evaluate.h"
@@ -86,7 +87,7 @@ SmpBlock& BlockAtRoot(const Board& board) {
   StartGameFrom(board);
   ClearHashTables();
   AgeHashTables();
-  draw_value = {0, 0};
+  last_search.draw_value = {0, 0};
   root_block.ply_state[1] = root_block.ply_state[0];
   root_block.king_in_check[1] = InCheck(board.position, board.side);
   return root_block;
@@ -131,7 +132,7 @@ TEST(Search, TheCaptureSearchDrawsByTheFiftyMoveRuleOnItsFirstPly) {
                           ? CaptureSearch<kWhite, Checks::kYes>(block, -kMate, kMate, 10)
                           : CaptureSearch<kWhite, Checks::kNo>(block, -kMate, kMate, 10);
     if (draw) {
-      EXPECT_EQ(score, draw_value[kWhite]) << count;
+      EXPECT_EQ(score, last_search.draw_value[kWhite]) << count;
     } else {
       EXPECT_GT(score, 150) << count;  // exd5, and a pawn against nothing
     }
@@ -178,7 +179,7 @@ TEST(Search, AFiftyMoveDrawInCheckHoldsAgainstEveryEscape) {
     deepening_depth = 3;
     const int score = SearchNode<kWhite>(block, -10, 10, 2, 2, NullMove::kAllowed);
     if (draw) {
-      EXPECT_EQ(score, draw_value[kWhite]) << count;
+      EXPECT_EQ(score, last_search.draw_value[kWhite]) << count;
     } else {
       EXPECT_GE(score, 10) << count;
     }

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "common/game_state.h"
 #include "common/score.h"
 #include "common/threads.h"
+#include "search/settings.h"
 #include "search/split.h"
 #include "support/searching.h"
 #include "support/tables.h"
@@ -16,7 +16,7 @@
 namespace {
 
 void OpenTables(const std::string& directories) {
-  tablebase_max_men = TablebaseOpenPaths(directories);
+  search_settings.tablebase_max_men = TablebaseOpenPaths(directories);
   ASSERT_TRUE(TablebaseSetCacheMemory(1 << 20));
 }
 
@@ -57,16 +57,16 @@ TEST(TablebaseSearch, TriesForASwindleOnlyWithMovesThatKeepTheDraw) {
   const TempDir folder;
   const std::vector<std::string> keepers = MakeSwindleTable(folder);
   OpenTables(folder.Path());
-  ASSERT_EQ(tablebase_max_men, 4);
+  ASSERT_EQ(search_settings.tablebase_max_men, 4);
   const Board board = BoardOf(kSwindleStart);
 
-  swindle_mode = true;
+  search_settings.swindle_mode = true;
   const std::string played = SanText(board, EngineMove(board));
   EXPECT_THAT(keepers, testing::Contains(played));
   EXPECT_EQ(search_tablebase_men, 0);
 
   // Without the swindle the probes in the tree see the losses as well.
-  swindle_mode = false;
+  search_settings.swindle_mode = false;
   EXPECT_THAT(keepers, testing::Contains(SanText(board, EngineMove(board))));
   EXPECT_EQ(search_tablebase_men, 4);
 }
@@ -77,11 +77,11 @@ namespace {
 
 // The threads of a split search probe the compressed files together, through a cache of one slot.
 TEST(TablebaseSearch, ProbesFromEveryThreadThroughOneSlot) {
-  tablebase_max_men = TablebaseOpenPaths(DataPath("tables/compressed"));
+  search_settings.tablebase_max_men = TablebaseOpenPaths(DataPath("tables/compressed"));
   ASSERT_TRUE(TablebaseSetCacheMemory(kCacheSlotBytes));
-  thread_limit = 8;
-  split_min_nodes = 50;
-  stop_idle_helpers = false;
+  search_settings.thread_limit = 8;
+  search_settings.split_min_nodes = 50;
+  search_settings.stop_idle_helpers = false;
   const Board board = BoardOf("8/8/8/4k3/4p3/8/1K6/7R w - -");
   const int score = SearchAfresh(board, 12);
   EXPECT_GT(root_block.counters.tablebase_hit_count, 0);

@@ -4,8 +4,13 @@
 
 #include <climits>
 
+#include "board/last_search.h"
+#include "common/game_state.h"
 #include "common/override.h"
+#include "common/settings.h"
+#include "search/clocks.h"
 #include "search/root_moves.h"
+#include "search/settings.h"
 #include "search/state.h"
 #include "support/chess.h"
 #include "support/searching.h"
@@ -21,10 +26,10 @@ class Time : public testing::Test {
   void SetUp() override {
     ClockCentiseconds = TestClock;
     now = 0;
-    display_mask = 0;
-    own_side = kWhite;
+    display_settings.display_mask = 0;
+    game_state.own_side = kWhite;
     StartGameFrom(BoardOf(kStartFen));
-    moves_since_book = 10;
+    last_search.moves_since_book = 10;
   }
 };
 
@@ -52,11 +57,11 @@ TEST_F(Time, PlansTheMoveFromTheClocks) {
       {"sudden death, three seconds left", SuddenDeath::kNow, 300, 300, 0, false, 7, 42},
   };
   for (const PlanCase& test : kCases) {
-    const Override mode(sudden_death_state, test.mode);
-    const Override increment(time_increment, test.increment);
-    const Override pondering(ponder_enabled, test.ponder);
-    const Override own(clock_remaining[kWhite], test.own_clock);
-    const Override other(clock_remaining[kBlack], test.other_clock);
+    const Override mode(time_control.sudden_death_state, test.mode);
+    const Override increment(time_control.time_increment, test.increment);
+    const Override pondering(search_settings.ponder_enabled, test.ponder);
+    const Override own(clocks.clock_remaining[kWhite], test.own_clock);
+    const Override other(clocks.clock_remaining[kBlack], test.other_clock);
     PlanMoveTime(SearchPurpose::kMove);
     EXPECT_EQ(target_time, test.target) << test.name;
     EXPECT_EQ(absolute_time_limit, test.limit) << test.name;
@@ -64,10 +69,10 @@ TEST_F(Time, PlansTheMoveFromTheClocks) {
 }
 
 TEST_F(Time, ShortensTheSearchForAPonderMove) {
-  const Override mode(sudden_death_state, SuddenDeath::kNow);
-  const Override pondering(ponder_enabled, false);
-  const Override own(clock_remaining[kWhite], 30000);
-  const Override other(clock_remaining[kBlack], 30000);
+  const Override mode(time_control.sudden_death_state, SuddenDeath::kNow);
+  const Override pondering(search_settings.ponder_enabled, false);
+  const Override own(clocks.clock_remaining[kWhite], 30000);
+  const Override other(clocks.clock_remaining[kBlack], 30000);
   PlanMoveTime(SearchPurpose::kPonderMove);
   EXPECT_EQ(target_time, 75);
   EXPECT_EQ(absolute_time_limit, 225);
@@ -86,12 +91,12 @@ TEST_F(Time, PlansSomethingForEveryClock) {
       {"the largest clock, moves to a control", SuddenDeath::kNever, INT_MAX, 1, 1, 0},
   };
   for (const auto& test : kCases) {
-    const Override mode(sudden_death_state, test.mode);
-    const Override own(clock_remaining[kWhite], test.clock);
-    const Override other(clock_remaining[kBlack], test.clock);
-    const Override moves(moves_to_control[kWhite], test.moves_to_go);
-    const Override control(control_moves, test.control);
-    const Override increment(time_increment, test.increment);
+    const Override mode(time_control.sudden_death_state, test.mode);
+    const Override own(clocks.clock_remaining[kWhite], test.clock);
+    const Override other(clocks.clock_remaining[kBlack], test.clock);
+    const Override moves(clocks.moves_to_control[kWhite], test.moves_to_go);
+    const Override control(time_control.control_moves, test.control);
+    const Override increment(time_control.time_increment, test.increment);
     PlanMoveTime(SearchPurpose::kMove);
     EXPECT_GE(target_time, 1) << test.name;
     EXPECT_GE(absolute_time_limit, -1) << test.name;  // -1: the first iterations only
@@ -105,21 +110,22 @@ TEST_F(Time, ReadsClockTexts) {
 }
 
 TEST_F(Time, ChargesAMoveAndStartsTheNextControl) {
-  const Override mode(sudden_death_state, SuddenDeath::kAfterControl);
-  const Override increment(time_increment, 200);
-  clock_remaining[kWhite] = 1000;
-  moves_to_control[kWhite] = 2;
+  const Override mode(time_control.sudden_death_state, SuddenDeath::kAfterControl);
+  const Override increment(time_control.time_increment, 200);
+  clocks.clock_remaining[kWhite] = 1000;
+  clocks.moves_to_control[kWhite] = 2;
   ChargeMoveTime(300, kWhite);
-  EXPECT_EQ(clock_remaining[kWhite], 900);
-  EXPECT_EQ(moves_to_control[kWhite], 1);
+  EXPECT_EQ(clocks.clock_remaining[kWhite], 900);
+  EXPECT_EQ(clocks.moves_to_control[kWhite], 1);
   ChargeMoveTime(5000, kWhite);  // more than was left: the clock stops at 0
-  EXPECT_EQ(clock_remaining[kWhite], later_control_time + 200);
-  EXPECT_EQ(moves_to_control[kWhite], later_control_moves);
-  EXPECT_EQ(sudden_death_state, SuddenDeath::kNow);
+  EXPECT_EQ(clocks.clock_remaining[kWhite], time_control.later_control_time + 200);
+  EXPECT_EQ(clocks.moves_to_control[kWhite], time_control.later_control_moves);
+  EXPECT_EQ(time_control.sudden_death_state, SuddenDeath::kNow);
 
-  clock_remaining[kWhite] = INT_MAX - 100;  // the increment cannot take the clock past the top
+  clocks.clock_remaining[kWhite] =
+      INT_MAX - 100;  // the increment cannot take the clock past the top
   ChargeMoveTime(0, kWhite);
-  EXPECT_EQ(clock_remaining[kWhite], INT_MAX);
+  EXPECT_EQ(clocks.clock_remaining[kWhite], INT_MAX);
 }
 
 // The search's state, as a time check sees it.
@@ -162,7 +168,7 @@ TEST_F(Time, StopsWhenTheTimeIsUsedWell) {
     now = test.elapsed;
     target_time = 1000;
     absolute_time_limit = 3000;
-    clock_remaining[kWhite] = 100000;
+    clocks.clock_remaining[kWhite] = 100000;
     deepening_depth = test.depth;
     root_alpha = kAlpha;
     root_value = test.value;
@@ -186,7 +192,7 @@ TEST_F(Time, AFailLowMayTakeMoreTimeButNotTheLastSeconds) {
       {5999, 100000, false}, {6001, 100000, true}, {2000, 2299, true}, {2000, 2300, false}};
   for (const auto& [elapsed, clock, stop] : kCases) {
     now = elapsed;
-    clock_remaining[kWhite] = clock;
+    clocks.clock_remaining[kWhite] = clock;
     EXPECT_EQ(TimeCheckAndStatus(SearchMoment::kBetweenRootMoves), stop) << elapsed << " " << clock;
   }
 }
@@ -198,7 +204,7 @@ TEST_F(Time, OneLegalMoveNeedsOneIteration) {
     bool pondering, stop;
   } kCases[] = {{1, false, false}, {2, false, true}, {2, true, false}};
   for (const auto& [depth, pondering, stop] : kCases) {
-    const Override ponder(ponder_search_active, pondering);
+    const Override ponder(activity.ponder_search_active, pondering);
     deepening_depth = depth;
     EXPECT_EQ(TimeCheckAndStatus(SearchMoment::kBetweenRootMoves), stop) << depth;
   }
@@ -207,14 +213,14 @@ TEST_F(Time, OneLegalMoveNeedsOneIteration) {
 TEST_F(Time, ASearchForItsOwnMoveEndsAtItsTarget) {
   // Each reading of the clock moves it on: the search knows only that time passes.
   ClockCentiseconds = [] { return now += 1; };
-  const Override own(own_search_active, true);
-  const Override mode(sudden_death_state, SuddenDeath::kNow);
-  const Override clock(clock_remaining[kWhite], 4000);
-  const Override other(clock_remaining[kBlack], 4000);
-  const Override pondering(ponder_enabled, false);
-  display_mask = 0;
-  batch_mode = true;
-  fixed_search_depth = 0;
+  const Override own(activity.own_search_active, true);
+  const Override mode(time_control.sudden_death_state, SuddenDeath::kNow);
+  const Override clock(clocks.clock_remaining[kWhite], 4000);
+  const Override other(clocks.clock_remaining[kBlack], 4000);
+  const Override pondering(search_settings.ponder_enabled, false);
+  display_settings.display_mask = 0;
+  display_settings.batch_mode = true;
+  search_limits.fixed_search_depth = 0;
   ClearHashTables();
   const int score = IterativeSearch(kWhite);
   EXPECT_GT(deepening_depth, 2);
@@ -226,12 +232,12 @@ TEST_F(Time, ASearchForItsOwnMoveEndsAtItsTarget) {
 TEST_F(Time, ASearchStoppedBeforeItsFirstScoreStillHasAMove) {
   // Every look at the clock finds a minute gone.
   ClockCentiseconds = [] { return now += kMinute; };
-  const Override mode(sudden_death_state, SuddenDeath::kNow);
-  const Override own(clock_remaining[kWhite], 500);
-  const Override other(clock_remaining[kBlack], 500);
-  display_mask = 0;
-  batch_mode = true;
-  fixed_search_depth = 0;
+  const Override mode(time_control.sudden_death_state, SuddenDeath::kNow);
+  const Override own(clocks.clock_remaining[kWhite], 500);
+  const Override other(clocks.clock_remaining[kBlack], 500);
+  display_settings.display_mask = 0;
+  display_settings.batch_mode = true;
+  search_limits.fixed_search_depth = 0;
   const Board board = BoardOf(kKiwipete);
   StartGameFrom(board);
   ClearHashTables();

@@ -7,7 +7,6 @@
 #include "book/create.h"
 #include "book/files.h"
 #include "common/output.h"
-#include "common/settings.h"
 #include "support/book_bytes.h"
 #include "support/chess.h"
 #include "support/files.h"

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "board/game.h"
+#include "common/settings.h"
 #include "search/hash_tables.h"
 #include "search/iteration.h"
 #include "search/state.h"
@@ -11,9 +12,9 @@
 // As a newly started engine would search, without a look at the input, and by default without a
 // word.
 inline int SearchAfresh(const Board& board, int depth, int shown = 0) {
-  display_mask = shown;
-  batch_mode = true;
-  fixed_search_depth = depth;
+  display_settings.display_mask = shown;
+  display_settings.batch_mode = true;
+  search_limits.fixed_search_depth = depth;
   StartGameFrom(board);
   ClearHashTables();
   return IterativeSearch(board.side);

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <thread>
 
-#include "common/game_state.h"
+#include "board/last_search.h"
 #include "common/score.h"
 #include "support/compressed.h"
 #include "support/files.h"
@@ -62,13 +62,14 @@ void ExpectKnownValues() {
   ASSERT_EQ(rows.size(), 200);
   for (const auto& row : rows) {
     const Board board = BoardOf(row[0]);
-    EXPECT_EQ(Lookup(board), row[1] == "draw" ? draw_value[board.side] : std::stoi(row[1]))
+    EXPECT_EQ(Lookup(board),
+              row[1] == "draw" ? last_search.draw_value[board.side] : std::stoi(row[1]))
         << row[0];
   }
 }
 
 TEST(Probe, GivesTheKnownValuesFromPlainAndCompressedFiles) {
-  draw_value = {-7, 7};
+  last_search.draw_value = {-7, 7};
   for (const char* folder : {"tables/plain", "tables/compressed"}) {
     for (const int slots : {3, 100}) {
       ASSERT_EQ(OpenTables(DataPath(folder), slots * kCacheSlotBytes), 3);

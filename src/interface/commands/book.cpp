@@ -5,17 +5,19 @@
 #include "book/create.h"
 #include "book/files.h"
 #include "book/learn.h"
+#include "book/settings.h"
 #include "common/output.h"
-#include "common/settings.h"
 #include "common/text.h"
 #include "interface/commands/arguments.h"
+#include "search/clocks.h"
+#include "search/settings.h"
 
 namespace {
 
 void SetWeights(float frequency, float evaluation, float learned) {
-  bookw_frequency = frequency;
-  bookw_evaluation = evaluation;
-  bookw_learned = learned;
+  book_settings.bookw_frequency = frequency;
+  book_settings.bookw_evaluation = evaluation;
+  book_settings.bookw_learned = learned;
 }
 
 bool IsLeadingPart(const std::string& word, std::string_view whole) {
@@ -36,16 +38,19 @@ CommandResult BookCreateCommand(const Words& words) {
 
 CommandResult BookWeightsCommand(const Words& words) {
   if (words.size() < 2) {
-    EmitMessage(kShowGeneral, "frequency (freq)..............%4.2f\n", double(bookw_frequency));
-    EmitMessage(kShowGeneral, "static evaluation (eval)......%4.2f\n", double(bookw_evaluation));
-    EmitMessage(kShowGeneral, "learning (learn)..............%4.2f\n", double(bookw_learned));
+    EmitMessage(kShowGeneral, "frequency (freq)..............%4.2f\n",
+                double(book_settings.bookw_frequency));
+    EmitMessage(kShowGeneral, "static evaluation (eval)......%4.2f\n",
+                double(book_settings.bookw_evaluation));
+    EmitMessage(kShowGeneral, "learning (learn)..............%4.2f\n",
+                double(book_settings.bookw_learned));
     return CommandResult::kDone;
   }
   const float value = float(std::strtod(words[2].c_str(), nullptr));
   const std::string& weight = words[1];
-  if (weight == "freq") bookw_frequency = value;
-  if (weight == "eval") bookw_evaluation = value;
-  if (weight == "learn") bookw_learned = value;
+  if (weight == "freq") book_settings.bookw_frequency = value;
+  if (weight == "eval") book_settings.bookw_evaluation = value;
+  if (weight == "learn") book_settings.bookw_learned = value;
   return CommandResult::kDone;
 }
 
@@ -53,19 +58,20 @@ CommandResult ModeCommand(const Words& words) {
   if (words.size() > 1) {
     const std::string& mode = words[1];
     if (mode == "tournament") {
-      tournament_mode = true;
+      time_control.tournament_mode = true;
       EmitMessage(kShowGeneral, "use 'settc' command if a game is restarted after Veskar\n");
       EmitMessage(kShowGeneral, "has been terminated for any reason.\n");
     } else if (mode == "match") {
-      tournament_mode = false;
+      time_control.tournament_mode = false;
       SetWeights(0.2f, 0.1f, 1.0f);
     } else {
       if (mode != "normal") PrintUsage("mode normal|tournament|match");
-      tournament_mode = false;
+      time_control.tournament_mode = false;
       SetWeights(1.0f, 0.5f, 1.0f);
     }
   }
-  EmitMessage(kShowGeneral, "%s\n", tournament_mode ? "tournament mode." : "normal mode.");
+  EmitMessage(kShowGeneral, "%s\n",
+              time_control.tournament_mode ? "tournament mode." : "normal mode.");
   return CommandResult::kDone;
 }
 
@@ -75,7 +81,8 @@ CommandResult LearnCommand(const Words& words) {
     ClearBookLearning();
     return CommandResult::kDone;
   }
-  learn_enabled = ParseInteger(words[1]) != 0;
-  EmitMessage(kShowGeneral, learn_enabled ? "book learning enabled\n" : "book learning disabled\n");
+  per_game.learn_enabled = ParseInteger(words[1]) != 0;
+  EmitMessage(kShowGeneral,
+              per_game.learn_enabled ? "book learning enabled\n" : "book learning disabled\n");
   return CommandResult::kDone;
 }

@@ -15,6 +15,8 @@
 #include "interface/commands/arguments.h"
 #include "interface/commands/game.h"
 #include "interface/commands/settings.h"
+#include "interface/settings.h"
+#include "search/clocks.h"
 #include "search/time_control.h"
 
 namespace {
@@ -61,8 +63,8 @@ std::optional<int> ParseMinutesAndSeconds(const std::string& text) {
 }
 
 void StartBothClocks() {
-  clock_remaining = {control_time, control_time};
-  moves_to_control = {control_moves, control_moves};
+  clocks.clock_remaining = {time_control.control_time, time_control.control_time};
+  clocks.moves_to_control = {time_control.control_moves, time_control.control_moves};
 }
 
 // The transposition table is given two bytes for every node that a move will search, one 16-byte
@@ -76,20 +78,22 @@ constexpr std::int64_t kBytesPerGroup = 32;
 void SizeTablesForControl() {
   PlanMoveTime(SearchPurpose::kMove);
   const std::int64_t seconds = target_time / kSecond;
-  std::int64_t hash = seconds * adaptive_nps / kNodesPerGroup * kBytesPerGroup;
+  std::int64_t hash = seconds * interface_settings.adaptive_nps / kNodesPerGroup * kBytesPerGroup;
   EmitMessage(kShowGeneral, "optimal=%lld\n", static_cast<long long>(hash));
-  hash = std::max<std::int64_t>(hash, adaptive_hash_min);
-  hash = std::min<std::int64_t>(hash, adaptive_hash_max);
+  hash = std::max<std::int64_t>(hash, interface_settings.adaptive_hash_min);
+  hash = std::min<std::int64_t>(hash, interface_settings.adaptive_hash_max);
   SetHashSize(hash);
 
-  const double least = double(adaptive_pawn_hash_min), most = double(adaptive_pawn_hash_max);
+  const double least = double(interface_settings.adaptive_pawn_hash_min),
+               most = double(interface_settings.adaptive_pawn_hash_max);
   double share = 0;
-  if (adaptive_hash_max > adaptive_hash_min) {
-    share = double(hash - std::int64_t(adaptive_hash_min)) /
-            double(adaptive_hash_max - adaptive_hash_min);
+  if (interface_settings.adaptive_hash_max > interface_settings.adaptive_hash_min) {
+    share = double(hash - std::int64_t(interface_settings.adaptive_hash_min)) /
+            double(interface_settings.adaptive_hash_max - interface_settings.adaptive_hash_min);
   }
-  const auto pawn_hash = std::max<std::int64_t>(std::int64_t(least + share * (most - least)),
-                                                std::int64_t(adaptive_pawn_hash_min));
+  const auto pawn_hash =
+      std::max<std::int64_t>(std::int64_t(least + share * (most - least)),
+                             std::int64_t(interface_settings.adaptive_pawn_hash_min));
   SetPawnHashSize(pawn_hash);
 }
 
@@ -108,7 +112,7 @@ std::optional<int> ReportedClock(const Words& words, const char* usage, std::opt
   const auto time = IntInRange(words[1], -kLongestCentiseconds, kLongestCentiseconds, "time");
   if (!time) return std::nullopt;
   ReportClock(report, *time);
-  if (target_time >= kShortestLoggedTarget) LogClock(owner, clock_remaining[side]);
+  if (target_time >= kShortestLoggedTarget) LogClock(owner, clocks.clock_remaining[side]);
   return time;
 }
 
@@ -184,23 +188,23 @@ CommandResult ConsoleTime(const Words& words) {
   if (SearchActive()) return CommandResult::kBusy;
   const std::optional<ConsoleControls> controls = ReadConsoleControls(words);
   if (!controls) return CommandResult::kDone;
-  control_moves = controls->primary.moves;
-  control_time = controls->primary.time;
-  later_control_moves = controls->secondary.moves;
-  later_control_time = controls->secondary.time;
-  time_increment = controls->increment;
-  sudden_death_state = controls->state;
+  time_control.control_moves = controls->primary.moves;
+  time_control.control_time = controls->primary.time;
+  time_control.later_control_moves = controls->secondary.moves;
+  time_control.later_control_time = controls->secondary.time;
+  time_control.time_increment = controls->increment;
+  time_control.sudden_death_state = controls->state;
   StartBothClocks();
-  surplus_time = control_time / 6;
+  time_control.surplus_time = time_control.control_time / 6;
   AnnounceTimeControl(ControlUnits::kMinutes);
   return CommandResult::kDone;
 }
 
 void ShowSideClock(Side side) {
   EmitMessage(kShowGeneral, "time remaining (%s): %s", side == kWhite ? "white" : "black",
-              ClockText(clock_remaining[side]).c_str());
-  if (sudden_death_state != SuddenDeath::kNow) {
-    EmitMessage(kShowGeneral, "  (%d more moves)", moves_to_control[side]);
+              ClockText(clocks.clock_remaining[side]).c_str());
+  if (time_control.sudden_death_state != SuddenDeath::kNow) {
+    EmitMessage(kShowGeneral, "  (%d more moves)", clocks.moves_to_control[side]);
   }
   Print("\n");
 }
@@ -212,32 +216,34 @@ void AnnounceTimeControl(ControlUnits units) {
   // shows in whole minutes.
   const ControlUnits whole =
       units == ControlUnits::kMinutesAndSeconds ? ControlUnits::kMinutes : units;
-  switch (sudden_death_state) {
+  switch (time_control.sudden_death_state) {
     case SuddenDeath::kNever:
-      EmitMessage(kShowGeneral, "%d moves/%s primary time control\n", control_moves,
-                  ControlTimeText(control_time, units).c_str());
-      EmitMessage(kShowGeneral, "%d moves/%s secondary time control\n", later_control_moves,
-                  ControlTimeText(later_control_time, units).c_str());
+      EmitMessage(kShowGeneral, "%d moves/%s primary time control\n", time_control.control_moves,
+                  ControlTimeText(time_control.control_time, units).c_str());
+      EmitMessage(kShowGeneral, "%d moves/%s secondary time control\n",
+                  time_control.later_control_moves,
+                  ControlTimeText(time_control.later_control_time, units).c_str());
       break;
     case SuddenDeath::kNow:
       EmitMessage(kShowGeneral, " game/%s primary time control\n",
-                  ControlTimeText(control_time, whole).c_str());
+                  ControlTimeText(time_control.control_time, whole).c_str());
       break;
     case SuddenDeath::kAfterControl:
-      EmitMessage(kShowGeneral, "%d moves/%s primary time control\n", control_moves,
-                  ControlTimeText(control_time, whole).c_str());
+      EmitMessage(kShowGeneral, "%d moves/%s primary time control\n", time_control.control_moves,
+                  ControlTimeText(time_control.control_time, whole).c_str());
       EmitMessage(kShowGeneral, "game/%s secondary time control\n",
-                  ControlTimeText(later_control_time, whole).c_str());
+                  ControlTimeText(time_control.later_control_time, whole).c_str());
       break;
   }
-  if (time_increment)
-    EmitMessage(kShowGeneral, "increment %d seconds.\n", time_increment / kSecond);
+  if (time_control.time_increment)
+    EmitMessage(kShowGeneral, "increment %d seconds.\n", time_control.time_increment / kSecond);
 }
 
 void PlaceReportedClocks() {
   if (reported_turn != HistoryIndex()) return;
-  if (reported_engine_clock) clock_remaining[own_side] = *reported_engine_clock;
-  if (reported_opponent_clock) clock_remaining[Opponent(own_side)] = *reported_opponent_clock;
+  if (reported_engine_clock) clocks.clock_remaining[game_state.own_side] = *reported_engine_clock;
+  if (reported_opponent_clock)
+    clocks.clock_remaining[Opponent(game_state.own_side)] = *reported_opponent_clock;
 }
 
 CommandResult LevelCommand(const Words& words) {
@@ -249,36 +255,37 @@ CommandResult LevelCommand(const Words& words) {
   const auto increment = IntInRange(words[3], 0, kLongestSeconds, "the increment");
   if (!increment) return CommandResult::kDone;
 
-  control_moves = *moves ? *moves : kSuddenDeathMoves;
-  control_time = *time;
-  time_increment = *increment * kSecond;
-  sudden_death_state = *moves ? SuddenDeath::kNever : SuddenDeath::kNow;
-  later_control_moves = control_moves;
-  later_control_time = control_time;
+  time_control.control_moves = *moves ? *moves : kSuddenDeathMoves;
+  time_control.control_time = *time;
+  time_control.time_increment = *increment * kSecond;
+  time_control.sudden_death_state = *moves ? SuddenDeath::kNever : SuddenDeath::kNow;
+  time_control.later_control_moves = time_control.control_moves;
+  time_control.later_control_time = time_control.control_time;
   StartBothClocks();
   // To an interface a level and a fixed time are two kinds of time control, each replacing the
   // other. At the console a fixed time stays until it is changed.
-  if (xboard_mode) fixed_search_time = 0;
+  if (display_settings.xboard_mode) search_limits.fixed_search_time = 0;
 
   AnnounceTimeControl(ControlUnits::kSeconds);
-  if (adaptive_nps) SizeTablesForControl();
+  if (interface_settings.adaptive_nps) SizeTablesForControl();
   return CommandResult::kDone;
 }
 
 CommandResult TimeCommand(const Words& words) {
-  if (!xboard_mode) return ConsoleTime(words);
-  ReportedClock(words, "time <time(unit=.01 secs))>", reported_engine_clock, "Veskar", own_side);
+  if (!display_settings.xboard_mode) return ConsoleTime(words);
+  ReportedClock(words, "time <time(unit=.01 secs))>", reported_engine_clock, "Veskar",
+                game_state.own_side);
   return CommandResult::kDone;
 }
 
 CommandResult OtimeCommand(const Words& words) {
   const auto time = ReportedClock(words, "otime <time(unit=.01 secs))>", reported_opponent_clock,
-                                  "opponent", Opponent(own_side));
+                                  "opponent", Opponent(game_state.own_side));
   if (!time) return CommandResult::kDone;
   // Shown whatever the display mask: the interface must see the claim.
-  if (flag_enabled && xboard_mode && *time <= 0) {
-    EmitMessage(kShowAlways, own_side == kWhite ? "1-0 {Black ran out of time}\n"
-                                                : "0-1 {White ran out of time}\n");
+  if (interface_settings.flag_enabled && display_settings.xboard_mode && *time <= 0) {
+    EmitMessage(kShowAlways, game_state.own_side == kWhite ? "1-0 {Black ran out of time}\n"
+                                                           : "0-1 {White ran out of time}\n");
   }
   return CommandResult::kDone;
 }
@@ -288,10 +295,10 @@ CommandResult TimeleftCommand(const Words& words) {
   const auto white = IntInRange(words[1], -kLongestSeconds, kLongestSeconds, "wtime");
   const auto black = IntInRange(words[2], -kLongestSeconds, kLongestSeconds, "btime");
   if (!white || !black) return CommandResult::kDone;
-  clock_remaining[kWhite] = *white * kSecond;
-  clock_remaining[kBlack] = *black * kSecond;
-  LogClock("Veskar", clock_remaining[own_side]);
-  LogClock("opponent", clock_remaining[Opponent(own_side)]);
+  clocks.clock_remaining[kWhite] = *white * kSecond;
+  clocks.clock_remaining[kBlack] = *black * kSecond;
+  LogClock("Veskar", clocks.clock_remaining[game_state.own_side]);
+  LogClock("opponent", clocks.clock_remaining[Opponent(game_state.own_side)]);
   return CommandResult::kDone;
 }
 
@@ -306,17 +313,19 @@ CommandResult SettcCommand(const Words& words) {
     EmitMessage(kShowAlways, "ERROR.  a clock may hold %d minutes at most.\n", kLongestMinutes);
     return CommandResult::kDone;
   }
-  moves_to_control = {*black_moves, *white_moves};
-  clock_remaining = {black_minutes * kMinute, white_minutes * kMinute};
+  clocks.moves_to_control = {*black_moves, *white_moves};
+  clocks.clock_remaining = {black_minutes * kMinute, white_minutes * kMinute};
   EmitMessage(kShowGeneral, "time remaining: %s (white).\n",
-              FormatElapsed(clock_remaining[kWhite]).c_str());
+              FormatElapsed(clocks.clock_remaining[kWhite]).c_str());
   EmitMessage(kShowGeneral, "time remaining: %s (black).\n",
-              FormatElapsed(clock_remaining[kBlack]).c_str());
-  if (sudden_death_state == SuddenDeath::kNow) {
+              FormatElapsed(clocks.clock_remaining[kBlack]).c_str());
+  if (time_control.sudden_death_state == SuddenDeath::kNow) {
     EmitMessage(kShowGeneral, "Sudden-death time control in effect\n");
   } else {
-    EmitMessage(kShowGeneral, "%d moves to next time control (white)\n", moves_to_control[kWhite]);
-    EmitMessage(kShowGeneral, "%d moves to next time control (black)\n", moves_to_control[kBlack]);
+    EmitMessage(kShowGeneral, "%d moves to next time control (white)\n",
+                clocks.moves_to_control[kWhite]);
+    EmitMessage(kShowGeneral, "%d moves to next time control (black)\n",
+                clocks.moves_to_control[kBlack]);
   }
   return CommandResult::kDone;
 }
@@ -330,17 +339,17 @@ void ShowClocks() {
   ShowSideClock(kWhite);
   ShowSideClock(kBlack);
   Print("\n");
-  if (sudden_death_state == SuddenDeath::kNow) {
+  if (time_control.sudden_death_state == SuddenDeath::kNow) {
     EmitMessage(kShowGeneral, "Sudden-death time control in effect\n");
   }
 }
 
 CommandResult FlagCommand(const Words& words) {
   if (words.size() < 2) return PrintUsage("flag on|off");
-  if (words[1] == "on") flag_enabled = true;
-  if (words[1] == "off") flag_enabled = false;
-  EmitMessage(kShowGeneral,
-              flag_enabled ? "end game on time forfeits\n" : "ignore time forfeits\n");
+  if (words[1] == "on") interface_settings.flag_enabled = true;
+  if (words[1] == "off") interface_settings.flag_enabled = false;
+  EmitMessage(kShowGeneral, interface_settings.flag_enabled ? "end game on time forfeits\n"
+                                                            : "ignore time forfeits\n");
   return CommandResult::kDone;
 }
 
@@ -351,7 +360,7 @@ CommandResult OperatorCommand(const Words& words) {
     EmitMessage(kShowAlways, "ERROR.  at most %d seconds may be reserved.\n", kLongestSeconds);
     return CommandResult::kDone;
   }
-  reserve_seconds = seconds * kSecond;
+  time_control.reserve_seconds = seconds * kSecond;
   EmitMessage(kShowGeneral, "reserving %d seconds per move for operator overhead.\n", seconds);
   return CommandResult::kDone;
 }
@@ -360,9 +369,10 @@ CommandResult SurplusCommand(const Words& words) {
   if (words.size() == 2) {
     const auto minutes = IntInRange(words[1], 0, kLongestMinutes, "the surplus");
     if (!minutes) return CommandResult::kDone;
-    surplus_time = *minutes * kMinute;
+    time_control.surplus_time = *minutes * kMinute;
   }
-  EmitMessage(kShowGeneral, "time surplus set to %s.\n", FormatElapsed(surplus_time).c_str());
+  EmitMessage(kShowGeneral, "time surplus set to %s.\n",
+              FormatElapsed(time_control.surplus_time).c_str());
   return CommandResult::kDone;
 }
 
@@ -371,15 +381,15 @@ CommandResult TimebookCommand(const Words& words) {
   if (words.size() < 3) return PrintUsage("timebook <percentage> <move span>");
   const std::int64_t factor = ParseInteger(words[1]);
   const std::int64_t span = ParseInteger(words[2]);
-  timebook_factor = int(factor);
-  timebook_span = int(span);
+  time_control.timebook_factor = int(factor);
+  time_control.timebook_span = int(span);
   if (factor < 0 || factor > kMostFactor) {
     EmitMessage(kShowAlways, "ERROR, factor must be >= 0 and <= %d\n", kMostFactor);
-    timebook_factor = 0;
+    time_control.timebook_factor = 0;
   }
   if (span < 0 || span > kMostSpan) {
     EmitMessage(kShowAlways, "ERROR, span must be >= 0 and <= %d\n", kMostSpan);
-    timebook_span = 0;
+    time_control.timebook_span = 0;
   }
   return CommandResult::kDone;
 }
@@ -387,10 +397,10 @@ CommandResult TimebookCommand(const Words& words) {
 CommandResult UsageCommand(const Words& words) {
   constexpr int kMostChange = 50;
   if (words.size() < 2) return PrintUsage("usage <percentage>");
-  time_usage_percent =
+  time_control.time_usage_percent =
       int(std::clamp<std::int64_t>(ParseInteger(words[1]), -kMostChange, kMostChange));
   EmitMessage(kShowGeneral, "time usage up front set to %d percent increase/(-)decrease.\n",
-              time_usage_percent);
+              time_control.time_usage_percent);
   return CommandResult::kDone;
 }
 
@@ -418,7 +428,7 @@ CommandResult TimeTestCommand() {
     ChargeMoveTime(used, kBlack);
     ChargeMoveTime(used, kWhite);
     ShowClocks();
-    ++full_move_number;
+    ++game_state.full_move_number;
     if (used < 0) return CommandResult::kDone;
   }
 }

@@ -7,17 +7,22 @@
 #include <vector>
 
 #include "board/game.h"
+#include "book/settings.h"
 #include "common/file.h"
 #include "common/history.h"
 #include "common/input.h"
 #include "common/output.h"
+#include "common/settings.h"
 #include "common/text.h"
 #include "common/threads.h"
 #include "evaluate/breakdown.h"
 #include "evaluate/pawn_table.h"
 #include "interface/commands/arguments.h"
 #include "interface/commands/clock.h"
+#include "interface/settings.h"
+#include "records/tags.h"
 #include "search/hash_tables.h"
+#include "search/settings.h"
 
 namespace {
 
@@ -62,8 +67,9 @@ bool ChangeDisplayClass(const std::string& typed) {
     const std::string word = display_class.word;
     for (const bool set : {true, false}) {
       if (!MatchesWord(set ? word : "no" + word, typed)) continue;
-      const int mask = set ? display_mask | display_class.bit : display_mask & ~display_class.bit;
-      display_mask = mask & kDisplayBits;
+      const int mask = set ? display_settings.display_mask | display_class.bit
+                           : display_settings.display_mask & ~display_class.bit;
+      display_settings.display_mask = mask & kDisplayBits;
       EmitMessage(kShowGeneral, "%s%s", set ? "" : "don't ", display_class.set_message);
       return true;
     }
@@ -73,7 +79,7 @@ bool ChangeDisplayClass(const std::string& typed) {
 
 void ListDisplayClasses() {
   for (int bit = kShowTime; bit <= kShowPlyOne; bit <<= 1) {
-    if (!(display_mask & bit)) continue;
+    if (!(display_settings.display_mask & bit)) continue;
     for (const DisplayClass& display_class : kDisplayClasses) {
       if (display_class.bit == bit) Print("%s\n", display_class.listing);
     }
@@ -153,10 +159,10 @@ CommandResult DisplayCommand(const Words& words) {
     Print("%s", DrawBoard(GameBoard().position).c_str());
   } else if (ChangeDisplayClass(option)) {
   } else if (MatchesWord("everything", option)) {
-    display_mask = kShowAlways;
+    display_settings.display_mask = kShowAlways;
     EmitMessage(kShowGeneral, "display everything (lots of output).\n");
   } else if (MatchesWord("nothing", option)) {
-    display_mask = kShowNothing;
+    display_settings.display_mask = kShowNothing;
     EmitMessage(kShowGeneral, "display nothing.\n");
   } else if (option == "*") {
     ListDisplayClasses();
@@ -166,17 +172,21 @@ CommandResult DisplayCommand(const Words& words) {
 
 CommandResult InfoCommand() {
   EmitMessage(kShowGeneral, "Veskar version %s\n", version_text);
-  EmitMessage(kShowGeneral, "number of threads =         %2d\n", thread_limit.Load());
+  EmitMessage(kShowGeneral, "number of threads =         %2d\n",
+              search_settings.thread_limit.Load());
   EmitMessage(kShowGeneral, "hash table memory =      %5s\n",
               SizeText(std::int64_t(trans_ref_entries * kTransRefEntryBytes)).c_str());
   EmitMessage(kShowGeneral, "pawn hash table memory = %5s\n",
               SizeText(std::int64_t(pawn_table_entries * kPawnEntryBytes)).c_str());
   EmitMessage(kShowGeneral, "EGTB cache memory =      %5s\n",
-              SizeText(tablebase_cache_bytes).c_str());
+              SizeText(interface_settings.tablebase_cache_bytes).c_str());
   AnnounceTimeControl(ControlUnits::kMinutesAndSeconds);
-  EmitMessage(kShowGeneral, "book frequency (freq)..............%4.2f\n", bookw_frequency);
-  EmitMessage(kShowGeneral, "book static evaluation (eval)......%4.2f\n", bookw_evaluation);
-  EmitMessage(kShowGeneral, "book learning (learn)..............%4.2f\n", bookw_learned);
+  EmitMessage(kShowGeneral, "book frequency (freq)..............%4.2f\n",
+              book_settings.bookw_frequency);
+  EmitMessage(kShowGeneral, "book static evaluation (eval)......%4.2f\n",
+              book_settings.bookw_evaluation);
+  EmitMessage(kShowGeneral, "book learning (learn)..............%4.2f\n",
+              book_settings.bookw_learned);
   return CommandResult::kDone;
 }
 
@@ -232,13 +242,14 @@ CommandResult ScoreCommand() {
 CommandResult OutputCommand(const Words& words) {
   const std::string& word = words[1];
   if (word == "long" || word == "short") {
-    long_notation = word == "long";
+    display_settings.long_notation = word == "long";
   } else {
     PrintUsage("output long|short");
     if (word.empty()) return CommandResult::kDone;
   }
-  EmitMessage(kShowGeneral, long_notation ? "output moves in long algebraic format\n"
-                                          : "output moves in short algebraic format\n");
+  EmitMessage(kShowGeneral, display_settings.long_notation
+                                ? "output moves in long algebraic format\n"
+                                : "output moves in short algebraic format\n");
   return CommandResult::kDone;
 }
 
@@ -248,35 +259,36 @@ CommandResult LineLengthCommand(const Words& words) {
   if (words.size() == 2) {
     const auto length = IntInRange(words[1], kShortest, kLongest, "the line length");
     if (!length) return CommandResult::kDone;
-    line_length = *length;
+    display_settings.line_length = *length;
   }
-  Print("line length set to %d.\n", line_length.Load());
+  Print("line length set to %d.\n", display_settings.line_length.Load());
   return CommandResult::kDone;
 }
 
 CommandResult ShowCommand(const Words& words) {
   if (words.size() < 2) return PrintUsage("show book");
   if (MatchesWord("book", words[1])) {
-    show_book_stats = !show_book_stats;
-    EmitMessage(kShowGeneral,
-                show_book_stats ? "show book statistics\n" : "don't show book statistics\n");
+    book_settings.show_book_stats = !book_settings.show_book_stats;
+    EmitMessage(kShowGeneral, book_settings.show_book_stats ? "show book statistics\n"
+                                                            : "don't show book statistics\n");
   }
   return CommandResult::kDone;
 }
 
 CommandResult SpeechCommand(const Words& words) {
   if (words.size() < 2) return PrintUsage("speech on|off");
-  if (words[1] == "on") speech_enabled = true;
-  if (words[1] == "off") speech_enabled = false;
-  EmitMessage(kShowAlways, speech_enabled ? "Audio output enabled\n" : "Audio output disabled\n");
+  if (words[1] == "on") interface_settings.speech_enabled = true;
+  if (words[1] == "off") interface_settings.speech_enabled = false;
+  EmitMessage(kShowAlways, interface_settings.speech_enabled ? "Audio output enabled\n"
+                                                             : "Audio output disabled\n");
   return CommandResult::kDone;
 }
 
 CommandResult AlarmCommand(const Words& words) {
   if (words[1] == "on") {
-    alarm_char = '\a';
+    interface_settings.alarm_char = '\a';
   } else if (words[1] == "off") {
-    alarm_char = '\0';
+    interface_settings.alarm_char = '\0';
   } else {
     PrintUsage("alarm on|off");
   }
@@ -284,12 +296,7 @@ CommandResult AlarmCommand(const Words& words) {
 }
 
 CommandResult TagsCommand() {
-  Print("%s",
-        (TagLine("Event", pgn_event) + TagLine("Site", pgn_site) + TagLine("Date", TodayText()) +
-         TagLine("Round", pgn_round) + TagLine("White", pgn_white) +
-         TagLine("WhiteElo", pgn_white_elo) + TagLine("Black", pgn_black) +
-         TagLine("BlackElo", pgn_black_elo) + TagLine("Result", result_text))
-            .c_str());
+  Print("%s", TagLines(TodayText()).c_str());
   return CommandResult::kDone;
 }
 

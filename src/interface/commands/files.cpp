@@ -13,6 +13,7 @@
 #include "common/text.h"
 #include "interface/commands/arguments.h"
 #include "interface/commands/execute.h"
+#include "records/tags.h"
 
 namespace {
 
@@ -33,14 +34,10 @@ std::string FenTagValue(const std::string& position) {
 }
 
 std::string GameRecord() {
-  std::string text = TagLine("Event", pgn_event) + TagLine("Site", pgn_site) +
-                     TagLine("Date", TodayText()) + TagLine("Round", pgn_round) +
-                     TagLine("White", pgn_white) + TagLine("WhiteElo", pgn_white_elo) +
-                     TagLine("Black", pgn_black) + TagLine("BlackElo", pgn_black_elo) +
-                     TagLine("Result", result_text);
+  std::string text = TagLines(TodayText());
   const int records = HistoryIndex();
   int first = 0;
-  std::string start = start_position_text;
+  std::string start = game_state.start_position_text;
   if (records > 0 && ReadHistoryRecord(0) == kPassRecord) {
     first = 1;
     if (start.empty()) start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq -";
@@ -61,7 +58,7 @@ std::string GameRecord() {
     if (record == 1 && first) add("1... ");
     add((move == kPassRecord ? "--" : move) + " ");  // a side that passed makes a null move
   }
-  return text + line + result_text + "\n";
+  return text + line + pgn_tags.result_text + "\n";
 }
 
 // To standard output without a name. Says whether every byte arrived.
@@ -124,12 +121,12 @@ CommandResult SavePositionCommand(const Words& words) {
     // The moves recorded so far lead to this position, not from it: a game that starts here is a
     // game of its own, as after a set-up.
     if (HistoryIndex() == 0) {
-      start_position_text = position;
+      game_state.start_position_text = position;
     } else if (SearchActive()) {
       return CommandResult::kBusy;
     } else {
       StartGameFrom(GameBoard());
-      result_text = "*";
+      pgn_tags.result_text = "*";
     }
     return CommandResult::kDone;
   }
@@ -145,7 +142,7 @@ CommandResult InputCommand(const Words& words) {
 }
 
 CommandResult ExitCommand() {
-  if (analysis_active) return CommandResult::kNotCommand;
+  if (activity.analysis_active) return CommandResult::kNotCommand;
   if (!running_files.empty()) {
     exit_requested = true;
   } else {
@@ -183,12 +180,12 @@ CommandResult PgnCommand(const Words& words) {
   for (const std::string& word : words.From(2).list) text += word + " ";
   text.resize(std::min(text.size(), kMaxTagLength));
   const std::string single = words[2];
-  if (tag == "Event") pgn_event = text;
-  if (tag == "Site") pgn_site = text;
-  if (tag == "White") pgn_white = text;
-  if (tag == "Black") pgn_black = text;
-  if (tag == "Round") pgn_round = single;
-  if (tag == "WhiteElo") pgn_white_elo = single;
-  if (tag == "BlackElo") pgn_black_elo = single;
+  if (tag == "Event") pgn_tags.pgn_event = text;
+  if (tag == "Site") pgn_tags.pgn_site = text;
+  if (tag == "White") pgn_tags.pgn_white = text;
+  if (tag == "Black") pgn_tags.pgn_black = text;
+  if (tag == "Round") pgn_tags.pgn_round = single;
+  if (tag == "WhiteElo") pgn_tags.pgn_white_elo = single;
+  if (tag == "BlackElo") pgn_tags.pgn_black_elo = single;
   return CommandResult::kDone;
 }

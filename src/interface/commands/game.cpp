@@ -6,6 +6,7 @@
 #include "board/editor.h"
 #include "board/fen.h"
 #include "board/game.h"
+#include "board/last_search.h"
 #include "board/make_move.h"
 #include "board/move_text.h"
 #include "book/learn.h"
@@ -13,6 +14,7 @@
 #include "common/history.h"
 #include "common/input.h"
 #include "common/output.h"
+#include "common/settings.h"
 #include "common/text.h"
 #include "common/threads.h"
 #include "interface/analysis.h"
@@ -21,7 +23,11 @@
 #include "interface/commands/execute.h"
 #include "interface/game_flow.h"
 #include "interface/new_game.h"
+#include "interface/settings.h"
+#include "records/tags.h"
+#include "search/clocks.h"
 #include "search/ponder.h"
+#include "search/settings.h"
 #include "search/state.h"
 #include "search/time_control.h"
 
@@ -46,27 +52,27 @@ std::optional<int> MoveNumberArgument(const std::string& word, int least) {
 
 // The side to move passes, unless that would leave its king to be taken.
 CommandResult GiveMoveTo(Side side) {
-  ponder_move = kNoMove;
-  EmptyVariation(previous_variation);
-  if (wtm != side) {
-    if (InCheck(GameBoard().position, wtm)) {
-      Print("ERROR.  %s is in check and cannot pass.\n", SideName(wtm));
+  last_search.ponder_move = kNoMove;
+  EmptyVariation(last_search.previous_variation);
+  if (game_state.wtm != side) {
+    if (InCheck(GameBoard().position, game_state.wtm)) {
+      Print("ERROR.  %s is in check and cannot pass.\n", SideName(game_state.wtm));
       return CommandResult::kDone;
     }
     RecordPassInHistory();
   }
-  force_flag = false;
+  game_state.force_flag = false;
   EngineTakesSide(Opponent(side));
   return CommandResult::kDone;
 }
 
 // A game that goes on without its last moves has no result yet, whatever ended it before.
-void ReopenGame() { result_text = "*"; }
+void ReopenGame() { pgn_tags.result_text = "*"; }
 
 // What every set-up leaves behind: a game of its own, begun at move 1.
 void AfterSetUp() {
   ForgetPreviousSearch();
-  game_ended = false;
+  game_state.game_ended = false;
   ReopenGame();
 }
 
@@ -97,36 +103,36 @@ void Transform(Mirror mirror, bool colours_change) {
 }
 
 void StoreLearningWith(int value) {
-  game_learn_value = value;
+  last_search.game_learn_value = value;
   StoreBookLearning();
 }
 
 // Gives the present move another number; the moves before it are numbered to match.
 void RenumberMoves(int number) {
-  first_move_number += number - full_move_number;
-  full_move_number = number;
+  first_move_number += number - game_state.full_move_number;
+  game_state.full_move_number = number;
 }
 
 // The number of plies from the game's start to move n with the same side to move.
-int PliesTo(int number) { return 2 * (number - first_move_number) + 1 - wtm; }
+int PliesTo(int number) { return 2 * (number - first_move_number) + 1 - game_state.wtm; }
 
 // "reset" with the move number: the game is replayed from its start to the same side at move n.
 void ReplayGameTo(int number) {
   ForgetPreviousSearch();
-  game_ended = false;
+  game_state.game_ended = false;
   if (number == 0) return RenumberMoves(1);
   // Past the last move of this game the file holds nothing of it.
   const int plies = std::min(PliesTo(number), RecordedPlies());
-  own_side = Opponent(wtm);
+  game_state.own_side = Opponent(game_state.wtm);
   ResetToStartPosition();
-  moves_to_control = {control_moves, control_moves};
+  clocks.moves_to_control = {time_control.control_moves, time_control.control_moves};
   for (int index = HistoryIndex(); index < plies; ++index) {
     const std::string record = ReadHistoryRecord(index);
     if (record == kPassRecord) {
       ReplayPass();
       continue;
     }
-    const Side mover = wtm;
+    const Side mover = game_state.wtm;
     const MoveWord move = ParseMoveText(GameBoard(), record, Report::kErrors);
     if (!move) {
       EmitMessage(kShowAlways, "ERROR!  move %s is illegal\n", record.c_str());
@@ -136,32 +142,32 @@ void ReplayGameTo(int number) {
     ChargeMoveTime(0, mover);
   }
   ForgetBookMovesFrom(HistoryIndex());
-  moves_since_book = 0;
-  Print("NOTICE: %d moves to next time control\n", moves_to_control[own_side]);
+  last_search.moves_since_book = 0;
+  Print("NOTICE: %d moves to next time control\n", clocks.moves_to_control[game_state.own_side]);
 }
 
 }  // namespace
 
 void EngineTakesSide(Side side) {
-  if (side == own_side) return;
-  own_side = side;
-  if (xboard_mode) PlaceReportedClocks();
+  if (side == game_state.own_side) return;
+  game_state.own_side = side;
+  if (display_settings.xboard_mode) PlaceReportedClocks();
 }
 
 CommandResult WhiteCommand() { return GiveMoveTo(kWhite); }
 CommandResult BlackCommand() { return GiveMoveTo(kBlack); }
 
 CommandResult GoCommand() {
-  const std::string& name = wtm == kWhite ? pgn_white : pgn_black;
-  if (!name.starts_with(kEngineName)) std::swap(pgn_white, pgn_black);
-  force_flag = false;
-  EngineTakesSide(wtm);
+  const std::string& name = game_state.wtm == kWhite ? pgn_tags.pgn_white : pgn_tags.pgn_black;
+  if (!name.starts_with(kEngineName)) std::swap(pgn_tags.pgn_white, pgn_tags.pgn_black);
+  game_state.force_flag = false;
+  EngineTakesSide(game_state.wtm);
   return CommandResult::kThink;
 }
 
 CommandResult ForceCommand(const Words& words) {
-  if (xboard_mode) {
-    force_flag = true;
+  if (display_settings.xboard_mode) {
+    game_state.force_flag = true;
     return CommandResult::kRestart;
   }
   if (words.size() < 2) return PrintUsage("force <move>");
@@ -172,16 +178,16 @@ CommandResult ForceCommand(const Words& words) {
   const std::string move_word = words[1];
   // The pass that lets Black begin a game is part of its start, not a move to replace.
   const int start_plies = StartBoard().side == kBlack;
-  const int last_move_number = full_move_number - (wtm == kWhite);
+  const int last_move_number = game_state.full_move_number - (game_state.wtm == kWhite);
   if (HistoryIndex() <= start_plies) {
     Print("illegal move.\n");
     return CommandResult::kDone;
   }
-  ponder_move = kNoMove;
+  last_search.ponder_move = kNoMove;
   turn.ponder_result = PonderResult::kNotPondered;
-  EmptyVariation(previous_variation);
+  EmptyVariation(last_search.previous_variation);
   ReopenGame();
-  wtm = Opponent(wtm);
+  game_state.wtm = Opponent(game_state.wtm);
   ResetGameTo(last_move_number);
 
   const MoveWord move = ParseMoveText(GameBoard(), move_word, Report::kErrors);
@@ -191,14 +197,14 @@ CommandResult ForceCommand(const Words& words) {
   } else if (CommandFileDepth() == 0) {
     Print("illegal move.\n");  // the game stays taken back
   }
-  EmptyVariation(previous_variation);
-  hint_text = "none";
+  EmptyVariation(last_search.previous_variation);
+  last_search.hint_text = "none";
   return CommandResult::kDone;
 }
 
 CommandResult PlayOtherCommand() {
-  force_flag = false;
-  EngineTakesSide(Opponent(wtm));
+  game_state.force_flag = false;
+  EngineTakesSide(Opponent(game_state.wtm));
   return CommandResult::kDone;
 }
 
@@ -207,7 +213,7 @@ CommandResult NewCommand() {
   if (SearchActive()) return CommandResult::kRestart;
   // With a thread limit the helpers end with the game, whether or not the last search had woken
   // them; the next search starts them afresh.
-  if (thread_limit) {
+  if (search_settings.thread_limit) {
     EmitMessage(kShowGeneral, "parallel threads terminated.\n");
     StopHelperThreads();
   }
@@ -253,17 +259,18 @@ void FlopBoard() { Transform(MirrorFile, false); }
 
 CommandResult UndoCommand() {
   if (!game_stream) return CommandResult::kDone;
-  if (wtm == kWhite && full_move_number == first_move_number) return CommandResult::kDone;
-  if (wtm == kWhite) --full_move_number;
-  wtm = Opponent(wtm);
+  if (game_state.wtm == kWhite && game_state.full_move_number == first_move_number)
+    return CommandResult::kDone;
+  if (game_state.wtm == kWhite) --game_state.full_move_number;
+  game_state.wtm = Opponent(game_state.wtm);
   ReopenGame();
-  return ResetGameTo(full_move_number);
+  return ResetGameTo(game_state.full_move_number);
 }
 
 CommandResult RemoveCommand() {
-  if (!game_stream || full_move_number == first_move_number) return CommandResult::kDone;
+  if (!game_stream || game_state.full_move_number == first_move_number) return CommandResult::kDone;
   ReopenGame();
-  return ResetGameTo(full_move_number - 1);
+  return ResetGameTo(game_state.full_move_number - 1);
 }
 
 CommandResult ResetCommand(const Words& words) {
@@ -298,7 +305,7 @@ CommandResult SearchMoveCommand(const Words& words) {
   const Board board = GameBoard();
   MoveWord move = ParseMoveText(board, words[1], Report::kSilent);
   if (!move) move = ParseMoveText(AfterPass(board), words[1], Report::kSilent);
-  search_only_move = move;
+  search_settings.search_only_move = move;
   if (!move) Print("illegal move.\n");
   return CommandResult::kDone;
 }
@@ -306,17 +313,18 @@ CommandResult SearchMoveCommand(const Words& words) {
 CommandResult PonderCommand(const Words& words) {
   if (words.size() < 2) return PrintUsage("ponder off|on|<move>");
   if (words[1] == "on" || words[1] == "off") {
-    ponder_enabled = words[1] == "on";
-    EmitMessage(kShowGeneral, ponder_enabled ? "pondering enabled.\n" : "pondering disabled.\n");
+    search_settings.ponder_enabled = words[1] == "on";
+    EmitMessage(kShowGeneral,
+                search_settings.ponder_enabled ? "pondering enabled.\n" : "pondering disabled.\n");
   } else {
-    ponder_move = ParseMoveText(GameBoard(), words[1], Report::kErrors);
-    EmptyVariation(previous_variation);
+    last_search.ponder_move = ParseMoveText(GameBoard(), words[1], Report::kErrors);
+    EmptyVariation(last_search.previous_variation);
   }
   return CommandResult::kDone;
 }
 
 CommandResult HardCommand() {
-  ponder_enabled = true;
+  search_settings.ponder_enabled = true;
   EmitMessage(kShowGeneral, "pondering enabled.\n");
   return CommandResult::kDone;
 }
@@ -324,8 +332,8 @@ CommandResult HardCommand() {
 // An interface sends it whenever its user turns pondering off. A ponder search gives way to it;
 // the engine's own search goes on, and only the next ponder search is not begun.
 CommandResult EasyCommand() {
-  if (ponder_search_active) return CommandResult::kBusy;
-  ponder_enabled = false;
+  if (activity.ponder_search_active) return CommandResult::kBusy;
+  search_settings.ponder_enabled = false;
   EmitMessage(kShowGeneral, "pondering disabled.\n");
   return CommandResult::kDone;
 }
@@ -336,14 +344,16 @@ CommandResult DrawCommand(const Words& words) {
     game_flow.draw_offer_received = true;
     if (game_flow.draw_offered) {
       EmitMessage(kShowAlways, "1/2-1/2 {Draw agreed}\n");
-      result_text = "1/2-1/2";
+      pgn_tags.result_text = "1/2-1/2";
     }
   } else if (choice == "accept" || choice == "decline") {
-    accept_draws = choice == "accept";
-    EmitMessage(kShowGeneral, accept_draws ? "accept draw offers\n" : "decline draw offers\n");
+    per_game.accept_draws = choice == "accept";
+    EmitMessage(kShowGeneral,
+                per_game.accept_draws ? "accept draw offers\n" : "decline draw offers\n");
   } else if (choice == "offer" || choice == "nooffer") {
-    offer_draws = choice == "offer";
-    EmitMessage(kShowGeneral, offer_draws ? "offer draws\n" : "do not offer draws\n");
+    interface_settings.offer_draws = choice == "offer";
+    EmitMessage(kShowGeneral,
+                interface_settings.offer_draws ? "offer draws\n" : "do not offer draws\n");
   } else {
     EmitMessage(kShowGeneral, "usage: draw accept|decline|offer|nooffer\n");
   }
@@ -353,26 +363,26 @@ CommandResult DrawCommand(const Words& words) {
 CommandResult ResignCommand(const Words& words) {
   constexpr int kWonGame = 300;
   if (words.size() < 2) {
-    const bool engine_white = root_side_to_move == kWhite;
+    const bool engine_white = game_state.root_side_to_move == kWhite;
     EmitMessage(kShowAlways, engine_white ? "result 1-0\n" : "result 0-1\n");
-    result_text = engine_white ? "1-0" : "0-1";
+    pgn_tags.result_text = engine_white ? "1-0" : "0-1";
     StoreLearningWith(kWonGame);
     return CommandResult::kDone;
   }
   const std::int64_t threshold = ParseInteger(words[1]);
-  const std::int64_t moves = words.size() > 2 ? ParseInteger(words[2]) : resign_moves;
+  const std::int64_t moves = words.size() > 2 ? ParseInteger(words[2]) : per_game.resign_moves;
   constexpr int kLargestThreshold = 300;  // pawns: beyond it the score is a mate
   if (threshold < 0 || threshold > kLargestThreshold || moves < 1 || moves > kMaxMoveNumber) {
     Print("ERROR.  resign <pawns 0-%d> [<moves 1-%d>]\n", kLargestThreshold, kMaxMoveNumber);
     return CommandResult::kDone;
   }
-  resign_threshold = int(threshold);
-  resign_moves = int(moves);
-  if (resign_threshold == 0) {
+  per_game.resign_threshold = int(threshold);
+  per_game.resign_moves = int(moves);
+  if (per_game.resign_threshold == 0) {
     EmitMessage(kShowGeneral, "disabled resignations.\n");
   } else {
-    EmitMessage(kShowGeneral, "resign after %d consecutive moves with score < %d.\n", resign_moves,
-                -resign_threshold);
+    EmitMessage(kShowGeneral, "resign after %d consecutive moves with score < %d.\n",
+                per_game.resign_moves, -per_game.resign_threshold);
   }
   return CommandResult::kDone;
 }
@@ -383,19 +393,19 @@ CommandResult ResultCommand(const Words& words) {
   if (words.size() < 2) return CommandResult::kDone;
   const std::string& result = words[1];
   if (result == "1-0" || result == "0-1") {
-    result_text = result;
+    pgn_tags.result_text = result;
     const Side winner = result == "1-0" ? kWhite : kBlack;
-    game_learn_value = root_side_to_move == winner ? kWon : kLost;
+    last_search.game_learn_value = game_state.root_side_to_move == winner ? kWon : kLost;
   } else if (result == "1/2-1/2") {
-    result_text = result;
-    game_learn_value = kDrawn;
+    pgn_tags.result_text = result;
+    last_search.game_learn_value = kDrawn;
   }
   StoreBookLearning();
-  game_ended = true;
-  if (own_search_active) {
+  game_state.game_ended = true;
+  if (activity.own_search_active) {
     turn.move_withdrawn = true;
     search_abort = true;
-  } else if (ponder_search_active && !analysis_active) {
+  } else if (activity.ponder_search_active && !activity.analysis_active) {
     search_abort = true;
   }
   return CommandResult::kDone;
@@ -408,8 +418,9 @@ CommandResult VariantCommand(std::string_view line) {
 
 CommandResult EndCommand() {
   search_abort = true;
-  quit_requested = true;
-  if (moves_since_book) StoreLearningWith(LearnValueOfScore(last_search_score));
+  activity.quit_requested = true;
+  if (last_search.moves_since_book)
+    StoreLearningWith(LearnValueOfScore(last_search.last_search_score));
   if (SearchIsRunning()) return CommandResult::kDone;
   StopThreadsAndExit(0);
 }
@@ -417,7 +428,7 @@ CommandResult EndCommand() {
 // The engine's own search ends with the best move it has found; a ponder search or an analysis
 // goes on, and between searches there is nothing to hurry.
 CommandResult MoveNowCommand() {
-  if (own_search_active) time_abort = search_abort = true;
+  if (activity.own_search_active) time_abort = search_abort = true;
   return CommandResult::kDone;
 }
 

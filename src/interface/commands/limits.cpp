@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <limits>
 
-#include "common/game_state.h"
 #include "common/output.h"
 #include "common/settings.h"
 #include "common/text.h"
 #include "interface/commands/arguments.h"
 #include "interface/commands/clock.h"
+#include "search/settings.h"
 
 CommandResult SearchTimeCommand(const Words& words) {
   if (words.size() < 2) return PrintUsage("st <time>");
@@ -23,8 +23,9 @@ CommandResult SearchTimeCommand(const Words& words) {
     return CommandResult::kDone;
   }
   // Cut to whole centiseconds, a time too short to count would be no fixed time at all.
-  fixed_search_time = seconds > 0 ? std::max(int(seconds * kSecond), 1) : 0;
-  EmitMessage(kShowGeneral, "search time set to %.2f.\n", fixed_search_time / double(kSecond));
+  search_limits.fixed_search_time = seconds > 0 ? std::max(int(seconds * kSecond), 1) : 0;
+  EmitMessage(kShowGeneral, "search time set to %.2f.\n",
+              search_limits.fixed_search_time / double(kSecond));
   return CommandResult::kDone;
 }
 
@@ -33,8 +34,8 @@ CommandResult SearchDepthCommand(const Words& words) {
   if (words.size() < 2) return PrintUsage(sd ? "sd <depth>" : "depth <n>");
   const auto depth = IntInRange(words[1], 0, kMaxPly, "the search depth");
   if (!depth) return CommandResult::kDone;
-  fixed_search_depth = *depth;
-  EmitMessage(kShowGeneral, "search depth set to %d.\n", fixed_search_depth);
+  search_limits.fixed_search_depth = *depth;
+  EmitMessage(kShowGeneral, "search depth set to %d.\n", search_limits.fixed_search_depth);
   return CommandResult::kDone;
 }
 
@@ -43,9 +44,9 @@ CommandResult SearchNodesCommand(const Words& words) {
   const auto nodes =
       NumberInRange(words[1], 0, std::numeric_limits<std::int64_t>::max() - 1, "the node count");
   if (!nodes) return CommandResult::kDone;
-  fixed_search_nodes = *nodes;
+  search_limits.fixed_search_nodes = *nodes;
   EmitMessage(kShowGeneral, "search nodes set to %lld.\n",
-              static_cast<long long>(fixed_search_nodes));
-  ponder_enabled = false;
+              static_cast<long long>(search_limits.fixed_search_nodes));
+  search_settings.ponder_enabled = false;
   return CommandResult::kDone;
 }

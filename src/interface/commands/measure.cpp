@@ -9,10 +9,10 @@
 #include "board/legality.h"
 #include "board/make_move.h"
 #include "common/output.h"
-#include "common/settings.h"
 #include "common/text.h"
 #include "interface/commands/arguments.h"
 #include "interface/suites.h"
+#include "search/settings.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ CommandResult TestCommand(const Words& words) {
     constexpr int kMostIterations = 10'000;
     const auto count = IntInRange(words[2], 1, kMostIterations, "the exit count");
     if (!count) return CommandResult::kDone;
-    test_exit_count = *count;
+    search_settings.test_exit_count = *count;
   }
   RunTestSuite(words[1]);
   ForgetPreviousSearch();

@@ -6,6 +6,7 @@
 #include "common/file.h"
 #include "common/history.h"
 #include "common/output.h"
+#include "common/settings.h"
 #include "common/text.h"
 #include "common/words.h"
 #include "evaluate/personality.h"

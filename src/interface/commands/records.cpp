@@ -5,15 +5,17 @@
 #include <string_view>
 
 #include "board/game.h"
+#include "board/last_search.h"
 #include "board/move_text.h"
 #include "common/file.h"
 #include "common/game_state.h"
 #include "common/history.h"
 #include "common/input.h"
 #include "common/output.h"
-#include "common/settings.h"
 #include "records/annotate.h"
 #include "records/pgn.h"
+#include "records/tags.h"
+#include "search/clocks.h"
 #include "search/time_control.h"
 
 namespace {
@@ -113,14 +115,14 @@ Reading ReadItem(PgnReader& reader, const PgnItem& item, bool from_file) {
     if (!from_file || !IsWrittenAsMove(item.text)) return Reading::kGoOn;
     EmitMessage(kShowAlways,
                 "\nERROR.  move %d: %s is illegal (line %d), the game is read up to it.\n",
-                full_move_number.Load(), std::string(item.text).c_str(), item.line);
+                game_state.full_move_number.Load(), std::string(item.text).c_str(), item.line);
     return Reading::kStop;
   }
   if (from_file) {
     Print("%s ", MoveToText(board, move).c_str());
-    if (wtm == kBlack && full_move_number % 8 == 0) Print("\n");
+    if (game_state.wtm == kBlack && game_state.full_move_number % 8 == 0) Print("\n");
   }
-  ChargeMoveTime(0, wtm);
+  ChargeMoveTime(0, game_state.wtm);
   PlayGameMove(move);
   return Reading::kGoOn;
 }
@@ -129,15 +131,15 @@ Reading ReadItem(PgnReader& reader, const PgnItem& item, bool from_file) {
 void ReadGameFile(std::FILE* stream) {
   PgnReader reader(stream);
   int game = 0;
-  PgnTags tags = SaveTags();
+  PgnTags tags = pgn_tags;
   for (PgnItem item = ReadPgnItem(reader); item.kind != PgnItemKind::kEnd;
        item = ReadPgnItem(reader)) {
     if (game && item.game != game) {
-      RestoreTags(tags);  // the next game's first tag has begun a game of its own
+      pgn_tags = tags;  // the next game's first tag has begun a game of its own
       break;
     }
     game = item.game;
-    tags = SaveTags();
+    tags = pgn_tags;
     if (ReadItem(reader, item, true) == Reading::kStop) break;
   }
   Print("\n");
@@ -148,7 +150,7 @@ void ReadGameFile(std::FILE* stream) {
 // one that cannot be read twice, such as a pipe, is read once, as it comes.
 bool FirstGameCanStart(std::FILE* stream) {
   if (std::fseek(stream, 0, SEEK_SET) != 0) return true;
-  const PgnTags tags = SaveTags();
+  const PgnTags tags = pgn_tags;
   PgnReader reader(stream);
   bool can_start = true;
   for (PgnItem item = ReadPgnItem(reader); item.kind == PgnItemKind::kTag && item.game == 1;
@@ -158,7 +160,7 @@ bool FirstGameCanStart(std::FILE* stream) {
       break;
     }
   }
-  RestoreTags(tags);
+  pgn_tags = tags;
   std::rewind(stream);
   return can_start;
 }
@@ -167,7 +169,8 @@ bool FirstGameCanStart(std::FILE* stream) {
 void ReadTypedMoves() {
   Print("type \"exit\" to terminate.\n");
   for (;;) {
-    Print("read.%s(%d): ", wtm == kWhite ? "White" : "Black", full_move_number.Load());
+    Print("read.%s(%d): ", game_state.wtm == kWhite ? "White" : "Black",
+          game_state.full_move_number.Load());
     std::fflush(stdout);
     std::string line;
     if (WaitInputLine(line) != InputResult::kLine) return;
@@ -201,11 +204,11 @@ CommandResult ReadCommand(const Words& words) {
     // The game read replaces the one there was: no reset forward may reach that game's moves.
     BeginHistory();
     ResetToStartPosition();
-    moves_to_control = {control_moves, control_moves};
+    clocks.moves_to_control = {time_control.control_moves, time_control.control_moves};
   }
   file ? ReadGameFile(file.get()) : ReadTypedMoves();
-  moves_since_book = 0;
-  Print("NOTICE: %d moves to next time control\n", moves_to_control[own_side]);
-  own_side = Opponent(wtm);
+  last_search.moves_since_book = 0;
+  Print("NOTICE: %d moves to next time control\n", clocks.moves_to_control[game_state.own_side]);
+  game_state.own_side = Opponent(game_state.wtm);
   return CommandResult::kDone;
 }

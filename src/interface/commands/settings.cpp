@@ -4,13 +4,17 @@
 #include <limits>
 #include <optional>
 
+#include "common/limits.h"
 #include "common/output.h"
 #include "common/settings.h"
 #include "common/text.h"
 #include "common/threads.h"
 #include "evaluate/pawn_table.h"
+#include "evaluate/search_terms.h"
 #include "interface/commands/arguments.h"
+#include "interface/settings.h"
 #include "search/hash_tables.h"
+#include "search/settings.h"
 
 namespace {
 
@@ -30,7 +34,7 @@ void ReportFailedResize() {
 
 void DisableMemoryOption() {
   EmitMessage(kShowAlways, "Warning--  xboard 'memory' option disabled\n");
-  xboard_memory_option = false;
+  interface_settings.xboard_memory_option = false;
 }
 
 // The size that follows the command word, when it is large enough.
@@ -152,11 +156,11 @@ CommandResult AdaptiveCommand(const Words& words) {
     EmitMessage(kShowAlways, "ERROR.  a minimum size must not exceed its maximum.\n");
     return CommandResult::kDone;
   }
-  adaptive_nps = int(sizes[0]);
-  adaptive_hash_min = sizes[1];
-  adaptive_hash_max = sizes[2];
-  adaptive_pawn_hash_min = sizes[3];
-  adaptive_pawn_hash_max = sizes[4];
+  interface_settings.adaptive_nps = int(sizes[0]);
+  interface_settings.adaptive_hash_min = sizes[1];
+  interface_settings.adaptive_hash_max = sizes[2];
+  interface_settings.adaptive_pawn_hash_min = sizes[3];
+  interface_settings.adaptive_pawn_hash_max = sizes[4];
   constexpr std::array<const char*, 5> kNames = {"estimated NPS", "minimum hsize", "maximum hsize",
                                                  "minimum psize", "maximum psize"};
   for (int i = 0; i < 5; ++i) {
@@ -174,16 +178,16 @@ CommandResult ThreadsCommand(const Words& words) {
     return CommandResult::kRestart;
   }
   EmitMessage(kShowAlways, "Warning--  xboard 'cores' option disabled\n");
-  xboard_cores_option = false;
+  interface_settings.xboard_cores_option = false;
   if (threads > kMaxThreads) {
     EmitMessage(kShowAlways, "ERROR - Veskar was compiled with CPUS=%d.", kMaxThreads);
     EmitMessage(kShowAlways, "  mt can not exceed this value.\n");
   }
-  thread_limit = int(std::min<std::int64_t>(threads, kMaxThreads));
-  if (thread_limit == 0) {
+  search_settings.thread_limit = int(std::min<std::int64_t>(threads, kMaxThreads));
+  if (search_settings.thread_limit == 0) {
     EmitMessage(kShowGeneral, "parallel threads disabled.\n");
   } else {
-    EmitMessage(kShowGeneral, "max threads set to %d.\n", thread_limit.Load());
+    EmitMessage(kShowGeneral, "max threads set to %d.\n", search_settings.thread_limit.Load());
   }
   StopHelperThreads(SearchThreadCount());
   return CommandResult::kRestart;
@@ -192,24 +196,25 @@ CommandResult ThreadsCommand(const Words& words) {
 CommandResult SmpGroupCommand(const Words& words) {
   const auto size = SettingNumber(words, "smpgroup <threads>", 1, kMaxThreads, "the group size");
   if (!size) return CommandResult::kDone;
-  split_group_size = *size;
+  search_settings.split_group_size = *size;
   EmitMessage(kShowGeneral, "maximum thread group size set to %d.\n", *size);
   return CommandResult::kDone;
 }
 
 CommandResult SmpNiceCommand(const Words& words) {
   if (words.size() < 2) return PrintUsage("smpnice 0|1");
-  stop_idle_helpers = ParseInteger(words[1]) != 0;
-  EmitMessage(kShowGeneral, stop_idle_helpers ? "SMP terminate extra threads when idle.\n"
-                                              : "SMP keep extra threads spinning when idle.\n");
+  search_settings.stop_idle_helpers = ParseInteger(words[1]) != 0;
+  EmitMessage(kShowGeneral, search_settings.stop_idle_helpers
+                                ? "SMP terminate extra threads when idle.\n"
+                                : "SMP keep extra threads spinning when idle.\n");
   return CommandResult::kDone;
 }
 
 CommandResult SmpRootCommand(const Words& words) {
   if (words.size() < 2) return PrintUsage("smproot 0|1");
-  root_split_enabled = ParseInteger(words[1]) != 0;
-  EmitMessage(kShowGeneral, root_split_enabled ? "SMP search split at ply >= 1.\n"
-                                               : "SMP search split at ply > 1.\n");
+  search_settings.root_split_enabled = ParseInteger(words[1]) != 0;
+  EmitMessage(kShowGeneral, search_settings.root_split_enabled ? "SMP search split at ply >= 1.\n"
+                                                               : "SMP search split at ply > 1.\n");
   return CommandResult::kDone;
 }
 
@@ -217,7 +222,7 @@ CommandResult SmpSplitNodesCommand(const Words& words) {
   const auto nodes =
       SettingNumber(words, "smpsn <nodes>", 0, std::numeric_limits<int>::max(), "the node count");
   if (!nodes) return CommandResult::kDone;
-  split_min_nodes = *nodes;
+  search_settings.split_min_nodes = *nodes;
   EmitMessage(kShowGeneral, "minimum nodes before a split %d.\n", *nodes);
   return CommandResult::kDone;
 }
@@ -226,7 +231,7 @@ CommandResult NoiseCommand(const Words& words) {
   const auto nodes =
       SettingNumber(words, "noise <n>", 0, std::numeric_limits<int>::max(), "the noise");
   if (!nodes) return CommandResult::kDone;
-  output_node_threshold = *nodes;
+  search_settings.output_node_threshold = *nodes;
   EmitMessage(kShowGeneral, "noise level set to %d.\n", *nodes);
   return CommandResult::kDone;
 }
@@ -254,7 +259,8 @@ void KeepSkillForEveryGame() { one_game_skill.reset(); }
 
 void EndOneGameSkill() {
   if (!one_game_skill) return;
-  if (skill_level == one_game_skill->level) skill_level = one_game_skill->level_before;
+  if (search_terms.skill_level == one_game_skill->level)
+    search_terms.skill_level = one_game_skill->level_before;
   for (const auto& [setting, before, scaled] : one_game_skill->settings) {
     if (*setting == scaled) *setting = before;
   }
@@ -263,7 +269,7 @@ void EndOneGameSkill() {
 
 CommandResult SkillCommand(const Words& words) {
   if (words.size() < 2) return PrintUsage("skill <1-100>");
-  if (skill_level != kFullSkill) {
+  if (search_terms.skill_level != kFullSkill) {
     Print("ERROR:  skill can only be changed one time in a game\n");
     return CommandResult::kDone;
   }
@@ -272,14 +278,15 @@ CommandResult SkillCommand(const Words& words) {
     Print("ERROR: skill range is 1-100 only\n");
     skill = kFullSkill;
   }
-  OneGameSkill changed{.level_before = skill_level, .level = int(skill), .settings = {}};
-  skill_level = int(skill);
-  EmitMessage(kShowGeneral, "skill level set to %d%%\n", skill_level.Load());
+  OneGameSkill changed{
+      .level_before = search_terms.skill_level, .level = int(skill), .settings = {}};
+  search_terms.skill_level = int(skill);
+  EmitMessage(kShowGeneral, "skill level set to %d%%\n", search_terms.skill_level.Load());
   int index = 0;
-  for (Shared<int>* setting :
-       {&null_reduction, &check_extension_plies, &early_reduction, &late_reduction}) {
+  for (Shared<int>* setting : {&search_terms.null_reduction, &search_terms.check_extension_plies,
+                               &search_terms.early_reduction, &search_terms.late_reduction}) {
     const int before = *setting;
-    *setting = before * skill_level / kFullSkill;
+    *setting = before * search_terms.skill_level / kFullSkill;
     changed.settings[index++] = {setting, before, *setting};
   }
   one_game_skill = changed;
@@ -288,7 +295,7 @@ CommandResult SkillCommand(const Words& words) {
 
 CommandResult SwindleCommand(const Words& words) {
   if (const auto on = OnOrOff(words[1])) {
-    swindle_mode = *on;
+    search_settings.swindle_mode = *on;
   } else {
     PrintUsage("swindle on|off");
   }
@@ -301,14 +308,14 @@ CommandResult TraceCommand(const Words& words) {
   Print("Sorry, but I can't display traces unless compiled with -DTRACE\n");
   const auto depth = SettingNumber(words, "trace <depth>", 0, kMaxPly, "the trace depth");
   if (!depth) return CommandResult::kDone;
-  trace_level = *depth;
-  Print("trace=%d\n", trace_level);
+  search_settings.trace_level = *depth;
+  Print("trace=%d\n", search_settings.trace_level);
   return CommandResult::kDone;
 }
 
 CommandResult BatchCommand(const Words& words) {
   if (const auto on = OnOrOff(words[1])) {
-    batch_mode = *on;
+    display_settings.batch_mode = *on;
   } else {
     PrintUsage("batch on|off");
   }

@@ -4,7 +4,6 @@
 #include <string>
 #include <variant>
 
-#include "common/game_state.h"
 #include "common/output.h"
 #include "common/settings.h"
 #include "common/text.h"
@@ -265,7 +264,7 @@ CommandResult Refusal(DuringSearch during_search) {
 // Commands at the console hand the rest of the line to the shell: running it is the command's
 // purpose. An interface never sends one, so there it is ignored.
 CommandResult ShellEscape(std::string_view line) {
-  if (!xboard_mode) {
+  if (!display_settings.xboard_mode) {
     std::fflush(stdout);
     if (std::system(std::string(line.substr(line.find('!') + 1)).c_str()) == -1) {
       Print("ERROR.  unable to start a shell.\n");

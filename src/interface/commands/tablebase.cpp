@@ -3,11 +3,14 @@
 #include <algorithm>
 
 #include "board/game.h"
-#include "common/game_state.h"
+#include "common/limits.h"
 #include "common/output.h"
+#include "common/settings.h"
 #include "common/text.h"
 #include "common/threads.h"
 #include "interface/commands/arguments.h"
+#include "interface/settings.h"
+#include "search/settings.h"
 #include "tablebase/best_line.h"
 #include "tablebase/cache.h"
 #include "tablebase/files.h"
@@ -17,32 +20,33 @@ namespace {
 // Falls back on the usual size when the asked one cannot be had, and on no cache at all when even
 // that fails; the tables then answer nothing, and the engine plays on without them.
 bool SetUpCache(int mask, const char* refusal) {
-  if (TablebaseSetCacheMemory(tablebase_cache_bytes)) return true;
+  if (TablebaseSetCacheMemory(interface_settings.tablebase_cache_bytes)) return true;
   EmitMessage(mask, "%s", refusal);
-  tablebase_cache_bytes = kDefaultTablebaseCacheBytes;
-  if (TablebaseSetCacheMemory(tablebase_cache_bytes)) return true;
+  interface_settings.tablebase_cache_bytes = kDefaultTablebaseCacheBytes;
+  if (TablebaseSetCacheMemory(interface_settings.tablebase_cache_bytes)) return true;
   EmitMessage(kShowAlways, "ERROR  no memory for the EGTB cache, playing without endgame tables\n");
   return false;
 }
 
 CommandResult OpenTables() {
   EmitMessage(kShowGeneral, "EGTB access enabled\n");
-  EmitMessage(kShowGeneral, "using tbpath=%s\n", tbpath.c_str());
-  tablebase_max_men = TablebaseOpenPaths(tbpath);
-  EmitMessage(kShowGeneral, "%d piece tablebase files found\n", tablebase_max_men);
+  EmitMessage(kShowGeneral, "using tbpath=%s\n", file_paths.tbpath.c_str());
+  search_settings.tablebase_max_men = TablebaseOpenPaths(file_paths.tbpath);
+  EmitMessage(kShowGeneral, "%d piece tablebase files found\n", search_settings.tablebase_max_men);
   if (tablebase_bytes != 0) {
     EmitMessage(kShowGeneral, "%dkb of RAM used for TB indices and decompression tables\n",
                 (tablebase_bytes + 1023) / 1024);
   }
-  if (tablebase_max_men == 0) return CommandResult::kDone;  // a later "egtb" looks again
+  if (search_settings.tablebase_max_men == 0)
+    return CommandResult::kDone;  // a later "egtb" looks again
 
   if (CacheIsSetUp()) {
     CacheReset();  // its blocks may belong to the files that were there before
   } else if (!SetUpCache(kShowGeneral, "ERROR  EGTB cache malloc failed\n")) {
-    tablebase_max_men = 0;
+    search_settings.tablebase_max_men = 0;
     return CommandResult::kDone;
   }
-  tablebases_ready = true;
+  interface_settings.tablebases_ready = true;
   return CommandResult::kDone;
 }
 
@@ -52,13 +56,15 @@ CommandResult OpenTables() {
 // searches; and the best line is played out on the game's own position. A new limit on the men
 // changes nothing that a search holds: the next search takes it up.
 CommandResult EgtbCommand(const Words& words) {
-  if (!tablebases_ready) return SearchIsRunning() ? CommandResult::kBusy : OpenTables();
+  if (!interface_settings.tablebases_ready)
+    return SearchIsRunning() ? CommandResult::kBusy : OpenTables();
   if (words.size() == 1) {
     if (SearchIsRunning()) return CommandResult::kBusy;
     ShowTablebaseLine(GameBoard());
   } else if (words.size() == 2) {
     constexpr int kMostMenToChoose = 5;
-    tablebase_max_men = int(std::min<std::int64_t>(ParseInteger(words[1]), kMostMenToChoose));
+    search_settings.tablebase_max_men =
+        int(std::min<std::int64_t>(ParseInteger(words[1]), kMostMenToChoose));
   }
   return CommandResult::kDone;
 }
@@ -67,11 +73,11 @@ CommandResult CacheCommand(const Words& words) {
   if (SearchIsRunning()) return CommandResult::kBusy;
   const std::optional<std::int64_t> bytes = SizeArgument(words[1]);
   if (!bytes) return CommandResult::kDone;
-  tablebase_cache_bytes = *bytes;
+  interface_settings.tablebase_cache_bytes = *bytes;
   constexpr int kRefusalMask = 2095;  // also where only errors are shown
   if (SetUpCache(kRefusalMask, "ERROR:  unable to malloc specified cache size, using default\n")) {
     EmitMessage(kShowGeneral, "EGTB cache memory = %s bytes.\n",
-                SizeText(tablebase_cache_bytes).c_str());
+                SizeText(interface_settings.tablebase_cache_bytes).c_str());
   }
   return CommandResult::kDone;
 }
@@ -105,11 +111,11 @@ CommandResult PathCommand(std::string_view line) {
   }
 
   if (ContainsText(typed, "bookpath")) {
-    bookpath = path;
+    file_paths.bookpath = path;
   } else if (ContainsText(typed, "logpath")) {
-    logpath = path;
+    file_paths.logpath = path;
   } else if (ContainsText(typed, "tbpath")) {
-    tbpath = path;
+    file_paths.tbpath = path;
   }
   return CommandResult::kDone;
 }

@@ -2,18 +2,26 @@
 
 #include <csignal>
 
+#include "board/last_search.h"
 #include "book/files.h"
+#include "book/settings.h"
 #include "common/file.h"
 #include "common/game_state.h"
 #include "common/output.h"
+#include "common/settings.h"
 #include "common/text.h"
 #include "common/threads.h"
+#include "evaluate/search_terms.h"
 #include "interface/commands/arguments.h"
 #include "interface/commands/execute.h"
 #include "interface/commands/personality.h"
 #include "interface/commands/settings.h"
 #include "interface/game_flow.h"
+#include "interface/settings.h"
+#include "records/tags.h"
+#include "search/clocks.h"
 #include "search/root_moves.h"
+#include "search/settings.h"
 #include "search/state.h"
 
 namespace {
@@ -92,9 +100,9 @@ std::optional<std::string> ReadablePath(std::string path, const char* kind) {
 }
 
 void TellDrawScore() {
-  Log("Veskar's rating: %d.\n", own_rating);
-  Log("opponent's rating: %d.\n", opponent_rating);
-  Log("draw score: %d.\n", engine_draw_value.Load());
+  Log("Veskar's rating: %d.\n", book_settings.own_rating);
+  Log("opponent's rating: %d.\n", book_settings.opponent_rating);
+  Log("draw score: %d.\n", search_terms.engine_draw_value.Load());
 }
 
 // What playing an opponent of this kind changes for the game.
@@ -104,12 +112,12 @@ struct OpponentSettings {
 
 void PlayTitledPlayer(const char* greeting, OpponentSettings settings) {
   EmitMessage(kShowGeneral, "%s", greeting);
-  resign_threshold = std::min(resign_threshold, settings.resign_limit);
-  book_choice_width = settings.book_width;
-  resign_moves = settings.resign_after;
-  draw_offer_moves = settings.draw_offer_after;
-  accept_draws = true;
-  commentary_level = 0;
+  per_game.resign_threshold = std::min(per_game.resign_threshold, settings.resign_limit);
+  per_game.book_choice_width = settings.book_width;
+  per_game.resign_moves = settings.resign_after;
+  per_game.draw_offer_moves = settings.draw_offer_after;
+  per_game.accept_draws = true;
+  per_game.commentary_level = 0;
 }
 
 // The book of the special player met last. A new game goes back to the start book.
@@ -130,12 +138,12 @@ void PlaySpecialPlayer(SmpBlock& block, const PlayerSlot& slot) {
 }
 
 void TailorPlayToOpponent(SmpBlock& block, const std::string& name) {
-  if (player_lists[kAkList].Find(name)) commentary_level = 4;
+  if (player_lists[kAkList].Find(name)) per_game.commentary_level = 4;
   if (player_lists[kComputerList].Find(name)) {
     EmitMessage(kShowGeneral, "playing a computer!\n");
-    computer_opponent = true;
-    book_choice_width = 1;
-    time_usage_percent = 0;
+    time_control.computer_opponent = true;
+    per_game.book_choice_width = 1;
+    time_control.time_usage_percent = 0;
   }
   if (player_lists[kGmList].Find(name)) PlayTitledPlayer("playing a GM!\n", {6, 3, 4, 4});
   if (player_lists[kImList].Find(name)) PlayTitledPlayer("playing an IM!\n", {9, 4, 5, 4});
@@ -148,10 +156,10 @@ void TailorPlayToOpponent(SmpBlock& block, const std::string& name) {
 }  // namespace
 
 CommandResult XboardCommand() {
-  if (xboard_mode) return CommandResult::kDone;
+  if (display_settings.xboard_mode) return CommandResult::kDone;
   std::signal(SIGINT, SIG_IGN);
-  display_mask = display_mask & kXboardDisplayBits;
-  xboard_mode = true;
+  display_settings.display_mask = display_settings.display_mask & kXboardDisplayBits;
+  display_settings.xboard_mode = true;
   Print("\n");
   Print("tellicsnoalias set 1 Veskar v%s (%d cpus)\n", version_text, CpuCount());
   GreetServer();
@@ -166,8 +174,9 @@ CommandResult ProtoverCommand(const Words& words) {
     EmitMessage(kShowAlways, "feature ping=1 setboard=1 san=1 time=1 draw=1\n");
     EmitMessage(kShowAlways, "feature sigint=0 sigterm=0 reuse=1 analyze=1\n");
     EmitMessage(kShowAlways, "feature myname=\"Veskar-%s\" name=1\n", version_text);
-    EmitMessage(kShowAlways, "feature playother=1 colors=0 memory=%d\n", xboard_memory_option);
-    EmitMessage(kShowAlways, "feature smp=%d\n", xboard_cores_option);
+    EmitMessage(kShowAlways, "feature playother=1 colors=0 memory=%d\n",
+                interface_settings.xboard_memory_option);
+    EmitMessage(kShowAlways, "feature smp=%d\n", interface_settings.xboard_cores_option);
     EmitMessage(kShowAlways, "feature variants=\"normal,nocastle\"\n");
     EmitMessage(kShowAlways, "feature done=1\n");
     game_flow.feature_done_sent = true;
@@ -183,11 +192,11 @@ CommandResult RejectedCommand(const Words& words) {
 }
 
 CommandResult XboardNoiseCommand() {
-  return xboard_mode ? CommandResult::kDone : CommandResult::kNotCommand;
+  return display_settings.xboard_mode ? CommandResult::kDone : CommandResult::kNotCommand;
 }
 
 CommandResult DotCommand() {
-  if (!xboard_mode) return CommandResult::kNotCommand;
+  if (!display_settings.xboard_mode) return CommandResult::kNotCommand;
   Print("stat01: 0 0 0 0 0\n");
   return CommandResult::kDone;
 }
@@ -195,7 +204,7 @@ CommandResult DotCommand() {
 // While the engine thinks of its move, the answer comes after the move, as the protocol wants:
 // the interface then knows that the move belongs to the game before the ping.
 CommandResult PingCommand(const Words& words) {
-  if (own_search_active) {
+  if (activity.own_search_active) {
     game_flow.pending_pongs.push_back(int(ParseInteger(words[1])));
   } else {
     EmitMessage(kShowAlways, "pong %s\n", words[1].c_str());
@@ -209,35 +218,35 @@ void AnswerPendingPings() {
 }
 
 CommandResult PostCommand() {
-  post_enabled = true;
+  search_settings.post_enabled = true;
   return CommandResult::kDone;
 }
 
 CommandResult NoPostCommand() {
-  post_enabled = false;
+  search_settings.post_enabled = false;
   return CommandResult::kDone;
 }
 
 CommandResult HintCommand() {
-  if (!hint_text.empty()) Print("Hint: %s\n", hint_text.c_str());
+  if (!last_search.hint_text.empty()) Print("Hint: %s\n", last_search.hint_text.c_str());
   return CommandResult::kDone;
 }
 
 CommandResult BookHintCommand() {
-  Print("\t%s\n\n", book_text.c_str());
-  return xboard_mode ? CommandResult::kDone : CommandResult::kNotCommand;
+  Print("\t%s\n\n", last_search.book_text.c_str());
+  return display_settings.xboard_mode ? CommandResult::kDone : CommandResult::kNotCommand;
 }
 
 CommandResult NameCommand(SmpBlock& block, const Words& words) {
   if (words.size() < 2) return PrintUsage("name <name>");
   const std::string name = words[1].substr(0, kMaxTagLength);
   const std::string engine = std::string("Veskar ") + version_text;
-  (wtm == kWhite ? pgn_white : pgn_black) = name;
-  (wtm == kWhite ? pgn_black : pgn_white) = engine;
+  (game_state.wtm == kWhite ? pgn_tags.pgn_white : pgn_tags.pgn_black) = name;
+  (game_state.wtm == kWhite ? pgn_tags.pgn_black : pgn_tags.pgn_white) = engine;
   EmitMessage(kShowGeneral, "Veskar %s vs %s\n", version_text, name.c_str());
   std::string lower = name;
   std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return std::tolower(c); });
-  if (!tournament_mode) TailorPlayToOpponent(block, lower);
+  if (!time_control.tournament_mode) TailorPlayToOpponent(block, lower);
   GreetServer();
   return CommandResult::kDone;
 }
@@ -265,7 +274,8 @@ CommandResult ListCommand(const Words& words) {
       special = nullptr;
     } else if (special && word == "book" && index + 1 < words.size()) {
       const std::string& file = words[++index];
-      const auto path = ReadablePath(bookpath + "/" + WithExtension(file, ".bin"), "book");
+      const auto path =
+          ReadablePath(file_paths.bookpath + "/" + WithExtension(file, ".bin"), "book");
       if (!path) return CommandResult::kDone;
       special->book = *path;
     } else if (special && word == "personality" && index + 1 < words.size()) {
@@ -281,25 +291,25 @@ CommandResult ListCommand(const Words& words) {
 
 CommandResult ComputerCommand() {
   EmitMessage(kShowGeneral, "playing a computer!\n");
-  computer_opponent = true;
-  accept_draws = true;
-  resign_threshold = 10;
+  time_control.computer_opponent = true;
+  per_game.accept_draws = true;
+  per_game.resign_threshold = 10;
   game_flow.resign_streak = 4;
-  book_choice_width = 1;
-  time_usage_percent = 0;
+  per_game.book_choice_width = 1;
+  time_control.time_usage_percent = 0;
   first_book_stream = computer_book_stream ? computer_book_stream.get() : start_book_stream.get();
   return CommandResult::kDone;
 }
 
 CommandResult KibitzCommand(const Words& words) {
   if (words.size() < 2) return PrintUsage("kibitz <level>");
-  commentary_level = int(ParseInteger(words[1]) & 0xff);
+  per_game.commentary_level = int(ParseInteger(words[1]) & 0xff);
   return CommandResult::kDone;
 }
 
 CommandResult WhisperCommand(const Words& words) {
   if (words.size() < 2) return PrintUsage("whisper <level>");
-  commentary_level = int(ParseInteger(words[1]) & 0xf) + kCommentaryWhisper;
+  per_game.commentary_level = int(ParseInteger(words[1]) & 0xf) + kCommentaryWhisper;
   return CommandResult::kDone;
 }
 
@@ -310,11 +320,11 @@ CommandResult ChannelCommand(const Words& words) {
     Print("ERROR.  channel must be from 0 to 65535.\n");
     return CommandResult::kDone;
   }
-  if (channel) channel_number = int(channel);
+  if (channel) per_game.channel_number = int(channel);
   std::string title = words[2];
   std::erase(title, '*');
   const std::lock_guard guard(print_lock);
-  channel_title = title;
+  search_settings.channel_title = title;
   return CommandResult::kDone;
 }
 
@@ -327,15 +337,15 @@ CommandResult RatingCommand(const Words& words) {
     Print("ERROR.  ratings must be from 0 to %lld.\n", static_cast<long long>(kHighestRating));
     return CommandResult::kDone;
   }
-  own_rating = int(own);
-  opponent_rating = int(opponent);
-  if (own_rating == 0 && opponent_rating == 0) {
-    own_rating = 2500;
-    opponent_rating = 2300;
+  book_settings.own_rating = int(own);
+  book_settings.opponent_rating = int(opponent);
+  if (book_settings.own_rating == 0 && book_settings.opponent_rating == 0) {
+    book_settings.own_rating = 2500;
+    book_settings.opponent_rating = 2300;
   }
-  const int difference = opponent_rating - own_rating;
+  const int difference = book_settings.opponent_rating - book_settings.own_rating;
   const int points = (std::abs(difference) + 50) / 100 * (difference < 0 ? -1 : 1);
-  engine_draw_value = (std::clamp(points, -kMostPoints, kMostPoints) + 1) * 20;
+  search_terms.engine_draw_value = (std::clamp(points, -kMostPoints, kMostPoints) + 1) * 20;
   TellDrawScore();
   return CommandResult::kDone;
 }

@@ -3,15 +3,16 @@
 #include <ctime>
 
 #include "board/game.h"
+#include "board/last_search.h"
 #include "common/game_state.h"
 #include "common/output.h"
 #include "common/score.h"
-#include "common/settings.h"
 #include "common/text.h"
 #include "records/epd/kit/current.h"
 #include "records/epd/kit/files.h"
 #include "records/epd/words.h"
 #include "search/iteration.h"
+#include "search/settings.h"
 #include "search/state.h"
 
 namespace {
@@ -46,13 +47,13 @@ void ReportRecord(const EPDRecord& record, long number) {
 void AnalyseRecord(EPDRecord& record) {
   EGSetHostPosition();
   deepening_depth = 0;
-  ponder_enabled = false;
+  search_settings.ponder_enabled = false;
   const std::time_t begun = std::time(nullptr);
-  const int score = IterativeSearch(wtm, SearchPurpose::kMove, RootList::kBuild);
+  const int score = IterativeSearch(game_state.wtm, SearchPurpose::kMove, RootList::kBuild);
   const long seconds = long(std::time(nullptr) - begun);
 
-  previous_variation = BestLine();
-  previous_score = score;
+  last_search.previous_variation = BestLine();
+  last_search.previous_score = score;
   EPDSetIntegerOperation(record, "acd", std::max(deepening_depth, 1));
   EPDSetIntegerOperation(record, "acn",
                          std::int64_t(std::max<std::uint64_t>(root_block.node_count, 1)));
@@ -60,7 +61,7 @@ void AnalyseRecord(EPDRecord& record) {
   EPDSetIntegerOperation(record, "ce", EGEpdScore(score));
   EPDDropOperation(record, "pm");
   EPDDropOperation(record, "pv");
-  record.operations.push_back(VariationOperation(previous_variation));
+  record.operations.push_back(VariationOperation(last_search.previous_variation));
 }
 
 void PrintGroup(const char* name, std::int64_t count, const EPDScoreStats& stats, std::int64_t acd,

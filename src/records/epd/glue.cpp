@@ -143,7 +143,7 @@ bool EGDispatch(std::string_view line) {
 
 void EGCopyHostPosition() {
   const Board board = GameBoard();
-  EPDSetBoard(board, {board.state.fifty_move_count, full_move_number.Load()});
+  EPDSetBoard(board, {board.state.fifty_move_count, game_state.full_move_number.Load()});
 }
 
 bool EGSetHostPosition() {

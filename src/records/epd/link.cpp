@@ -6,16 +6,19 @@
 
 #include "board/fen.h"
 #include "board/game.h"
+#include "board/last_search.h"
 #include "board/move_text.h"
 #include "common/game_state.h"
 #include "common/history.h"
 #include "common/output.h"
 #include "common/override.h"
+#include "common/settings.h"
 #include "records/epd/kit/current.h"
 #include "records/epd/kit/pipe.h"
 #include "records/epd/words.h"
 #include "search/hash_tables.h"
 #include "search/iteration.h"
+#include "search/settings.h"
 
 namespace {
 
@@ -35,12 +38,12 @@ bool Fault(const char* message) {
 void ResetLink() {
   EPDClearHistory();
   EPDSetStartPosition();
-  ponder_enabled = false;
+  search_settings.ponder_enabled = false;
   game_stream.reset();
   std::remove(HistoryFileName().c_str());
   game_stream = OpenFile(HistoryFileName(), "w+");
   StartGameFrom(StandardBoard());
-  start_position_text.clear();
+  game_state.start_position_text.clear();
   ClearHashTables();
   glue_game = EPDGame{};
   link_reset_seen = true;
@@ -76,17 +79,17 @@ std::optional<EPDRecord> Respond(const EPDRecord& record, bool& success) {
   if (EPDFindOperation(record, "sm") && !(success = PlaySuppliedMove(record))) return std::nullopt;
   if (EPDGenerateMoves().empty()) return EPDRefereeRequest("reply");
 
-  ponder_move = kNoMove;
-  EmptyVariation(previous_variation);
+  last_search.ponder_move = kNoMove;
+  EmptyVariation(last_search.previous_variation);
   int score;
   {
     // The referee is the only one to talk to while the link runs.
-    const Override quiet_console(batch_mode, true);
-    const Override own_search(own_search_active, true);
-    score = IterativeSearch(wtm, SearchPurpose::kMove, RootList::kBuild);
+    const Override quiet_console(display_settings.batch_mode, true);
+    const Override own_search(activity.own_search_active, true);
+    score = IterativeSearch(game_state.wtm, SearchPurpose::kMove, RootList::kBuild);
   }
-  previous_variation = BestLine();
-  previous_score = score;
+  last_search.previous_variation = BestLine();
+  last_search.previous_score = score;
   const std::optional<EPDMove> move = EPDFindMove(FirstMove(BestLine()));
   if (!move) {
     success = Fault("the search found no move");

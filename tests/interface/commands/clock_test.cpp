@@ -6,6 +6,9 @@
 #include "common/settings.h"
 #include "interface/commands/execute.h"
 #include "interface/commands/limits.h"
+#include "interface/settings.h"
+#include "search/clocks.h"
+#include "search/settings.h"
 #include "support/commands.h"
 
 namespace {
@@ -19,8 +22,9 @@ struct Control {
 };
 
 Control CurrentControl() {
-  return {control_moves,      control_time,   later_control_moves,
-          later_control_time, time_increment, sudden_death_state};
+  return {time_control.control_moves,       time_control.control_time,
+          time_control.later_control_moves, time_control.later_control_time,
+          time_control.time_increment,      time_control.sudden_death_state};
 }
 
 void PrintTo(const Control& c, std::ostream* out) {
@@ -56,12 +60,14 @@ TEST(ClockCommands, SetTheTimeControl) {
     EXPECT_EQ(RunCommand(handler, line), CommandResult::kDone) << line;
     EXPECT_EQ(CurrentControl(), control) << line;
     if (control != kUnchanged) {
-      EXPECT_EQ(clock_remaining[kWhite], control.time) << line;
-      EXPECT_EQ(moves_to_control[kBlack], control.moves) << line;
+      EXPECT_EQ(clocks.clock_remaining[kWhite], control.time) << line;
+      EXPECT_EQ(clocks.moves_to_control[kBlack], control.moves) << line;
     }
-    std::tie(control_moves, control_time, later_control_moves, later_control_time, time_increment,
-             sudden_death_state) = std::tie(before.moves, before.time, before.later_moves,
-                                            before.later_time, before.increment, before.state);
+    std::tie(time_control.control_moves, time_control.control_time,
+             time_control.later_control_moves, time_control.later_control_time,
+             time_control.time_increment, time_control.sudden_death_state) =
+        std::tie(before.moves, before.time, before.later_moves, before.later_time, before.increment,
+                 before.state);
   }
 }
 
@@ -93,67 +99,67 @@ TEST(ClockCommands, SetTheLimitsOfASearch) {
   };
   for (const auto& [handler, line, time, depth, nodes] : kCases) {
     RunCommand(handler, line);
-    EXPECT_EQ(fixed_search_time, time) << line;
-    EXPECT_EQ(fixed_search_depth, depth) << line;
-    EXPECT_EQ(fixed_search_nodes, nodes) << line;
+    EXPECT_EQ(search_limits.fixed_search_time, time) << line;
+    EXPECT_EQ(search_limits.fixed_search_depth, depth) << line;
+    EXPECT_EQ(search_limits.fixed_search_nodes, nodes) << line;
   }
-  EXPECT_FALSE(ponder_enabled);
+  EXPECT_FALSE(search_settings.ponder_enabled);
   EXPECT_THAT(RunCommandOutput(SearchTimeCommand, "st 2.5"),
               HasSubstr("search time set to 2.50.\n"));
 }
 
 TEST(ClockCommands, KeepTheirSettingsInRange) {
   RunCommand(UsageCommand, "usage 80");
-  EXPECT_EQ(time_usage_percent, 50);
+  EXPECT_EQ(time_control.time_usage_percent, 50);
   RunCommand(UsageCommand, "usage -99999999999");
-  EXPECT_EQ(time_usage_percent, -50);
+  EXPECT_EQ(time_control.time_usage_percent, -50);
   RunCommand(TimebookCommand, "timebook 600 10");
-  EXPECT_EQ(timebook_factor, 0);
-  EXPECT_EQ(timebook_span, 10);
+  EXPECT_EQ(time_control.timebook_factor, 0);
+  EXPECT_EQ(time_control.timebook_span, 10);
   RunCommand(TimebookCommand, "timebook 4294967396 4294967306");  // 100 and 10 in 32 bits
-  EXPECT_EQ(timebook_factor, 0);
-  EXPECT_EQ(timebook_span, 0);
+  EXPECT_EQ(time_control.timebook_factor, 0);
+  EXPECT_EQ(time_control.timebook_span, 0);
   RunCommand(SettcCommand, "settc 0 5 0 5");  // no move to the control would divide by zero
-  EXPECT_EQ(moves_to_control[kWhite], 60);
+  EXPECT_EQ(clocks.moves_to_control[kWhite], 60);
 }
 
 TEST(ClockCommands, TellTheEnginesClockFromTheOpponents) {
-  xboard_mode = true;
-  own_side = kBlack;
+  display_settings.xboard_mode = true;
+  game_state.own_side = kBlack;
   RunCommand(TimeCommand, "time 1234");
   RunCommand(OtimeCommand, "otime 5678");
-  EXPECT_EQ(clock_remaining[kBlack], 1234);
-  EXPECT_EQ(clock_remaining[kWhite], 5678);
+  EXPECT_EQ(clocks.clock_remaining[kBlack], 1234);
+  EXPECT_EQ(clocks.clock_remaining[kWhite], 5678);
   // "go" then gives the engine White.
-  own_side = kWhite;
+  game_state.own_side = kWhite;
   PlaceReportedClocks();
-  EXPECT_EQ(clock_remaining[kWhite], 1234);
-  EXPECT_EQ(clock_remaining[kBlack], 5678);
+  EXPECT_EQ(clocks.clock_remaining[kWhite], 1234);
+  EXPECT_EQ(clocks.clock_remaining[kBlack], 5678);
   // In a later turn the clocks are those that the game has charged since.
-  ++full_move_number;
-  clock_remaining = {100, 200};
-  own_side = kBlack;
+  ++game_state.full_move_number;
+  clocks.clock_remaining = {100, 200};
+  game_state.own_side = kBlack;
   PlaceReportedClocks();
-  EXPECT_EQ(clock_remaining[kBlack], 100);
+  EXPECT_EQ(clocks.clock_remaining[kBlack], 100);
 }
 
 TEST(ClockCommands, ShowALossOnTimeToAnInterfaceWhateverTheDisplay) {
-  xboard_mode = true;
-  flag_enabled = true;
-  own_side = kWhite;
-  display_mask = 0xc00;  // as "display nothing" leaves it
+  display_settings.xboard_mode = true;
+  interface_settings.flag_enabled = true;
+  game_state.own_side = kWhite;
+  display_settings.display_mask = 0xc00;  // as "display nothing" leaves it
   EXPECT_EQ(RunCommandOutput(OtimeCommand, "otime 0"), "1-0 {Black ran out of time}\n");
 }
 
 TEST(ClockCommands, AreRefusedWhileASearchRunsOnlyWhereTheyWouldDisturbIt) {
-  own_search_active = true;
-  xboard_mode = false;
+  activity.own_search_active = true;
+  display_settings.xboard_mode = false;
   const Control before = CurrentControl();
   EXPECT_EQ(RunCommand(TimeCommand, "time 40 5"), CommandResult::kBusy);
   EXPECT_EQ(RunCommandLine(root_block, "settc 10 5 10 5"), CommandResult::kBusy);
   EXPECT_EQ(CurrentControl(), before);
   EXPECT_EQ(RunCommand(LevelCommand, "level 40 5 0"), CommandResult::kDone);
-  own_search_active = false;
+  activity.own_search_active = false;
 }
 
 }  // namespace

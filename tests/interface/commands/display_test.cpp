@@ -33,7 +33,7 @@ TEST(DisplayCommand, SetsAndClearsTheClassesOfMessage) {
   };
   for (const auto& [line, mask] : kCases) {
     RunCommand(DisplayCommand, line);
-    EXPECT_EQ(display_mask, mask) << line;
+    EXPECT_EQ(display_settings.display_mask, mask) << line;
   }
 }
 
@@ -47,15 +47,15 @@ TEST(DisplaySetting, FiltersEveryMessageButThoseThatAlwaysShow) {
       {0, kShowAlways, true},       {0, 2095, false},
       {kShowTime, 2095, true},      {0, kShowGeneral | kShowTime, false},
   };
-  const int saved = display_mask;
+  const int saved = display_settings.display_mask;
   for (const auto& [display, message, shown] : kCases) {
-    display_mask = display;
+    display_settings.display_mask = display;
     testing::internal::CaptureStdout();
     EmitMessage(message, "seen\n");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), shown ? "seen\n" : "")
         << display << " " << message;
   }
-  display_mask = saved;
+  display_settings.display_mask = saved;
 }
 
 TEST(DisplayCommand, ListsTheClassesThatAreOn) {
@@ -71,7 +71,7 @@ TEST(DisplayCommand, ListsTheClassesThatAreOn) {
 TEST(LineLength, KeepsAWidthThatAVariationFits) {
   for (const char* line : {"linelength 0", "linelength -5", "linelength 99999999999"}) {
     RunCommand(LineLengthCommand, line);
-    EXPECT_EQ(line_length, 80) << line;
+    EXPECT_EQ(display_settings.line_length, 80) << line;
   }
   RunCommand(LineLengthCommand, "linelength 60");
   EXPECT_EQ(RunCommandOutput(LineLengthCommand, "linelength"), "line length set to 60.\n");
@@ -116,7 +116,7 @@ TEST(LogCommand, ShowsTheLastLinesOfTheLog) {
 
 TEST(LogCommand, StartsNewFilesThatKeepTheGameSoFar) {
   const TempDir folder;
-  logpath = folder.Path();
+  file_paths.logpath = folder.Path();
   game_stream = OpenFile(folder.Path("game.001"), "w+");
   log_counter = 2;
   StartGameFrom(StandardBoard());

@@ -10,6 +10,7 @@
 #include "common/history.h"
 #include "common/input.h"
 #include "common/threads.h"
+#include "records/tags.h"
 #include "support/chess.h"
 #include "support/commands.h"
 #include "support/files.h"
@@ -90,7 +91,7 @@ TEST(SaveGame, WritesNoMovesThatItDoesNotKnow) {
 TEST(SaveGame, EscapesTheTagValues) {
   const TempDir folder;
   PlayGame(folder, kStartFen, {"d4"});
-  pgn_white = R"(Jo "the \ fish")";
+  pgn_tags.pgn_white = R"(Jo "the \ fish")";
   RunCommand(SaveGameCommand, "savegame " + folder.Path("g.pgn"));
   EXPECT_THAT(folder.Read("g.pgn"), HasSubstr(R"([White "Jo \"the \\ fish\""])"));
   CheckedByAnotherReader(folder.Path("g.pgn"));
@@ -122,7 +123,7 @@ TEST(SavePosition, WritesTheGamesPositionAlsoDuringASearch) {
 TEST(SavePosition, KeepsTheStartPosition) {
   SetGamePosition(BoardOf("4k3/8/8/8/8/8/8/4K2R w K -"));
   EXPECT_EQ(RunCommandOutput(SavePositionCommand, "savepos *"), "");
-  EXPECT_EQ(start_position_text, "4k3/8/8/8/8/8/8/4K2R w K -");
+  EXPECT_EQ(game_state.start_position_text, "4k3/8/8/8/8/8/8/4K2R w K -");
 }
 
 TEST(CommandFiles, AreReadBeforeStandardInputAndEndAtTheirExit) {
@@ -155,8 +156,8 @@ TEST(PgnTags, TakeTheirValues) {
   RunCommand(PgnCommand, "pgn Event Club Open");
   RunCommand(PgnCommand, "pgn Round 5 b");
   RunCommand(PgnCommand, "pgn Annotator Someone");
-  EXPECT_EQ(pgn_event, "Club Open ");
-  EXPECT_EQ(pgn_round, "5");
+  EXPECT_EQ(pgn_tags.pgn_event, "Club Open ");
+  EXPECT_EQ(pgn_tags.pgn_round, "5");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "board/game.h"
 #include "common/game_state.h"
 #include "common/settings.h"
+#include "records/tags.h"
 #include "support/chess.h"
 #include "support/commands.h"
 #include "support/files.h"
@@ -18,7 +19,7 @@ using testing::HasSubstr;
 
 // Runs the command line, and returns what it printed.
 std::string RunRead(const std::string& line) {
-  display_mask = kShowMoveNumbers;
+  display_settings.display_mask = kShowMoveNumbers;
   testing::internal::CaptureStdout();
   EXPECT_EQ(RunCommand(ReadCommand, line), CommandResult::kDone);
   return testing::internal::GetCapturedStdout();
@@ -51,7 +52,7 @@ TEST(ReadCommand, ReplaysTheFirstGameOfAFile) {
     StartGameFrom(StandardBoard());
     EXPECT_THAT(RunRead("read " + folder.Path("game.pgn")), HasSubstr(printed)) << name;
     EXPECT_EQ(FenText(GameBoard()), position) << name;
-    EXPECT_EQ(full_move_number, move_number) << name;
+    EXPECT_EQ(game_state.full_move_number, move_number) << name;
   }
 }
 
@@ -61,13 +62,13 @@ TEST(ReadCommand, TakesTheTagsOfTheGameItReads) {
   folder.Write("game.pgn",
                "[Event \"First\"]\n[White \"Anna\"]\n[Result \"1-0\"]\n1. e4 1-0\n"
                "[Event \"Second\"]\n[Black \"Ben\"]\n1. d4 *\n");
-  pgn_black = "Someone";
+  pgn_tags.pgn_black = "Someone";
   StartGameFrom(StandardBoard());
   RunRead("read " + folder.Path("game.pgn"));
-  EXPECT_EQ(pgn_event, "First");
-  EXPECT_EQ(pgn_white, "Anna");
-  EXPECT_EQ(pgn_black, std::string("Veskar ") + version_text);
-  EXPECT_EQ(result_text, "1-0");
+  EXPECT_EQ(pgn_tags.pgn_event, "First");
+  EXPECT_EQ(pgn_tags.pgn_white, "Anna");
+  EXPECT_EQ(pgn_tags.pgn_black, std::string("Veskar ") + version_text);
+  EXPECT_EQ(pgn_tags.result_text, "1-0");
 }
 
 TEST(ReadCommand, AppendsWithReada) {
@@ -79,7 +80,7 @@ TEST(ReadCommand, AppendsWithReada) {
   const std::string said = RunRead("reada " + folder.Path("more.pgn"));
   EXPECT_THAT(said, HasSubstr("Nc6 Bb5 \nNOTICE: "));
   EXPECT_EQ(FenText(GameBoard()), "r1bqkbnr/pppp1ppp/2n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R b KQkq -");
-  EXPECT_EQ(own_side, kWhite);
+  EXPECT_EQ(game_state.own_side, kWhite);
 }
 
 TEST(ReadCommand, SaysWhenTheFileIsMissing) {

@@ -3,11 +3,13 @@
 #include <gmock/gmock.h>
 
 #include "common/game_state.h"
-#include "common/settings.h"
 #include "evaluate/pawn_table.h"
+#include "evaluate/search_terms.h"
 #include "interface/commands/execute.h"
 #include "interface/commands/measure.h"
+#include "interface/settings.h"
 #include "search/hash_tables.h"
+#include "search/settings.h"
 #include "support/commands.h"
 
 namespace {
@@ -43,7 +45,7 @@ TEST(TableCommands, ResizeTheirTableToAPowerOfTwo) {
     EXPECT_EQ(RunCommand(handler, line), CommandResult::kDone);
     EXPECT_EQ(entries, expected) << line;
   }
-  EXPECT_FALSE(xboard_memory_option);
+  EXPECT_FALSE(interface_settings.xboard_memory_option);
 }
 
 TEST(TableCommands, ShowTheirSize) {
@@ -59,14 +61,14 @@ TEST(TableCommands, ShowTheirSize) {
 }
 
 TEST(TableCommands, AreRefusedWhileASearchRuns) {
-  ponder_search_active = true;
+  activity.ponder_search_active = true;
   const std::size_t entries = trans_ref_entries;
   EXPECT_EQ(RunCommandLine(root_block, "hash 1M"), CommandResult::kBusy);
   EXPECT_EQ(RunCommandLine(root_block, "hashp 1M"), CommandResult::kBusy);
   EXPECT_EQ(trans_ref_entries, entries);
   EXPECT_EQ(RunCommand(ThreadsCommand, "mt 4"), CommandResult::kRestart);
-  EXPECT_EQ(thread_limit, 0);
-  ponder_search_active = false;
+  EXPECT_EQ(search_settings.thread_limit, 0);
+  activity.ponder_search_active = false;
 }
 
 TEST(SettingCommands, KeepTheirSettingsInRange) {
@@ -76,14 +78,14 @@ TEST(SettingCommands, KeepTheirSettingsInRange) {
     const Shared<int>& setting;
     int expected;
   } kCases[] = {
-      {ThreadsCommand, "mt 20", thread_limit, 16},
-      {ThreadsCommand, "mt -3", thread_limit, 16},
-      {ThreadsCommand, "mt 0", thread_limit, 0},
-      {SmpGroupCommand, "smpgroup 0", split_group_size, 4},
-      {SmpGroupCommand, "smpgroup 3", split_group_size, 3},
-      {SmpSplitNodesCommand, "smpsn -1", split_min_nodes, 2000},
-      {NoiseCommand, "noise 99999999999", output_node_threshold, 200'000},
-      {NoiseCommand, "noise 5000", output_node_threshold, 5000},
+      {ThreadsCommand, "mt 20", search_settings.thread_limit, 16},
+      {ThreadsCommand, "mt -3", search_settings.thread_limit, 16},
+      {ThreadsCommand, "mt 0", search_settings.thread_limit, 0},
+      {SmpGroupCommand, "smpgroup 0", search_settings.split_group_size, 4},
+      {SmpGroupCommand, "smpgroup 3", search_settings.split_group_size, 3},
+      {SmpSplitNodesCommand, "smpsn -1", search_settings.split_min_nodes, 2000},
+      {NoiseCommand, "noise 99999999999", search_settings.output_node_threshold, 200'000},
+      {NoiseCommand, "noise 5000", search_settings.output_node_threshold, 5000},
   };
   for (const auto& [handler, line, setting, expected] : kCases) {
     RunCommand(handler, line);
@@ -93,21 +95,21 @@ TEST(SettingCommands, KeepTheirSettingsInRange) {
 
 TEST(SettingCommands, ChangeTheSkillOnceAndScaleTheSearchByIt) {
   RunCommand(SkillCommand, "skill 50");
-  EXPECT_EQ(skill_level, 50);
-  EXPECT_EQ(null_reduction, 1);
-  EXPECT_EQ(check_extension_plies, 0);
-  EXPECT_EQ(early_reduction, 0);
-  EXPECT_EQ(late_reduction, 1);
+  EXPECT_EQ(search_terms.skill_level, 50);
+  EXPECT_EQ(search_terms.null_reduction, 1);
+  EXPECT_EQ(search_terms.check_extension_plies, 0);
+  EXPECT_EQ(search_terms.early_reduction, 0);
+  EXPECT_EQ(search_terms.late_reduction, 1);
   EXPECT_THAT(RunCommandOutput(SkillCommand, "skill 90"),
               HasSubstr("ERROR:  skill can only be changed one time in a game"));
-  EXPECT_EQ(skill_level, 50);
+  EXPECT_EQ(search_terms.skill_level, 50);
 }
 
 TEST(SettingCommands, RefuseAWrongSkill) {
   EXPECT_THAT(RunCommandOutput(SkillCommand, "skill 4294967346"),  // 50 in 32 bits
               HasSubstr("ERROR: skill range is 1-100 only"));
-  EXPECT_EQ(skill_level, 100);
-  EXPECT_EQ(null_reduction, 3);
+  EXPECT_EQ(search_terms.skill_level, 100);
+  EXPECT_EQ(search_terms.null_reduction, 3);
 }
 
 TEST(SettingCommands, CountPerftLeavesOnlyForADepthInRange) {

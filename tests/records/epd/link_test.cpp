@@ -5,7 +5,7 @@
 #include <map>
 
 #include "board/game.h"
-#include "common/game_state.h"
+#include "common/settings.h"
 #include "records/epd/glue_support.h"
 #include "records/epd/kit/record.h"
 #include "records/epd/referee.h"
@@ -48,8 +48,8 @@ class Slave {
     if (chdir(folder_.Path().c_str()) != 0) _exit(3);
     const int output = open((base_ + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(output, STDOUT_FILENO);
-    display_mask = 0;
-    fixed_search_depth = 2;
+    display_settings.display_mask = 0;
+    search_limits.fixed_search_depth = 2;
     EGStartup();
     // A game set up before the link must not be where its games begin.
     StartGameFrom(BoardOf("4k3/8/8/8/8/8/4P3/4K3 w - -"));

@@ -4,10 +4,12 @@
 #include "common/game_state.h"
 #include "common/history.h"
 #include "common/input.h"
+#include "common/settings.h"
 #include "common/text.h"
 #include "records/epd/glue_support.h"
 #include "records/epd/words.h"
 #include "search/hash_tables.h"
+#include "search/settings.h"
 #include "support/chess.h"
 
 namespace {
@@ -23,7 +25,7 @@ class EPDWords : public testing::Test {
   }
   // A game-history file, as the engine keeps one for every game.
   void KeepGameFiles() {
-    logpath = folder_.Path();
+    file_paths.logpath = folder_.Path();
     OpenGameFiles();
   }
   std::string Path(const std::string& name) { return folder_.Path(name); }
@@ -169,7 +171,7 @@ TEST_F(EPDWords, LoadARecordWithItsSideToMove) {
                                "not a record\n");
   const std::string file = Path("two.epd");
   EXPECT_TRUE(RunGlue("epdlrec " + file + " 2").done);
-  EXPECT_EQ(wtm, kBlack);
+  EXPECT_EQ(game_state.wtm, kBlack);
   EXPECT_EQ(FenText(GameBoard()), "4k3/8/8/8/8/8/4P3/4K3 b - -");
   EXPECT_EQ(GameBoard().state.fifty_move_count, 7);
   EXPECT_EQ(RunGlue("epdshow").output, "4k3/8/8/8/8/8/4P3/4K3 b - -\n");
@@ -228,7 +230,7 @@ TEST_F(EPDWords, WriteTheGameAsItStandsFromItsSetUpPosition) {
 
   // The standard start needs no FEN, and a game file that failed keeps nothing back.
   StartGameFrom(StandardBoard());
-  start_position_text.clear();
+  game_state.start_position_text.clear();
   for (const char* move : {"e4", "e5", "Nf3", "Nc6", "Bb5", "a6", "Ba4", "Nf6", "O-O"}) {
     PlayGameMove(MoveOf(GameBoard(), move));
   }
@@ -246,8 +248,8 @@ TEST_F(EPDWords, WriteTheGameAsItStandsFromItsSetUpPosition) {
 }
 
 TEST_F(EPDWords, AnalyseASuiteThenScoreItAndLookForCooks) {
-  batch_mode = true;
-  fixed_search_depth = 4;
+  display_settings.batch_mode = true;
+  search_limits.fixed_search_depth = 4;
   folder_.Write("suite.epd",
                 "6k1/5ppp/8/8/8/8/8/R5K1 w - - bm Ra8#; id \"mate in one\";\n"
                 "4k3/8/8/8/8/8/1q6/R3K3 b Q - bm Qxa1+; pm Kd7; id \"black wins a rook\";\n"
@@ -266,8 +268,8 @@ TEST_F(EPDWords, AnalyseASuiteThenScoreItAndLookForCooks) {
   EXPECT_THAT(analysed, HasSubstr("; pv Qxa1+ "));
   EXPECT_THAT(analysed, Not(HasSubstr("pm Kd7")));
   EXPECT_EQ(CountCharacter(analysed, '\n'), 3);
-  EXPECT_EQ(wtm, kWhite);  // the last record's side
-  EXPECT_FALSE(ponder_enabled);
+  EXPECT_EQ(game_state.wtm, kWhite);  // the last record's side
+  EXPECT_FALSE(search_settings.ponder_enabled);
 
   const std::string score = RunGlue("epdscor " + Path("analysed.epd")).output;
   EXPECT_THAT(score, StartsWith("total: 3\ntotal acd: "));
@@ -298,8 +300,8 @@ TEST(EPDScore, CountsMatesInWholeMoves) {
 }
 
 TEST_F(EPDWords, FileWordsFailOnBadRecordsKeepingWhatWentBefore) {
-  batch_mode = true;
-  fixed_search_depth = 1;
+  display_settings.batch_mode = true;
+  search_limits.fixed_search_depth = 1;
   const std::string good = std::string(kStartFen) + " id good;\n";
   folder_.Write("bad.epd", good + "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq\n");
   folder_.Write("illegal.epd", good + "k7/8/8/8/8/8/8/r6K b - - id \"not White's move\";\n");
