@@ -7,8 +7,8 @@
 #include "common/move.h"
 #include "common/shared.h"
 
-// The turn.
-struct GameTurn {
+// Who is to move, at which move of which game, and whose side the engine takes.
+struct GameProgress {
   Side wtm = kWhite;
   Shared<int> full_move_number = 1;
   std::string start_position_text;  // a FEN; empty for the standard position
@@ -20,7 +20,7 @@ struct GameTurn {
   MoveWord last_opponent_move = kNoMove;
 };
 
-inline GameTurn game_state;
+inline GameProgress game_state;
 
 // What the engine is busy with.
 struct Activity {
