@@ -20,6 +20,9 @@ struct GameFlow {
   Centiseconds opponent_start_time = 0;
   Centiseconds opponent_end_time = 0;
 
+  // The score that the turn works with: the search's, the ponder search's, or a claimed draw's.
+  int working_score = 0;
+
   int resign_streak = 0;  // searches in a row whose score was low enough to resign
   int draw_streak = 0;    // searches in a row whose score was the draw score
 

@@ -42,9 +42,6 @@ namespace {
 // back.
 constexpr int kDecisiveScore = 31743;
 
-// The score that the turn works with: the search's, the ponder search's, or a claimed draw's.
-int working_score = 0;
-
 enum class Claimant { kOpponent, kEngine };
 
 // A draw that the engine claims or announces is the result of the saved game, until a move is
@@ -64,10 +61,10 @@ void ClaimDraws(Claimant claimant) {
     if (claimant == Claimant::kOpponent || last_search.last_search_score <= kDecisiveScore) {
       Claim(claimant, "by the 50 move rule", "1/2-1/2 {Drawn by 50-move rule}");
     }
-    working_score = last_search.draw_value[game_state.wtm];
+    game_flow.working_score = last_search.draw_value[game_state.wtm];
   } else if (rule == RuleDraw::kRepetition) {
     Claim(claimant, "by 3-fold repetition", "1/2-1/2 {Drawn by 3-fold repetition}");
-    working_score = last_search.draw_value[game_state.wtm];
+    game_flow.working_score = last_search.draw_value[game_state.wtm];
   }
   if (MaterialDrawTest(root_block.board_state, last_search.last_search_score) ==
       MaterialDraw::kCertain) {
@@ -151,7 +148,7 @@ MoveWord AwaitOpponent() {
     AnswerPendingPings();
     shown_position = GameBoard();
     if (turn.ponder_result == PonderResult::kFinished) {
-      working_score = turn.ponder_score;
+      game_flow.working_score = turn.ponder_score;
     } else if (game_state.wtm == kBlack || game_state.full_move_number > 1) {
       turn.move_withdrawn = false;
       PonderSearch();
@@ -162,11 +159,11 @@ MoveWord AwaitOpponent() {
     }
     if (turn.ponder_result == PonderResult::kPredictedMove) {
       // The ponder search played the guess on a copy of the game; now the game has it too.
-      working_score = last_iteration_value;
+      game_flow.working_score = last_iteration_value;
       PlayOpponentMove(last_search.ponder_move);
       return last_search.ponder_move;
     }
-    if (turn.ponder_result == PonderResult::kFinished) working_score = turn.ponder_score;
+    if (turn.ponder_result == PonderResult::kFinished) game_flow.working_score = turn.ponder_score;
     if (turn.ponder_result != PonderResult::kInterrupted) {
       Prompt();
       if (!ReadLine()) continue;
@@ -231,12 +228,12 @@ std::optional<int> ChooseMove(MoveWord opponent_move) {
     turn.ponder_result = PonderResult::kPredictedMove;
     if (!book_move_chosen) ++last_search.predicted_count;
     last_search.ponder_move = kNoMove;
-    return working_score;
+    return game_flow.working_score;
   }
   if (turn.ponder_result == PonderResult::kPredictedMove) {
     last_search.ponder_move = kNoMove;
     if (turn.move_withdrawn) return std::nullopt;
-    return working_score;
+    return game_flow.working_score;
   }
   return SearchForMove();
 }

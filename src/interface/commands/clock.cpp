@@ -25,13 +25,16 @@ constexpr int kMostMoves = kSuddenDeathMoves - 1;
 
 // What the interface said, for the turn at which it said it: a clock of an earlier turn, or of an
 // earlier game, is out of date.
-std::optional<int> reported_engine_clock;
-std::optional<int> reported_opponent_clock;
-int reported_turn = -1;
+struct ReportedClocks {
+  std::optional<int> engine_clock;
+  std::optional<int> opponent_clock;
+  int turn = -1;
+};
+ReportedClocks reported;
 
 void ReportClock(std::optional<int>& report, int time) {
-  if (reported_turn != HistoryIndex()) reported_engine_clock = reported_opponent_clock = {};
-  reported_turn = HistoryIndex();
+  if (reported.turn != HistoryIndex()) reported.engine_clock = reported.opponent_clock = {};
+  reported.turn = HistoryIndex();
   report = time;
   PlaceReportedClocks();
 }
@@ -240,10 +243,10 @@ void AnnounceTimeControl(ControlUnits units) {
 }
 
 void PlaceReportedClocks() {
-  if (reported_turn != HistoryIndex()) return;
-  if (reported_engine_clock) clocks.clock_remaining[game_state.own_side] = *reported_engine_clock;
-  if (reported_opponent_clock)
-    clocks.clock_remaining[Opponent(game_state.own_side)] = *reported_opponent_clock;
+  if (reported.turn != HistoryIndex()) return;
+  if (reported.engine_clock) clocks.clock_remaining[game_state.own_side] = *reported.engine_clock;
+  if (reported.opponent_clock)
+    clocks.clock_remaining[Opponent(game_state.own_side)] = *reported.opponent_clock;
 }
 
 CommandResult LevelCommand(const Words& words) {
@@ -273,13 +276,13 @@ CommandResult LevelCommand(const Words& words) {
 
 CommandResult TimeCommand(const Words& words) {
   if (!display_settings.xboard_mode) return ConsoleTime(words);
-  ReportedClock(words, "time <time(unit=.01 secs))>", reported_engine_clock, "Veskar",
+  ReportedClock(words, "time <time(unit=.01 secs))>", reported.engine_clock, "Veskar",
                 game_state.own_side);
   return CommandResult::kDone;
 }
 
 CommandResult OtimeCommand(const Words& words) {
-  const auto time = ReportedClock(words, "otime <time(unit=.01 secs))>", reported_opponent_clock,
+  const auto time = ReportedClock(words, "otime <time(unit=.01 secs))>", reported.opponent_clock,
                                   "opponent", Opponent(game_state.own_side));
   if (!time) return CommandResult::kDone;
   // Shown whatever the display mask: the interface must see the claim.

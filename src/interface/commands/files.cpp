@@ -22,8 +22,11 @@ constexpr std::size_t kMaxTitleLength = 63;
 
 // The files that RunCommandLines is running, the innermost last, and whether an "exit" has asked
 // the innermost to stop.
-std::vector<std::FILE*> running_files;
-bool exit_requested = false;
+struct RunningFiles {
+  std::vector<std::FILE*> files;
+  bool exit_requested = false;
+};
+RunningFiles running;
 
 // A start position as a whole FEN, with the move counters that a game record needs.
 std::string FenTagValue(const std::string& position) {
@@ -80,8 +83,8 @@ bool WriteText(const std::string& name, const std::string& text) {
 }
 
 bool IsRunning(std::FILE* stream) {
-  for (std::FILE* running : running_files) {
-    if (IsSameFile(running, stream)) return true;
+  for (std::FILE* open : running.files) {
+    if (IsSameFile(open, stream)) return true;
   }
   return false;
 }
@@ -98,14 +101,14 @@ void RunCommandLines(SmpBlock& block, std::FILE* stream, const std::string& name
     EmitMessage(kShowAlways, "ERROR.  %s is already being read.\n", name.c_str());
     return;
   }
-  running_files.push_back(stream);
+  running.files.push_back(stream);
   std::string line;
-  while (!exit_requested && ReadLine(stream, line)) {
+  while (!running.exit_requested && ReadLine(stream, line)) {
     if (comments) line = line.substr(0, line.find("->"));
     RunCommandLine(block, line);
   }
-  exit_requested = false;
-  running_files.pop_back();
+  running.exit_requested = false;
+  running.files.pop_back();
 }
 
 CommandResult SaveGameCommand(const Words& words) {
@@ -143,8 +146,8 @@ CommandResult InputCommand(const Words& words) {
 
 CommandResult ExitCommand() {
   if (activity.analysis_active) return CommandResult::kNotCommand;
-  if (!running_files.empty()) {
-    exit_requested = true;
+  if (!running.files.empty()) {
+    running.exit_requested = true;
   } else {
     CloseCommandFile();
   }
