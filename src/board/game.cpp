@@ -41,13 +41,13 @@ void ForgetPreviousSearch() {
 
 void ResetToStartPosition() {
   SetGamePosition(StartBoard());
-  full_move_number = first_move_number;
+  full_move_number = game_files.first_move_number;
   if (wtm == kBlack) WriteHistoryRecord(0, kPassRecord);
 }
 
 void StartGameFrom(const Board& board) {
   start_position_text = FenText(board);
-  first_move_number = 1;
+  game_files.first_move_number = 1;
   BeginHistory();
   ResetToStartPosition();
   SetGamePosition(board);  // the text does not hold everything

@@ -25,7 +25,7 @@ void AnalysePosition() {
     const Override pondering(ponder_search_active, true);
     IterativeSearch(wtm);
   }
-  if (book_move_chosen) moves_since_book = 0;
+  if (search_state.book_move_chosen) moves_since_book = 0;
 }
 
 // The line that ended the search, or the next one typed. Nothing at the end of the input.

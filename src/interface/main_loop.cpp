@@ -152,7 +152,7 @@ MoveWord AwaitOpponent() {
     }
     if (ponder_result == PonderResult::kPredictedMove) {
       // The ponder search played the guess on a copy of the game; now the game has it too.
-      working_score = last_iteration_value;
+      working_score = search_state.last_iteration_value;
       PlayOpponentMove(ponder_move);
       return ponder_move;
     }
@@ -195,7 +195,7 @@ std::optional<int> SearchForMove() {
     pending_input_state = PendingInput::kNone;
     {
       const std::lock_guard guard(print_lock);
-      commentary_text = "n/a";
+      search_state.commentary_text = "n/a";
     }
     EmptyVariation(previous_variation);
     const Board searched = GameBoard();
@@ -209,7 +209,7 @@ std::optional<int> SearchForMove() {
     if (!CarryOutPendingLine(searched)) return std::nullopt;
     // The line changed how the engine searches, not what: the clocks have run on, and the move
     // is due in the time that was left to it.
-    resume_move_clock = true;
+    search_state.resume_move_clock = true;
   }
 }
 
@@ -218,7 +218,7 @@ std::optional<int> ChooseMove(MoveWord opponent_move) {
   root_side_to_move = wtm;
   if (ponder_result == PonderResult::kFinished && opponent_move && opponent_move == ponder_move) {
     ponder_result = PonderResult::kPredictedMove;
-    if (!book_move_chosen) ++predicted_count;
+    if (!search_state.book_move_chosen) ++predicted_count;
     ponder_move = kNoMove;
     return working_score;
   }
@@ -281,16 +281,17 @@ void ShowMove(const std::string& text) {
 
 void CommentOnMove(int score) {
   if (!commentary_level) return;
-  if (best_move_depth) {
-    ServerCommentary(Comment::kMove, {.side = wtm,
-                                      .depth = best_move_depth,
-                                      .time = search_end_time - search_clock_start,
-                                      .value = score,
-                                      .nodes = root_block.node_count,
-                                      .tablebase_hits = root_block.counters.tablebase_hit_count,
-                                      .text = commentary_text});
+  if (search_state.best_move_depth) {
+    ServerCommentary(Comment::kMove,
+                     {.side = wtm,
+                      .depth = search_state.best_move_depth,
+                      .time = search_state.search_end_time - search_state.search_clock_start,
+                      .value = score,
+                      .nodes = root_block.node_count,
+                      .tablebase_hits = root_block.counters.tablebase_hit_count,
+                      .text = search_state.commentary_text});
   } else {
-    ServerCommentary(Comment::kBookMove, {.side = wtm, .text = commentary_text});
+    ServerCommentary(Comment::kBookMove, {.side = wtm, .text = search_state.commentary_text});
   }
 }
 
@@ -327,7 +328,7 @@ void PlayEngineMove(int score) {
     EmitMessage(kShowAlways, wtm == kWhite ? "1-0 {White mates}\n" : "0-1 {Black mates}\n");
     result_text = wtm == kWhite ? "1-0" : "0-1";
   }
-  const Centiseconds used = search_end_time - move_clock_start;
+  const Centiseconds used = search_state.search_end_time - search_state.move_clock_start;
   EmitMessage(kShowTime, "              time used: %s\n", FormatElapsed(used).c_str());
   ChargeMoveTime(used, wtm);
   last_search_score = score;
@@ -336,7 +337,7 @@ void PlayEngineMove(int score) {
   PlayGameMove(move);
   moves_played = true;
   ClaimDraws(Claimant::kEngine);
-  if (target_time > 3 * kSecond) Log("%s", DrawBoard(root_block.board_state).c_str());
+  if (time_limits.target_time > 3 * kSecond) Log("%s", DrawBoard(root_block.board_state).c_str());
   KeepPredictedLine();
   AnnounceStalemate();
 }
@@ -358,7 +359,7 @@ void EndGameWithoutMove(int score) {
 }
 
 void KeepBookAccounts() {
-  if (book_move_chosen) {
+  if (search_state.book_move_chosen) {
     ++predicted_count;
     moves_since_book = 0;
     if (ponder_move) book_text = MoveToText(GameBoard(), ponder_move);

@@ -69,7 +69,7 @@ void ForgetFinishedGame() {
 }
 
 void ResetClocks() {
-  first_book_stream = start_book_stream.get();
+  book_files.first_book_stream = book_files.start_book_stream.get();
   ClearBookLine();
   force_flag = false;
   computer_opponent = false;
@@ -95,9 +95,9 @@ void ClearInterfaceLimits() {
 // taken back.
 void StartGameFiles() {
   if ((!moves_played && HistoryIsEmpty()) || !log_stream || ReplaceGameFiles()) return;
-  game_stream = File(std::tmpfile());
-  if (game_stream) fcntl(fileno(game_stream.get()), F_SETFD, FD_CLOEXEC);
-  game_file_name.clear();  // "log off" must not remove the finished game's file
+  game_files.game_stream = File(std::tmpfile());
+  if (game_files.game_stream) fcntl(fileno(game_files.game_stream.get()), F_SETFD, FD_CLOEXEC);
+  game_files.game_file_name.clear();  // "log off" must not remove the finished game's file
 }
 
 void ResetCounters() {
@@ -107,9 +107,9 @@ void ResetCounters() {
   resign_streak = draw_streak = 0;
   time_usage_percent = 0;
   predicted_count = 0;
-  best_move_depth = 0;
+  search_state.best_move_depth = 0;
   const std::lock_guard guard(print_lock);
-  commentary_text.clear();
+  search_state.commentary_text.clear();
 }
 
 // Material that neither side can win with: a draw is worth offering.
@@ -177,7 +177,7 @@ void BeginNewGame() {
   }
   ForgetFinishedGame();
   SetGamePosition(StandardBoard());
-  full_move_number = first_move_number = 1;
+  full_move_number = game_files.first_move_number = 1;
   BeginHistory();
   ClearHashTables();
   ResetClocks();

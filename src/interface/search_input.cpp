@@ -26,8 +26,8 @@ void ShowStatus(int ply) {
   const Centiseconds elapsed = SearchElapsed();
   const std::uint64_t nodes = NodesSoFar();
   if (xboard_mode) {
-    Print("stat01: %d %" PRIu64 " %d %d %d\n", int(elapsed), nodes, deepening_depth,
-          UnsearchedRootMoves(), int(root_entries.size()));
+    Print("stat01: %d %" PRIu64 " %d %d %d\n", int(elapsed), nodes, search_state.deepening_depth,
+          UnsearchedRootMoves(), int(root_moves.root_entries.size()));
     return;
   }
   Print("time:%s nodes:%" PRIu64 "\n", FormatElapsed(elapsed).c_str(), nodes);
@@ -49,7 +49,7 @@ Outcome OpponentMoved(MoveWord move) {
   own_search_active = true;
   // The opponent's clock stops and the engine's starts now; the search keeps its own start, so
   // that the time already pondered counts against the plan and the move may come at once.
-  opponent_end_time = move_clock_start = ClockCentiseconds();
+  opponent_end_time = search_state.move_clock_start = ClockCentiseconds();
   EmitMessage(kShowGeneral, "predicted move made.\n");
   return Outcome::kGoOn;
 }
@@ -100,7 +100,7 @@ Outcome HandleLine(const std::string& line, int ply) {
     return Outcome::kGoOn;
   }
   if (words[0] == "?") {
-    if (own_search_active) time_abort = search_abort = true;
+    if (own_search_active) search_state.time_abort = search_abort = true;
     return Outcome::kGoOn;
   }
   if (analysis_active && words[0] == "exit") return Outcome::kEndSearch;

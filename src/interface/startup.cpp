@@ -110,7 +110,7 @@ void AllocateTables() {
 
 void OpenFirstGameFiles() {
   OpenGameFiles();
-  if (!game_stream) {
+  if (!game_files.game_stream) {
     Print("ERROR, unable to open game history file, exiting\n");
     StopThreadsAndExit(1);
   }

@@ -40,10 +40,10 @@ void BeginPolling() {
 }
 
 void PacePolling() {
-  const std::uint64_t rate = nodes_per_second;
-  const int checks_a_second = target_time > 3 * kSecond   ? 10
-                              : target_time > kSecond / 2 ? 100
-                                                          : 1000;
+  const std::uint64_t rate = search_state.nodes_per_second;
+  const int checks_a_second = time_limits.target_time > 3 * kSecond   ? 10
+                              : time_limits.target_time > kSecond / 2 ? 100
+                                                                      : 1000;
   const auto nodes =
       analysis_active ? std::min<std::uint64_t>(rate, 100'000) : rate / checks_a_second;
   nodes_between_checks = int(std::clamp<std::uint64_t>(nodes, 10'000, 1'000'000));
@@ -53,7 +53,7 @@ void Poll(int thread, int ply) {
   poll_countdown = ClockInterval();
   if (thread != 0 || !SearchIsRunning() || search_abort) return;
   if (TimeCheckAndStatus(SearchMoment::kInsideRootMove)) {
-    time_abort = true;
+    search_state.time_abort = true;
     search_abort = true;
   } else if (InputCheckIsDue()) {
     if (InputAvailable()) HandleSearchInput(ply);

@@ -26,7 +26,7 @@ void GuessBySearch() {
   constexpr Centiseconds kLeastTime = 20;
   const Override side(own_side, wtm);
   PlanMoveTime(SearchPurpose::kPonderMove);
-  if (target_time < kLeastTime) return;
+  if (time_limits.target_time < kLeastTime) return;
 
   const Override finding(finding_ponder_move, true);
   EmitMessage(kShowGeneral, "              puzzling over a move to ponder.\n");
@@ -67,7 +67,7 @@ int SearchReplyToGuess() {
   const Override own_search(own_search_active, false);
   const Override pondering(ponder_search_active, true);
   ApplyRootMove(root_block, ponder_move, wtm);
-  if (commentary_level) commentary_text = "n/a";
+  if (commentary_level) search_state.commentary_text = "n/a";
   return IterativeSearch(Opponent(wtm));
 }
 

@@ -74,7 +74,7 @@ constexpr std::int64_t kBytesPerGroup = 32;
 // for the nodes that the adaptive rate gives, within its bounds, and the pawn table in proportion.
 void SizeTablesForControl(SmpBlock& block) {
   PlanMoveTime(SearchPurpose::kMove);
-  const std::int64_t seconds = target_time / kSecond;
+  const std::int64_t seconds = time_limits.target_time / kSecond;
   std::int64_t hash = seconds * adaptive_nps / kNodesPerGroup * kBytesPerGroup;
   EmitMessage(kShowGeneral, "optimal=%lld\n", static_cast<long long>(hash));
   hash = std::max<std::int64_t>(hash, adaptive_hash_min);
@@ -109,7 +109,7 @@ std::optional<int> ReportedClock(const char* usage, std::optional<int>& report, 
   const auto time = IntInRange(arg_words[1], -kLongestCentiseconds, kLongestCentiseconds, "time");
   if (!time) return std::nullopt;
   ReportClock(report, *time);
-  if (target_time >= kShortestLoggedTarget) LogClock(owner, clock_remaining[side]);
+  if (time_limits.target_time >= kShortestLoggedTarget) LogClock(owner, clock_remaining[side]);
   return time;
 }
 
@@ -415,7 +415,7 @@ CommandResult TimeTestCommand(SmpBlock& block) {
                   kLongestCentiseconds);
       continue;
     }
-    const Centiseconds used = given ? given : Centiseconds{target_time};
+    const Centiseconds used = given ? given : Centiseconds{time_limits.target_time};
     ChargeMoveTime(used, kBlack);
     ChargeMoveTime(used, kWhite);
     command_line = "clock";

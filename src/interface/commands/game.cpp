@@ -98,12 +98,12 @@ void StoreLearningWith(int value) {
 
 // Gives the present move another number; the moves before it are numbered to match.
 void RenumberMoves(int number) {
-  first_move_number += number - full_move_number;
+  game_files.first_move_number += number - full_move_number;
   full_move_number = number;
 }
 
 // The number of plies from the game's start to move n with the same side to move.
-int PliesTo(int number) { return 2 * (number - first_move_number) + 1 - wtm; }
+int PliesTo(int number) { return 2 * (number - game_files.first_move_number) + 1 - wtm; }
 
 // "reset" with the move number: the game is replayed from its start to the same side at move n.
 void ReplayGameTo(int number) {
@@ -251,8 +251,9 @@ CommandResult FlopCommand(SmpBlock&) {
 }
 
 CommandResult UndoCommand(SmpBlock& block) {
-  if (!game_stream) return CommandResult::kDone;
-  if (wtm == kWhite && full_move_number == first_move_number) return CommandResult::kDone;
+  if (!game_files.game_stream) return CommandResult::kDone;
+  if (wtm == kWhite && full_move_number == game_files.first_move_number)
+    return CommandResult::kDone;
   if (wtm == kWhite) --full_move_number;
   wtm = Opponent(wtm);
   ReopenGame();
@@ -260,13 +261,14 @@ CommandResult UndoCommand(SmpBlock& block) {
 }
 
 CommandResult RemoveCommand(SmpBlock& block) {
-  if (!game_stream || full_move_number == first_move_number) return CommandResult::kDone;
+  if (!game_files.game_stream || full_move_number == game_files.first_move_number)
+    return CommandResult::kDone;
   ReopenGame();
   return RunReset(block, full_move_number - 1);
 }
 
 CommandResult ResetCommand(SmpBlock&) {
-  if (!game_stream) return CommandResult::kDone;
+  if (!game_files.game_stream) return CommandResult::kDone;
   if (SearchInProgress()) return CommandResult::kBusy;
   if (arg_words.size() < 2) return PrintUsage("reset <movenumber>");
   if (const std::optional<int> number = MoveNumberArgument(0)) {

@@ -117,7 +117,7 @@ void PlaySpecialPlayer(SmpBlock& block, const PlayerSlot& slot) {
   EmitMessage(kShowGeneral, "playing a special player!\n");
   if (!slot.book.empty()) {
     if (File book = OpenFile(slot.book, "rb")) {
-      first_book_stream = book.get();
+      book_files.first_book_stream = book.get();
       special_book_stream = std::move(book);
     } else {
       EmitMessage(kShowAlways, "Error!  unable to open %s for player %s.\n", slot.book.c_str(),
@@ -287,7 +287,9 @@ CommandResult ComputerCommand(SmpBlock&) {
   resign_streak = 4;
   book_choice_width = 1;
   time_usage_percent = 0;
-  first_book_stream = computer_book_stream ? computer_book_stream.get() : start_book_stream.get();
+  book_files.first_book_stream = book_files.computer_book_stream
+                                     ? book_files.computer_book_stream.get()
+                                     : book_files.start_book_stream.get();
   return CommandResult::kDone;
 }
 

@@ -45,7 +45,7 @@ void ReportRecord(const EPDRecord& record, long number) {
 // Searches the record's position as the engine's own game, and records what the search found.
 void AnalyseRecord(EPDRecord& record) {
   EGSetHostPosition();
-  deepening_depth = 0;
+  search_state.deepening_depth = 0;
   ponder_enabled = false;
   const std::time_t begun = std::time(nullptr);
   const int score = IterativeSearch(wtm, SearchPurpose::kMove, RootList::kBuild);
@@ -53,7 +53,7 @@ void AnalyseRecord(EPDRecord& record) {
 
   previous_variation = BestLine();
   previous_score = score;
-  EPDSetIntegerOperation(record, "acd", std::max(deepening_depth, 1));
+  EPDSetIntegerOperation(record, "acd", std::max(search_state.deepening_depth, 1));
   EPDSetIntegerOperation(record, "acn",
                          std::int64_t(std::max<std::uint64_t>(root_block.node_count, 1)));
   EPDSetIntegerOperation(record, "acs", std::max(seconds, 1L));

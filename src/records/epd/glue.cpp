@@ -158,7 +158,7 @@ bool EGSetHostPosition() {
 }
 
 std::optional<std::string> EGHostGamePGN() {
-  if (!game_stream) return std::nullopt;
+  if (!game_files.game_stream) return std::nullopt;
   EPDGame game = glue_game.value_or(EPDGame{});
   game.moves.clear();
   const Board start = StartBoard();

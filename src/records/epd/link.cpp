@@ -36,9 +36,9 @@ void ResetLink() {
   EPDClearHistory();
   EPDSetStartPosition();
   ponder_enabled = false;
-  game_stream.reset();
+  game_files.game_stream.reset();
   std::remove(HistoryFileName().c_str());
-  game_stream = OpenFile(HistoryFileName(), "w+");
+  game_files.game_stream = OpenFile(HistoryFileName(), "w+");
   StartGameFrom(StandardBoard());
   start_position_text.clear();
   ClearHashTables();
@@ -47,8 +47,8 @@ void ResetLink() {
 }
 
 void EndLinkGame() {
-  if (game_stream) std::remove(HistoryFileName().c_str());
-  game_stream.reset();
+  if (game_files.game_stream) std::remove(HistoryFileName().c_str());
+  game_files.game_stream.reset();
   glue_game.reset();
 }
 
@@ -142,7 +142,7 @@ std::optional<EPDRecord> EPDCommHandler(const EPDRecord& record, RefereeCommand 
 }  // namespace
 
 bool EGCmdComm(GlueWords words) {
-  File saved_stream = std::move(game_stream);
+  File saved_stream = std::move(game_files.game_stream);
   std::optional<EPDGame> saved_game = std::move(glue_game);
   glue_game.reset();
   link_reset_seen = false;
@@ -153,7 +153,7 @@ bool EGCmdComm(GlueWords words) {
   Print("Duplex slave mode end\n");
 
   EndLinkGame();
-  game_stream = std::move(saved_stream);
+  game_files.game_stream = std::move(saved_stream);
   glue_game = std::move(saved_game);
   // The engine's game goes on from where the link left it, as a game set up there.
   if (link_reset_seen) StartGameFrom(GameBoard());
