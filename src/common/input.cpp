@@ -12,11 +12,14 @@
 
 namespace {
 
-std::vector<File> command_files;
+struct InputSources {
+  std::vector<File> command_files;
 
-std::string unread_input;  // from standard input
-bool skipping_long_line = false;
-bool input_ended = false;
+  std::string unread_input;  // from standard input
+  bool skipping_long_line = false;
+  bool input_ended = false;
+};
+InputSources input_sources;
 
 void RefuseLongLine() {
   EmitMessage(kShowAlways, "ERROR.  line longer than %zu characters ignored.\n", kMaxLineLength);

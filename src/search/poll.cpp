@@ -14,9 +14,12 @@ constexpr int kNodesBetweenClockChecks = 2048;
 constexpr int kSlowNodesBetweenClockChecks = 16;
 constexpr Centiseconds kLongestDeafness = 25;
 
-int nodes_between_checks = 1'000'000;
-int nodes_until_input = 0;
-Centiseconds last_input_check = 0;
+struct InputSchedule {
+  int nodes_between_checks = 1'000'000;
+  int nodes_until_input = 0;
+  Centiseconds last_input_check = 0;
+};
+InputSchedule input_schedule;
 
 int ClockInterval() {
   return skill_level < kFullSkill ? kSlowNodesBetweenClockChecks : kNodesBetweenClockChecks;

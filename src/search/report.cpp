@@ -15,14 +15,17 @@ namespace {
 
 constexpr Centiseconds kStatusInterval = 15 * kSecond;
 
-Shared<Centiseconds> next_status_time;
+struct StatusLine {
+  Shared<Centiseconds> next_status_time;
 
-// The width of the status line still on the screen, 0 when there is none; under print_lock.
-std::size_t status_width = 0;
+  // The width of the status line still on the screen, 0 when there is none; under print_lock.
+  std::size_t status_width = 0;
 
-// The root move begun last; under print_lock.
-std::string root_progress_text;
-std::string root_move_san;
+  // The root move begun last; under print_lock.
+  std::string root_progress_text;
+  std::string root_move_san;
+};
+StatusLine status_line;
 
 // "12. " or "12. ... ", while move numbers are shown.
 std::string MoveNumberText() {

@@ -33,16 +33,19 @@ struct SideFiles {
   Shared<int> sound_pieces;
 };
 
-std::vector<ByTableSide<SideFiles>> table_files;  // by table number
+struct OpenTableFiles {
+  std::vector<ByTableSide<SideFiles>> table_files;  // by table number
 
-// The banner is its maker's choice, so the first compressed file sets it for the others.
-std::optional<Banner> set_banner;
+  // The banner is its maker's choice, so the first compressed file sets it for the others.
+  std::optional<Banner> set_banner;
 
-// Since the program started. The block being decoded is kept from the first compressed file on.
-int compressed_files_opened = 0;
+  // Since the program started. The block being decoded is kept from the first compressed file on.
+  int compressed_files_opened = 0;
 
-// One block of a compressed file as it is stored, for one read at a time.
-std::vector<std::uint8_t> decode_buffer;
+  // One block of a compressed file as it is stored, for one read at a time.
+  std::vector<std::uint8_t> decode_buffer;
+};
+OpenTableFiles open_tables;
 
 int MenOf(const TableDescriptor& table) { return int(std::strlen(table.name)); }
 
