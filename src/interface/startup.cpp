@@ -147,7 +147,7 @@ void StartUp(int argc, char** argv) {
   PrepareEngine();
   RunArguments(arguments, Pass::kAfterPreparing);
   shown_position = GameBoard();
-  glue_ready = true;
+  epd_glue.glue_ready = true;
   moves_played = false;
   RunStartupFile(Pass::kAfterPreparing);
   if (xboard_mode) std::signal(SIGINT, SIG_IGN);

@@ -26,13 +26,14 @@ int ClockInterval() {
 }
 
 void ScheduleInputCheck() {
-  nodes_until_input = nodes_between_checks / SearchThreadCount();
-  last_input_check = ClockCentiseconds();
+  input_schedule.nodes_until_input = input_schedule.nodes_between_checks / SearchThreadCount();
+  input_schedule.last_input_check = ClockCentiseconds();
 }
 
 bool InputCheckIsDue() {
-  nodes_until_input -= ClockInterval();
-  return nodes_until_input <= 0 || ClockCentiseconds() - last_input_check >= kLongestDeafness;
+  input_schedule.nodes_until_input -= ClockInterval();
+  return input_schedule.nodes_until_input <= 0 ||
+         ClockCentiseconds() - input_schedule.last_input_check >= kLongestDeafness;
 }
 
 }  // namespace
@@ -49,7 +50,7 @@ void PacePolling() {
                                                                       : 1000;
   const auto nodes =
       analysis_active ? std::min<std::uint64_t>(rate, 100'000) : rate / checks_a_second;
-  nodes_between_checks = int(std::clamp<std::uint64_t>(nodes, 10'000, 1'000'000));
+  input_schedule.nodes_between_checks = int(std::clamp<std::uint64_t>(nodes, 10'000, 1'000'000));
 }
 
 void Poll(int thread, int ply) {

@@ -132,7 +132,7 @@ std::string ContendersText() {
 }
 
 void PrintVariation(const SmpBlock& block, Comment kind, int value) {
-  status_width = 0;  // the variation is wider than the status line that it replaces
+  status_line.status_width = 0;  // the variation is wider than the status line that it replaces
   const bool finished = kind == Comment::kIteration;
   const SearchReport report = ReportOf(block, value);
   EmitMessage(finished ? kShowVariation : kShowChanges, "               %2i%s %s%s   %s",
@@ -144,7 +144,7 @@ void PrintVariation(const SmpBlock& block, Comment kind, int value) {
 
 // `rise` is whether the score has moved in White's favour.
 void ShowFailure(int mask, bool rise, char mark, int bound) {
-  status_width = 0;  // padded to cover the status line
+  status_line.status_width = 0;  // padded to cover the status line
   EmitMessage(mask, "               %2i   %s     %2s   %s%s%c (%c%s)                  \n",
               search_state.deepening_depth, FormatElapsed(SearchElapsed()).c_str(),
               rise ? "++" : "--", MoveNumberText().c_str(),
@@ -154,13 +154,13 @@ void ShowFailure(int mask, bool rise, char mark, int bound) {
 
 // Ends in a carriage return, so that the next line takes its place.
 void PrintStatus() {
-  const std::string status =
-      Format("               %2i   %s%7s%c  %s%-8s(%snps)             ",
-             search_state.deepening_depth, FormatElapsed(SearchElapsed()).c_str(),
-             root_progress_text.c_str(), ponder_search_active ? '?' : '*', MoveNumberText().c_str(),
-             root_move_san.c_str(), FormatNodeCount(search_state.nodes_per_second).c_str());
+  const std::string status = Format(
+      "               %2i   %s%7s%c  %s%-8s(%snps)             ", search_state.deepening_depth,
+      FormatElapsed(SearchElapsed()).c_str(), status_line.root_progress_text.c_str(),
+      ponder_search_active ? '?' : '*', MoveNumberText().c_str(), status_line.root_move_san.c_str(),
+      FormatNodeCount(search_state.nodes_per_second).c_str());
   Print("%s\r", status.c_str());
-  status_width = std::max(status_width, status.size());
+  status_line.status_width = std::max(status_line.status_width, status.size());
 }
 
 // Appends "ply:unsearched/all" for the block's plies, and then the lines of those who help it.
@@ -223,8 +223,8 @@ void ShowFailHigh(int bound, int value) {
 void ShowRootProgress(const SmpBlock& block, int index, MoveWord move) {
   if (!IsShown(kShowMoves)) return;
   const std::lock_guard guard(print_lock);
-  root_progress_text = Format("%d/%d", index + 1, int(root_moves.root_entries.size()));
-  root_move_san = RootMoveText(block, move);
+  status_line.root_progress_text = Format("%d/%d", index + 1, int(root_moves.root_entries.size()));
+  status_line.root_move_san = RootMoveText(block, move);
   if (!SearchOutputOn()) return;
   search_state.nodes_per_second =
       NodeRate(NodesSoFar(), std::max<Centiseconds>(SearchElapsed(), 1));
@@ -233,19 +233,19 @@ void ShowRootProgress(const SmpBlock& block, int index, MoveWord move) {
 
 void ShowStatusWhenDue() {
   const Centiseconds elapsed = SearchElapsed();
-  if (elapsed <= next_status_time || !IsShown(kShowMoves) || !SearchOutputOn()) return;
+  if (elapsed <= status_line.next_status_time || !IsShown(kShowMoves) || !SearchOutputOn()) return;
   const std::lock_guard guard(print_lock);
-  next_status_time = (elapsed / kStatusInterval + 1) * kStatusInterval;
+  status_line.next_status_time = (elapsed / kStatusInterval + 1) * kStatusInterval;
   PrintStatus();
 }
 
-void RestartStatusSchedule() { next_status_time = kStatusInterval; }
+void RestartStatusSchedule() { status_line.next_status_time = kStatusInterval; }
 
 void ClearStatusLine() {
   const std::lock_guard guard(print_lock);
-  if (status_width == 0) return;
-  Print("%s\r", std::string(status_width, ' ').c_str());
-  status_width = 0;
+  if (status_line.status_width == 0) return;
+  Print("%s\r", std::string(status_line.status_width, ' ').c_str());
+  status_line.status_width = 0;
 }
 
 void ShowStatistics() {

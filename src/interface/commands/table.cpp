@@ -291,7 +291,7 @@ CommandResult ExecuteCommand(SmpBlock& block) {
 }
 
 CommandResult DispatchCommand(SmpBlock& block) {
-  if (glue_ready && EGIsGlueCommand()) {
+  if (epd_glue.glue_ready && EGIsGlueCommand()) {
     if (SearchInProgress()) return CommandResult::kBusy;
     EGDispatch(block);
     return CommandResult::kDone;

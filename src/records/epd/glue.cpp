@@ -114,7 +114,7 @@ bool EGCmdMore(GlueWords words) {
 void EGStartup() {
   Print("EPD toolkit revision date: 2026.12.26\n");
   EPDSetStartPosition();
-  glue_game = EPDGame{};
+  epd_glue.glue_game = EPDGame{};
 }
 
 bool EGIsGlueCommand() {
@@ -159,7 +159,7 @@ bool EGSetHostPosition() {
 
 std::optional<std::string> EGHostGamePGN() {
   if (!game_files.game_stream) return std::nullopt;
-  EPDGame game = glue_game.value_or(EPDGame{});
+  EPDGame game = epd_glue.glue_game.value_or(EPDGame{});
   game.moves.clear();
   const Board start = StartBoard();
   game.start = start;
