@@ -18,6 +18,9 @@ alignas(kCacheLine) inline Shared<bool> search_abort = false;
 // A node that sees this returns 0 without storing or reporting anything.
 inline bool Stopped(const SmpBlock& block) { return search_abort | block.abandon; }
 
+// The most moves that the answer to a test position may list.
+constexpr std::size_t kMaxSolutionMoves = 16;
+
 // What the running search shares between its threads and leaves for its caller, apart from the
 // stop word above.
 struct SearchState {
@@ -59,8 +62,6 @@ inline Centiseconds SearchElapsed() {
 // What input has done to a ponder or analysis search.
 enum class PendingInput { kNone, kPredictedMove, kLine };
 inline PendingInput pending_input_state = PendingInput::kNone;
-
-constexpr std::size_t kMaxSolutionMoves = 16;
 
 inline bool SolvesTest(MoveWord move) {
   return (std::ranges::count(search_state.solution_moves, move) > 0) !=
