@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
 
   display_settings.batch_mode = true;
   search_limits.fixed_search_depth = 2;
-  if (main_book_stream) ReadBookIndex(main_book_stream.get());
+  if (book_files.main_book_stream) ReadBookIndex(book_files.main_book_stream.get());
   RunCommandLine(root_block, "bk");
   SearchFrom(kStart);
   SearchFrom("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -");

@@ -44,13 +44,13 @@ void ForgetPreviousSearch() {
 
 void ResetToStartPosition() {
   SetGamePosition(StartBoard());
-  game_state.full_move_number = first_move_number;
+  game_state.full_move_number = game_files.first_move_number;
   if (game_state.wtm == kBlack) WriteHistoryRecord(0, kPassRecord);
 }
 
 void StartGameFrom(const Board& board) {
   game_state.start_position_text = FenText(board);
-  first_move_number = 1;
+  game_files.first_move_number = 1;
   BeginHistory();
   ResetToStartPosition();
   SetGamePosition(board);  // the text does not hold everything

@@ -245,7 +245,7 @@ bool CreateBook(const CreationRequest& request) {
     AbandonBookBuild(build);
     return false;
   }
-  main_book_stream = OpenFile(request.book_name, "rb+");
+  book_files.main_book_stream = OpenFile(request.book_name, "rb+");
   ShowCreationSummary(request, counts, build.counts, ClockCentiseconds() - start);
   return true;
 }
@@ -346,7 +346,7 @@ bool BookCommand(const Words& words) {
     return true;
   }
   if (option == "on") {
-    if (!main_book_stream) {
+    if (!book_files.main_book_stream) {
       OpenMainAndStartBooks();
       Say("book file enabled.\n");
     }

@@ -54,10 +54,10 @@ std::string BookPath(const char* name) { return file_paths.bookpath + "/" + name
 
 void OpenMainBook() {
   const std::string path = BookPath("book.bin");
-  main_book_stream = OpenFile(path, "rb+");
-  if (main_book_stream) return;
-  main_book_stream = OpenFile(path, "rb");
-  if (main_book_stream) {
+  book_files.main_book_stream = OpenFile(path, "rb+");
+  if (book_files.main_book_stream) return;
+  book_files.main_book_stream = OpenFile(path, "rb");
+  if (book_files.main_book_stream) {
     EmitMessage(kShowGeneral, "unable to open book file [%s] for \"write\".\n", path.c_str());
     EmitMessage(kShowGeneral, "learning is disabled\n");
     per_game.learn_enabled = false;
@@ -69,19 +69,19 @@ void OpenMainBook() {
 
 void OpenStartBook() {
   const std::string path = BookPath("books.bin");
-  start_book_stream = OpenFile(path, "rb");
-  first_book_stream = start_book_stream.get();
-  if (!start_book_stream)
+  book_files.start_book_stream = OpenFile(path, "rb");
+  book_files.first_book_stream = book_files.start_book_stream.get();
+  if (!book_files.start_book_stream)
     EmitMessage(kShowGeneral, "unable to open book file [%s].\n", path.c_str());
 }
 
 // A main book too old to read takes the selection book with it, which is never used alone.
 void RefuseOldMainBook() {
-  if (!main_book_stream || HasUsableVersion(main_book_stream.get())) return;
+  if (!book_files.main_book_stream || HasUsableVersion(book_files.main_book_stream.get())) return;
   EmitMessage(kShowAlways, "\nERROR!  book.bin not made by version 23.0 or later\n");
-  main_book_stream.reset();
-  start_book_stream.reset();
-  first_book_stream = nullptr;
+  book_files.main_book_stream.reset();
+  book_files.start_book_stream.reset();
+  book_files.first_book_stream = nullptr;
 }
 
 }  // namespace
@@ -177,29 +177,29 @@ void OpenBookFiles() {
   OpenMainBook();
   OpenStartBook();
   const std::string computer = BookPath("bookc.bin");
-  computer_book_stream = OpenFile(computer, "rb");
-  if (computer_book_stream)
+  book_files.computer_book_stream = OpenFile(computer, "rb");
+  if (book_files.computer_book_stream)
     EmitMessage(kShowGeneral, "found computer opening book file [%s].\n", computer.c_str());
   RefuseOldMainBook();
 }
 
 void OpenMainAndStartBooks() {
-  if (main_book_stream) return;
+  if (book_files.main_book_stream) return;
   OpenMainBook();
   OpenStartBook();
   RefuseOldMainBook();
 }
 
 void CloseBookFiles() {
-  first_book_stream = nullptr;
-  main_book_stream.reset();
-  start_book_stream.reset();
-  computer_book_stream.reset();
+  book_files.first_book_stream = nullptr;
+  book_files.main_book_stream.reset();
+  book_files.start_book_stream.reset();
+  book_files.computer_book_stream.reset();
 }
 
 MoveWord BookReplyForPonder(const Board& board) {
-  if (!main_book_stream) return kNoMove;
-  auto cluster = ReadBookCluster(main_book_stream.get(), board.position.hash_key);
+  if (!book_files.main_book_stream) return kNoMove;
+  auto cluster = ReadBookCluster(book_files.main_book_stream.get(), board.position.hash_key);
   if (!cluster) return kNoMove;
   MoveWord best = kNoMove;
   std::int64_t best_played = -1;

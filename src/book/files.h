@@ -101,10 +101,13 @@ std::optional<std::vector<std::int64_t>> ReadBookIndex(std::FILE* book);
 // book.bin, probed last and the one that learning writes into; books.bin, the selection book that
 // every new game begins with; bookc.bin, the selection book against computers. first_book_stream
 // is the selection book in force: one of the last two, an opponent's own book, or none.
-inline File main_book_stream;
-inline File start_book_stream;
-inline File computer_book_stream;
-inline std::FILE* first_book_stream = nullptr;
+struct BookFiles {
+  File main_book_stream;
+  File start_book_stream;
+  File computer_book_stream;
+  std::FILE* first_book_stream = nullptr;
+};
+inline BookFiles book_files;
 
 // Opens (again) the book files that lie in bookpath; start-up calls it.
 void OpenBookFiles();

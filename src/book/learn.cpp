@@ -55,8 +55,8 @@ float NewLearnValue(float old_value, float share) {
 // The move just played came from the book if it leads from the last probe's position, which the
 // probe keeps for this, to the game's.
 void NoteMoveFromBook() {
-  if (!book_probe_board) return;
-  const Board before = *book_probe_board;
+  if (!book_probe_state.book_probe_board) return;
+  const Board before = *book_probe_state.book_probe_board;
   const Board game = GameBoard();
   for (const MoveWord move : LegalMoves(before)) {
     const Board after = AfterMove(before, move);
@@ -65,7 +65,7 @@ void NoteMoveFromBook() {
       break;
     }
   }
-  book_probe_board.reset();
+  book_probe_state.book_probe_board.reset();
 }
 
 }  // namespace
@@ -73,36 +73,38 @@ void NoteMoveFromBook() {
 void NoteEarlyScore(int score, int depth) {
   if (last_search.moves_since_book == 0) NoteMoveFromBook();
   if (!per_game.learn_enabled || last_search.moves_since_book == 0 ||
-      last_search.game_learn_value != 0 || !main_book_stream)
+      last_search.game_learn_value != 0 || !book_files.main_book_stream)
     return;
   const int n = last_search.moves_since_book;
   if (n >= 1 && n <= kEarlyMoves) {
-    early_scores[n - 1] = score;
-    early_depths[n - 1] = depth;
+    book_learning.early_scores[n - 1] = score;
+    book_learning.early_depths[n - 1] = depth;
   } else if (n == kLearnMoves) {
     LearnBook(depth);
   }
 }
 
 void NoteBookMove(const Board& before, MoveWord move) {
-  if (book_line_length >= kMaxBookLine || !main_book_stream) return;
+  if (book_learning.book_line_length >= kMaxBookLine || !book_files.main_book_stream) return;
   const HashKey parent = before.position.hash_key;
   const std::uint64_t key = BookKey(parent, AfterMove(before, move).position.hash_key, before.side);
-  auto cluster = ReadBookCluster(main_book_stream.get(), parent);
+  auto cluster = ReadBookCluster(book_files.main_book_stream.get(), parent);
   // The move is on the board, so its record is the one before the next.
   BookLineEntry entry{.cluster_offset = -1, .key = key, .choices = 1, .ply = HistoryIndex() - 1};
   if (cluster && cluster->Find(key)) entry.cluster_offset = cluster->offset;
-  if (book_probe_board && book_probe_board->position.hash_key == parent)
-    entry.choices = book_choice_count;
-  book_line[book_line_length++] = entry;
+  if (book_probe_state.book_probe_board &&
+      book_probe_state.book_probe_board->position.hash_key == parent)
+    entry.choices = book_probe_state.book_choice_count;
+  book_learning.book_line[book_learning.book_line_length++] = entry;
 }
 
-void ClearBookLine() { book_line_length = 0; }
+void ClearBookLine() { book_learning.book_line_length = 0; }
 
 void ForgetBookMovesFrom(int ply) {
-  const auto line = std::span(book_line).first(book_line_length);
+  const auto line = std::span(book_learning.book_line).first(book_learning.book_line_length);
   const auto taken_back = [ply](const BookLineEntry& entry) { return entry.ply >= ply; };
-  book_line_length = int(std::ranges::remove_if(line, taken_back).begin() - line.begin());
+  book_learning.book_line_length =
+      int(std::ranges::remove_if(line, taken_back).begin() - line.begin());
 }
 
 int LearnValueFormula(int score, int depth, int rating_difference, bool negative) {
@@ -118,24 +120,24 @@ void LearnBook(int depth) {
   EmitMessage(kShowGeneral, "LearnBook() executed\n");
   const int m = std::min(last_search.moves_since_book, kEarlyMoves);
   if (m < 2) return;
-  const auto scores = std::span(early_scores).first(m);
+  const auto scores = std::span(book_learning.early_scores).first(m);
   const auto worst = std::ranges::min_element(scores);
   const int best = *std::ranges::max_element(scores);
   const bool recovered = std::find(worst, scores.end(), best) != scores.end();
   const int representative = recovered ? best : *worst;
   int deepest = depth;
   for (int i = 0; i < m; ++i)
-    if (scores[i] == representative) deepest = std::max(deepest, early_depths[i]);
+    if (scores[i] == representative) deepest = std::max(deepest, book_learning.early_depths[i]);
   last_search.game_learn_value = LearnValueFormula(
       representative, deepest, book_settings.own_rating - book_settings.opponent_rating,
       representative < 0);
 }
 
 void StoreBookLearning() {
-  if (!main_book_stream || !per_game.learn_enabled) return;
+  if (!book_files.main_book_stream || !per_game.learn_enabled) return;
   per_game.learn_enabled = false;
   EmitMessage(kShowGeneral, "Updating book database\n");
-  const auto line = std::span(book_line).first(book_line_length);
+  const auto line = std::span(book_learning.book_line).first(book_learning.book_line_length);
   const int choice_points =
       int(std::ranges::count_if(line, [](const BookLineEntry& e) { return e.choices >= 2; }));
   const float step =
@@ -145,11 +147,11 @@ void StoreBookLearning() {
     if (entry.choices >= 2) ++choices_so_far;
     if (entry.cluster_offset == 0) return;
     if (entry.cluster_offset < 0) continue;
-    auto cluster = ReadBookClusterAt(main_book_stream.get(), entry.cluster_offset);
+    auto cluster = ReadBookClusterAt(book_files.main_book_stream.get(), entry.cluster_offset);
     BookRecord* record = cluster ? cluster->Find(entry.key) : nullptr;
     if (!record) return;
     record->learn = NewLearnValue(record->learn, float(choices_so_far) * step);
-    if (!WriteBookCluster(main_book_stream.get(), *cluster)) {
+    if (!WriteBookCluster(book_files.main_book_stream.get(), *cluster)) {
       EmitMessage(kShowAlways, "ERROR!  unable to write the learned value into the book.\n");
       return;
     }
@@ -157,8 +159,8 @@ void StoreBookLearning() {
 }
 
 bool ClearBookLearning() {
-  if (!main_book_stream) return true;
-  std::FILE* book = main_book_stream.get();
+  if (!book_files.main_book_stream) return true;
+  std::FILE* book = book_files.main_book_stream.get();
   const auto index = ReadBookIndex(book);
   if (!index) {
     EmitMessage(kShowAlways, "ERROR!  the book's index cannot be read.\n");

@@ -18,10 +18,14 @@ struct BookLineEntry {
 constexpr int kMaxBookLine = 63;
 constexpr int kEarlyMoves = 10;
 
-inline std::array<BookLineEntry, kMaxBookLine> book_line{};
-inline int book_line_length = 0;
-inline std::array<int, kEarlyMoves> early_scores{};
-inline std::array<int, kEarlyMoves> early_depths{};
+// What learning gathers during a game.
+struct BookLearning {
+  std::array<BookLineEntry, kMaxBookLine> book_line{};
+  int book_line_length = 0;
+  std::array<int, kEarlyMoves> early_scores{};
+  std::array<int, kEarlyMoves> early_depths{};
+};
+inline BookLearning book_learning;
 
 // Runs after each of the engine's moves, once it is on the board and moves_since_book counts it,
 // with the score and depth of its search. A move from the book joins the book line.

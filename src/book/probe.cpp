@@ -76,16 +76,16 @@ std::uint64_t KeyOfMove(const Board& board, MoveWord move) {
 // The book knows nothing of the game's past: where a move would repeat a position, or pass the
 // 50-move limit, the search decides.
 bool AnyMoveRepeats(const Board& board) {
-  return std::ranges::any_of(root_entries, [&](const RootEntry& entry) {
+  return std::ranges::any_of(root_moves.root_entries, [&](const RootEntry& entry) {
     return RepetitionSeen(root_block, AfterMove(board, entry.move));
   });
 }
 
 std::vector<BookRecord> SelectionRecords(const Board& board) {
   std::vector<BookRecord> found;
-  auto cluster = ReadBookCluster(first_book_stream, board.position.hash_key);
+  auto cluster = ReadBookCluster(book_files.first_book_stream, board.position.hash_key);
   if (!cluster) return found;
-  for (const RootEntry& entry : root_entries) {
+  for (const RootEntry& entry : root_moves.root_entries) {
     const BookRecord* record = cluster->Find(KeyOfMove(board, entry.move));
     if (record && found.size() < kMaxCandidates) found.push_back(*record);
   }
@@ -112,7 +112,7 @@ int StaticScore(Side side, MoveWord move) {
 Candidates GatherCandidates(Probe& probe, const std::vector<BookRecord>& records,
                             const std::vector<BookRecord>& selection) {
   Candidates candidates;
-  for (const RootEntry& entry : root_entries) {
+  for (const RootEntry& entry : root_moves.root_entries) {
     const std::uint64_t key = KeyOfMove(probe.board, entry.move);
     const BookRecord* record = FindRecord(records, key);
     if (!record || candidates.size() >= kMaxCandidates) continue;
@@ -319,8 +319,8 @@ int BookSearch(Side side, SearchPurpose purpose) {
 }
 
 bool SearchAmong(Side side, const Candidates& considered) {
-  root_entries.clear();
-  for (const Candidate& c : considered) root_entries.push_back({.move = c.move});
+  root_moves.root_entries.clear();
+  for (const Candidate& c : considered) root_moves.root_entries.push_back({.move = c.move});
   last_search.previous_variation.found_depth = 0;
   const int score = BookSearch(side, SearchPurpose::kMove);
   search_abort = false;
@@ -335,12 +335,12 @@ bool SearchAmong(Side side, const Candidates& considered) {
 // In tournament mode the move to ponder on is searched among the moves that the book lacks.
 bool SearchOutsideBook(Side side, const Candidates& considered) {
   PrepareRootMoves(side);
-  std::erase_if(root_entries, [&](const RootEntry& entry) {
+  std::erase_if(root_moves.root_entries, [&](const RootEntry& entry) {
     return std::ranges::any_of(considered,
                                [&](const Candidate& c) { return c.move == entry.move; });
   });
   EmitMessage(kShowGeneral, "               moves considered {only non-book moves}\n");
-  if (root_entries.size() <= 1) return PlayDirectly(considered.front());
+  if (root_moves.root_entries.size() <= 1) return PlayDirectly(considered.front());
   last_search.previous_variation.found_depth = 0;
   BookSearch(side, SearchPurpose::kPonderMove);
   root_block.ply_variation[1] = root_block.ply_variation[0];
@@ -391,7 +391,7 @@ bool PlayChosen(const Probe& probe, const Candidate& c) {
     line.moves[2] = reply;
     line.pathl = 3;
   }
-  book_move_key = c.key;
+  book_probe_state.book_move_key = c.key;
   std::string text = Format("               book   0.0s    %3d%%   ", probe.Percent(c));
   text +=
       " " + MoveToText(probe.board, c.move) + MarkText(c.flags & book_settings.book_accept_mask);
@@ -417,13 +417,13 @@ bool Decide(Probe& probe, Candidates& considered, bool preferred) {
 
 bool ProbeBook(Side side, RootList root_list) {
   // Without the main book no move can come from a book: the root list is left to the search.
-  if (!main_book_stream) return false;
+  if (!book_files.main_book_stream) return false;
   if (root_list == RootList::kBuild) PrepareRootMoves(side);
   Probe probe{.side = side, .board = BoardAt(root_block, 1, side), .candidates = {}};
   if (AnyMoveRepeats(probe.board)) return false;
 
   const std::vector<BookRecord> selection = SelectionRecords(probe.board);
-  auto cluster = ReadBookCluster(main_book_stream.get(), probe.board.position.hash_key);
+  auto cluster = ReadBookCluster(book_files.main_book_stream.get(), probe.board.position.hash_key);
   std::vector<BookRecord> records;
   if (cluster) records = std::move(cluster->records);
   if (records.empty() && selection.empty()) return false;
@@ -435,8 +435,8 @@ bool ProbeBook(Side side, RootList root_list) {
 
   probe.candidates = GatherCandidates(probe, records, selection);
   if (probe.candidates.empty()) return false;
-  book_choice_count = int(probe.candidates.size());
-  if (!activity.finding_ponder_move) book_probe_board = probe.board;
+  book_probe_state.book_choice_count = int(probe.candidates.size());
+  if (!activity.finding_ponder_move) book_probe_state.book_probe_board = probe.board;
 
   Screen(probe);
   Weigh(probe);
@@ -446,7 +446,7 @@ bool ProbeBook(Side side, RootList root_list) {
   Candidates list = KeptByFilter(probe.candidates);
   bool preferred = false;
   if (!activity.finding_ponder_move) {
-    commentary_text = CommentaryText(probe, list);
+    search_state.commentary_text = CommentaryText(probe, list);
     list = Preferred(list, preferred);
   }
   if (list.empty()) return false;

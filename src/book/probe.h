@@ -7,10 +7,13 @@
 
 #include "common/position.h"
 
-// Of the last probe that found a cluster or candidates. Each keeps its value through a probe that
-// has nothing new for it.
-inline int book_choice_count = 0;        // how many book moves the position had
-inline std::uint64_t book_move_key = 0;  // of the last move chosen at random
+struct BookProbeState {
+  // Of the last probe that found a cluster or candidates. Each keeps its value through a probe
+  // that has nothing new for it.
+  int book_choice_count = 0;        // how many book moves the position had
+  std::uint64_t book_move_key = 0;  // of the last move chosen at random
 
-// The position of the last probe for the engine's own move, to which book_choice_count belongs.
-inline std::optional<Board> book_probe_board;
+  // The position of the last probe for the engine's own move, to which book_choice_count belongs.
+  std::optional<Board> book_probe_board;
+};
+inline BookProbeState book_probe_state;

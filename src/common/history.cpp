@@ -82,7 +82,7 @@ std::pair<Taken, File> TakeLog(int number) {
 // The first time, the first number that has no log, or the one before if its log is of a run
 // that played nothing. After that, the one after the number last taken.
 int FirstCandidate() {
-  if (log_counter != 0) return log_counter;
+  if (game_files.log_counter != 0) return game_files.log_counter;
   int number = 1;
   while (number <= kLastScannedLog && Exists(LogName(number))) ++number;
   return number > 1 ? number - 1 : number;
@@ -98,15 +98,15 @@ std::pair<int, File> NextLog() {
     log = std::move(file);
     break;
   }
-  log_counter = number + 1;
+  game_files.log_counter = number + 1;
   return {number, std::move(log)};
 }
 
 void Install(int number, File log, File game) {
-  log_file_name = LogName(number);
-  game_file_name = GameName(number);
+  game_files.log_file_name = LogName(number);
+  game_files.game_file_name = GameName(number);
   log_stream = std::move(log);
-  game_stream = std::move(game);
+  game_files.game_stream = std::move(game);
 }
 
 }  // namespace
@@ -135,12 +135,13 @@ bool ReplaceGameFiles() {
 
 bool HistoryIsEmpty() {
   struct stat status;
-  return !game_stream || fstat(fileno(game_stream.get()), &status) != 0 || status.st_size == 0;
+  return !game_files.game_stream || fstat(fileno(game_files.game_stream.get()), &status) != 0 ||
+         status.st_size == 0;
 }
 
 bool IsGameFile(const std::string& path) {
   return (log_stream && NamesFile(path, log_stream.get())) ||
-         (game_stream && NamesFile(path, game_stream.get()));
+         (game_files.game_stream && NamesFile(path, game_files.game_stream.get()));
 }
 
 bool RefuseGameFile(const std::string& path) {
@@ -150,7 +151,7 @@ bool RefuseGameFile(const std::string& path) {
 }
 
 int HistoryIndex() {
-  return 2 * (game_state.full_move_number - first_move_number) + 1 - game_state.wtm;
+  return 2 * (game_state.full_move_number - game_files.first_move_number) + 1 - game_state.wtm;
 }
 
 namespace {
@@ -164,14 +165,14 @@ void BeginHistory() { recorded_plies = 0; }
 int RecordedPlies() { return recorded_plies; }
 
 void WriteHistoryRecord(int index, std::string_view text) {
-  if (!game_stream) return;
+  if (!game_files.game_stream) return;
   const std::string record = Format("%9.9s\n", std::string(text).c_str());
   // Another move where one was taken back leaves the records after it to a line no longer played.
   if (index < recorded_plies && ReadHistoryRecord(index) != SplitArguments(record, " \n")[0]) {
     recorded_plies = index;
   }
-  if (pwrite(fileno(game_stream.get()), record.data(), kRecordSize, off_t{index} * kRecordSize) !=
-      kRecordSize) {
+  if (pwrite(fileno(game_files.game_stream.get()), record.data(), kRecordSize,
+             off_t{index} * kRecordSize) != kRecordSize) {
     EmitMessage(kShowAlways, "ERROR!  unable to write the game history file.\n");
     return;
   }
@@ -180,8 +181,8 @@ void WriteHistoryRecord(int index, std::string_view text) {
 
 std::string ReadHistoryRecord(int index) {
   char record[kRecordSize];
-  if (!game_stream || pread(fileno(game_stream.get()), record, kRecordSize,
-                            off_t{index} * kRecordSize) != kRecordSize) {
+  if (!game_files.game_stream || pread(fileno(game_files.game_stream.get()), record, kRecordSize,
+                                       off_t{index} * kRecordSize) != kRecordSize) {
     return "";
   }
   using namespace std::string_view_literals;

@@ -7,10 +7,17 @@
 
 #include "common/file.h"
 
-inline File game_stream;
-inline std::string log_file_name;
-inline std::string game_file_name;
-inline int log_counter = 0;  // where the search for the next number begins; 0 until one is chosen
+struct GameFiles {
+  File game_stream;
+  std::string log_file_name;
+  std::string game_file_name;
+  int log_counter = 0;  // where the search for the next number begins; 0 until one is chosen
+
+  // The move number of the game's start position. The records are counted from it, so that
+  // renumbering the moves ("mn") leaves every record where it was.
+  int first_move_number = 1;
+};
+inline GameFiles game_files;
 
 // The record of a side that gave up its move.
 constexpr std::string_view kPassRecord = "pass";
@@ -37,10 +44,6 @@ bool IsGameFile(const std::string& path);
 
 // The same, and when it does, says that it is no file to write and gives true.
 bool RefuseGameFile(const std::string& path);
-
-// The move number of the game's start position. The records are counted from it, so that
-// renumbering the moves ("mn") leaves every record where it was.
-inline int first_move_number = 1;
 
 // The record of the move about to be made, which is also the number of records in the game.
 int HistoryIndex();

@@ -13,11 +13,14 @@
 
 namespace {
 
-std::vector<File> command_files;
+struct InputSources {
+  std::vector<File> command_files;
 
-std::string unread_input;  // from standard input
-bool skipping_long_line = false;
-bool input_ended = false;
+  std::string unread_input;  // from standard input
+  bool skipping_long_line = false;
+  bool input_ended = false;
+};
+InputSources input_sources;
 
 void RefuseLongLine() {
   EmitMessage(kShowAlways, "ERROR.  line longer than %zu characters ignored.\n", kMaxLineLength);
@@ -36,14 +39,14 @@ bool InputPending(int milliseconds = 0) {
 // Keeps the first pending line within bounds, however long it is and however it arrives.
 void DropLongLines() {
   for (;;) {
-    const std::size_t newline = unread_input.find('\n');
-    if (!skipping_long_line) {
-      if (std::min(newline, unread_input.size()) <= kMaxLineLength) return;
+    const std::size_t newline = input_sources.unread_input.find('\n');
+    if (!input_sources.skipping_long_line) {
+      if (std::min(newline, input_sources.unread_input.size()) <= kMaxLineLength) return;
       RefuseLongLine();
     }
-    skipping_long_line = newline == std::string::npos;
-    unread_input.erase(0, skipping_long_line ? newline : newline + 1);
-    if (skipping_long_line) return;
+    input_sources.skipping_long_line = newline == std::string::npos;
+    input_sources.unread_input.erase(0, input_sources.skipping_long_line ? newline : newline + 1);
+    if (input_sources.skipping_long_line) return;
   }
 }
 
@@ -53,11 +56,11 @@ void FillInputBuffer() {
   char bytes[2048];
   const ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
   if (count > 0) {
-    unread_input.append(bytes, count);
+    input_sources.unread_input.append(bytes, count);
     DropLongLines();
   } else if (count == 0) {
-    input_ended = true;
-    if (!unread_input.empty()) unread_input += '\n';
+    input_sources.input_ended = true;
+    if (!input_sources.unread_input.empty()) input_sources.unread_input += '\n';
   } else if (errno == EAGAIN) {
     InputPending(-1);
   } else if (errno != EINTR) {
@@ -67,22 +70,22 @@ void FillInputBuffer() {
 }
 
 bool StandardInputHasAnswer() {
-  return input_ended || unread_input.find('\n') != std::string::npos;
+  return input_sources.input_ended || input_sources.unread_input.find('\n') != std::string::npos;
 }
 
 InputResult WaitForStandardInput(std::string& line) {
   while (!StandardInputHasAnswer()) FillInputBuffer();
-  if (unread_input.empty()) return InputResult::kEndOfInput;
-  const std::size_t newline = unread_input.find('\n');
-  line = unread_input.substr(0, newline);
-  unread_input.erase(0, newline + 1);
+  if (input_sources.unread_input.empty()) return InputResult::kEndOfInput;
+  const std::size_t newline = input_sources.unread_input.find('\n');
+  line = input_sources.unread_input.substr(0, newline);
+  input_sources.unread_input.erase(0, newline + 1);
   TidyLine(line);
   return InputResult::kLine;
 }
 
 void CloseFinishedFiles() {
-  while (!command_files.empty()) {
-    std::FILE* const stream = command_files.back().get();
+  while (!input_sources.command_files.empty()) {
+    std::FILE* const stream = input_sources.command_files.back().get();
     if (std::ungetc(std::getc(stream), stream) != EOF) return;
     CloseCommandFile();
   }
@@ -92,8 +95,8 @@ void CloseFinishedFiles() {
 
 InputResult WaitInputLine(std::string& line) {
   line.clear();
-  if (command_files.empty()) return WaitForStandardInput(line);
-  if (ReadLine(command_files.back().get(), line)) return InputResult::kLine;
+  if (input_sources.command_files.empty()) return WaitForStandardInput(line);
+  if (ReadLine(input_sources.command_files.back().get(), line)) return InputResult::kLine;
   CloseCommandFile();
   return InputResult::kEndOfFile;
 }
@@ -107,7 +110,7 @@ bool InputAvailable() {
   if (!InputCanInterrupt()) return false;
   CloseFinishedFiles();
   // A file was written ahead of time: its next line is meant for when the engine has moved.
-  if (!command_files.empty()) return !activity.own_search_active;
+  if (!input_sources.command_files.empty()) return !activity.own_search_active;
   if (!StandardInputHasAnswer() && InputPending()) FillInputBuffer();
   return StandardInputHasAnswer();
 }
@@ -123,27 +126,28 @@ bool InputCanInterrupt() {
 OpenResult OpenCommandFile(const std::string& path) {
   File file = OpenFile(path, "r");
   if (!file) return OpenResult::kUnreadable;
-  for (const File& open_file : command_files) {
+  for (const File& open_file : input_sources.command_files) {
     if (IsSameFile(file.get(), open_file.get())) {
       EmitMessage(kShowAlways, "ERROR.  %s is already being read.\n", path.c_str());
       return OpenResult::kAlreadyOpen;
     }
   }
-  command_files.push_back(std::move(file));
+  input_sources.command_files.push_back(std::move(file));
   return OpenResult::kOpened;
 }
 
 void CloseCommandFile() {
-  if (!command_files.empty()) command_files.pop_back();
+  if (!input_sources.command_files.empty()) input_sources.command_files.pop_back();
 }
 
-int CommandFileDepth() { return int(command_files.size()); }
+int CommandFileDepth() { return int(input_sources.command_files.size()); }
 
 void WaitForReturnKey() {
-  if (!command_files.empty()) return;
+  if (!input_sources.command_files.empty()) return;
   while (!StandardInputHasAnswer()) FillInputBuffer();
-  const std::size_t newline = unread_input.find('\n');
-  if (unread_input.find_first_not_of(" \t\r") == newline) unread_input.erase(0, newline + 1);
+  const std::size_t newline = input_sources.unread_input.find('\n');
+  if (input_sources.unread_input.find_first_not_of(" \t\r") == newline)
+    input_sources.unread_input.erase(0, newline + 1);
 }
 
 bool ReadLine(std::FILE* stream, std::string& line) {

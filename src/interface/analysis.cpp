@@ -32,7 +32,7 @@ void AnalysePosition() {
     const Override pondering(activity.ponder_search_active, true);
     IterativeSearch(game_state.wtm);
   }
-  if (book_move_chosen) last_search.moves_since_book = 0;
+  if (search_state.book_move_chosen) last_search.moves_since_book = 0;
 }
 
 // The line that ended the search, or the next one typed. Nothing at the end of the input.

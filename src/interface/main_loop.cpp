@@ -159,7 +159,7 @@ MoveWord AwaitOpponent() {
     }
     if (turn.ponder_result == PonderResult::kPredictedMove) {
       // The ponder search played the guess on a copy of the game; now the game has it too.
-      game_flow.working_score = last_iteration_value;
+      game_flow.working_score = search_state.last_iteration_value;
       PlayOpponentMove(last_search.ponder_move);
       return last_search.ponder_move;
     }
@@ -202,7 +202,7 @@ std::optional<int> SearchForMove() {
     turn.pending_input_state = PendingInput::kNone;
     {
       const std::lock_guard guard(print_lock);
-      commentary_text = "n/a";
+      search_state.commentary_text = "n/a";
     }
     EmptyVariation(last_search.previous_variation);
     const Board searched = GameBoard();
@@ -216,7 +216,7 @@ std::optional<int> SearchForMove() {
     if (!CarryOutPendingLine(searched)) return std::nullopt;
     // The line changed how the engine searches, not what: the clocks have run on, and the move
     // is due in the time that was left to it.
-    resume_move_clock = true;
+    search_state.resume_move_clock = true;
   }
 }
 
@@ -226,7 +226,7 @@ std::optional<int> ChooseMove(MoveWord opponent_move) {
   if (turn.ponder_result == PonderResult::kFinished && opponent_move &&
       opponent_move == last_search.ponder_move) {
     turn.ponder_result = PonderResult::kPredictedMove;
-    if (!book_move_chosen) ++last_search.predicted_count;
+    if (!search_state.book_move_chosen) ++last_search.predicted_count;
     last_search.ponder_move = kNoMove;
     return game_flow.working_score;
   }
@@ -291,16 +291,18 @@ void ShowMove(const std::string& text) {
 
 void CommentOnMove(int score) {
   if (!per_game.commentary_level) return;
-  if (best_move_depth) {
-    ServerCommentary(Comment::kMove, {.side = game_state.wtm,
-                                      .depth = best_move_depth,
-                                      .time = search_end_time - search_clock_start,
-                                      .value = score,
-                                      .nodes = root_block.node_count,
-                                      .tablebase_hits = root_block.counters.tablebase_hit_count,
-                                      .text = commentary_text});
+  if (search_state.best_move_depth) {
+    ServerCommentary(Comment::kMove,
+                     {.side = game_state.wtm,
+                      .depth = search_state.best_move_depth,
+                      .time = search_state.search_end_time - search_state.search_clock_start,
+                      .value = score,
+                      .nodes = root_block.node_count,
+                      .tablebase_hits = root_block.counters.tablebase_hit_count,
+                      .text = search_state.commentary_text});
   } else {
-    ServerCommentary(Comment::kBookMove, {.side = game_state.wtm, .text = commentary_text});
+    ServerCommentary(Comment::kBookMove,
+                     {.side = game_state.wtm, .text = search_state.commentary_text});
   }
 }
 
@@ -338,7 +340,7 @@ void PlayEngineMove(int score) {
                 game_state.wtm == kWhite ? "1-0 {White mates}\n" : "0-1 {Black mates}\n");
     pgn_tags.result_text = game_state.wtm == kWhite ? "1-0" : "0-1";
   }
-  const Centiseconds used = search_end_time - move_clock_start;
+  const Centiseconds used = search_state.search_end_time - search_state.move_clock_start;
   EmitMessage(kShowTime, "              time used: %s\n", FormatElapsed(used).c_str());
   ChargeMoveTime(used, game_state.wtm);
   last_search.last_search_score = score;
@@ -347,7 +349,7 @@ void PlayEngineMove(int score) {
   PlayGameMove(move);
   game_state.moves_played = true;
   ClaimDraws(Claimant::kEngine);
-  if (target_time > 3 * kSecond) Log("%s", DrawBoard(root_block.board_state).c_str());
+  if (time_limits.target_time > 3 * kSecond) Log("%s", DrawBoard(root_block.board_state).c_str());
   KeepPredictedLine();
   AnnounceStalemate();
 }
@@ -369,7 +371,7 @@ void EndGameWithoutMove(int score) {
 }
 
 void KeepBookAccounts() {
-  if (book_move_chosen) {
+  if (search_state.book_move_chosen) {
     ++last_search.predicted_count;
     last_search.moves_since_book = 0;
     if (last_search.ponder_move)

@@ -51,7 +51,7 @@ void ForgetFinishedGame() {
 }
 
 void ResetClocks() {
-  first_book_stream = start_book_stream.get();
+  book_files.first_book_stream = book_files.start_book_stream.get();
   ClearBookLine();
   game_state.force_flag = false;
   time_control.computer_opponent = false;
@@ -77,9 +77,9 @@ void ClearInterfaceLimits() {
 // taken back.
 void StartGameFiles() {
   if ((!game_state.moves_played && HistoryIsEmpty()) || !log_stream || ReplaceGameFiles()) return;
-  game_stream = File(std::tmpfile());
-  if (game_stream) fcntl(fileno(game_stream.get()), F_SETFD, FD_CLOEXEC);
-  game_file_name.clear();  // "log off" must not remove the finished game's file
+  game_files.game_stream = File(std::tmpfile());
+  if (game_files.game_stream) fcntl(fileno(game_files.game_stream.get()), F_SETFD, FD_CLOEXEC);
+  game_files.game_file_name.clear();  // "log off" must not remove the finished game's file
 }
 
 void ResetCounters() {
@@ -89,9 +89,9 @@ void ResetCounters() {
   game_flow.resign_streak = game_flow.draw_streak = 0;
   time_control.time_usage_percent = 0;
   last_search.predicted_count = 0;
-  best_move_depth = 0;
+  search_state.best_move_depth = 0;
   const std::lock_guard guard(print_lock);
-  commentary_text.clear();
+  search_state.commentary_text.clear();
 }
 
 // Material that neither side can win with: a draw is worth offering.
@@ -161,7 +161,7 @@ void BeginNewGame() {
   }
   ForgetFinishedGame();
   SetGamePosition(StandardBoard());
-  game_state.full_move_number = first_move_number = 1;
+  game_state.full_move_number = game_files.first_move_number = 1;
   BeginHistory();
   ClearHashTables();
   ResetClocks();

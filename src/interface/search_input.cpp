@@ -29,8 +29,8 @@ void ShowStatus(int ply) {
   const Centiseconds elapsed = SearchElapsed();
   const std::uint64_t nodes = NodesSoFar();
   if (display_settings.xboard_mode) {
-    Print("stat01: %d %" PRIu64 " %d %d %d\n", int(elapsed), nodes, deepening_depth,
-          UnsearchedRootMoves(), int(root_entries.size()));
+    Print("stat01: %d %" PRIu64 " %d %d %d\n", int(elapsed), nodes, search_state.deepening_depth,
+          UnsearchedRootMoves(), int(root_moves.root_entries.size()));
     return;
   }
   Print("time:%s nodes:%" PRIu64 "\n", FormatElapsed(elapsed).c_str(), nodes);
@@ -53,7 +53,7 @@ Outcome OpponentMoved(MoveWord move) {
   activity.own_search_active = true;
   // The opponent's clock stops and the engine's starts now; the search keeps its own start, so
   // that the time already pondered counts against the plan and the move may come at once.
-  game_flow.opponent_end_time = move_clock_start = ClockCentiseconds();
+  game_flow.opponent_end_time = search_state.move_clock_start = ClockCentiseconds();
   EmitMessage(kShowGeneral, "predicted move made.\n");
   return Outcome::kGoOn;
 }

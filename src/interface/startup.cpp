@@ -116,7 +116,7 @@ void AllocateTables() {
 
 void OpenFirstGameFiles() {
   OpenGameFiles();
-  if (!game_stream) {
+  if (!game_files.game_stream) {
     Print("ERROR, unable to open game history file, exiting\n");
     StopThreadsAndExit(1);
   }
@@ -153,7 +153,7 @@ void StartUp(int argc, char** argv) {
   PrepareEngine();
   RunArguments(arguments, Pass::kAfterPreparing);
   shown_position = GameBoard();
-  glue_ready = true;
+  epd_glue.glue_ready = true;
   game_state.moves_played = false;
   RunStartupFile(Pass::kAfterPreparing);
   if (display_settings.xboard_mode) std::signal(SIGINT, SIG_IGN);

@@ -84,13 +84,13 @@ void ShowBanner(const std::vector<std::string>& words, bool whole = false) {
 // Reads the expected moves of the game's position, to be avoided or found; with marks, a '?' after
 // a word makes the test one of moves to avoid from there on, '!' one of moves to find.
 void ReadSolution(const std::vector<std::string>& words, bool marks, bool avoid) {
-  solution_moves.clear();
-  solution_is_avoid = avoid;
+  search_state.solution_moves.clear();
+  search_state.solution_is_avoid = avoid;
   EmitMessage(kShowAlways, "solution ");
   const Board board = GameBoard();
   for (std::string word : words) {
     if (marks && !word.empty() && (word.back() == '?' || word.back() == '!')) {
-      solution_is_avoid = word.back() == '?';
+      search_state.solution_is_avoid = word.back() == '?';
       word.pop_back();
     }
     const MoveWord move = ParseMoveText(board, word, Report::kErrors);
@@ -98,10 +98,10 @@ void ReadSolution(const std::vector<std::string>& words, bool marks, bool avoid)
       Print("%s", DrawBoard(board.position).c_str());
       continue;
     }
-    if (solution_moves.size() == kMaxSolutionMoves) continue;
-    solution_moves.push_back(move);
-    EmitMessage(kShowAlways, "%d. %s%s", int(solution_moves.size()),
-                MoveToText(board, move).c_str(), solution_is_avoid ? "? " : "  ");
+    if (search_state.solution_moves.size() == kMaxSolutionMoves) continue;
+    search_state.solution_moves.push_back(move);
+    EmitMessage(kShowAlways, "%d. %s%s", int(search_state.solution_moves.size()),
+                MoveToText(board, move).c_str(), search_state.solution_is_avoid ? "? " : "  ");
   }
   EmitMessage(kShowAlways, "\n");
 }
@@ -110,14 +110,14 @@ void ReadSolution(const std::vector<std::string>& words, bool marks, bool avoid)
 void TestPosition(SearchTotals& totals) {
   SearchGamePosition();
   totals.positions += 1;
-  totals.time += search_end_time - search_clock_start;
+  totals.time += search_state.search_end_time - search_state.search_clock_start;
   totals.nodes += root_block.node_count;
-  totals.depths += deepening_depth;
+  totals.depths += search_state.deepening_depth;
   const bool right = SolvesTest(FirstMove(BestLine()));
   totals.right += right;
   EmitMessage(kShowAlways, "----------------------> solution %s (%d/%d).\n",
               right ? "correct" : "incorrect", totals.right, totals.positions);
-  solution_moves.clear();
+  search_state.solution_moves.clear();
 }
 
 void ShowSummary(const SearchTotals& totals) {
@@ -148,11 +148,11 @@ bool suite_running = false;
 // A test suite measures the search alone: the main book and the book searched first are closed,
 // and stay closed for the rest of the run.
 void CloseBooksForTests() {
-  for (File* book : {&start_book_stream, &computer_book_stream}) {
-    if (*book && book->get() == first_book_stream) book->reset();
+  for (File* book : {&book_files.start_book_stream, &book_files.computer_book_stream}) {
+    if (*book && book->get() == book_files.first_book_stream) book->reset();
   }
-  first_book_stream = nullptr;
-  main_book_stream.reset();
+  book_files.first_book_stream = nullptr;
+  book_files.main_book_stream.reset();
 }
 
 File OpenSuite(const std::string& path) {
@@ -235,7 +235,7 @@ void RunBenchmark(int depth_change) {
     search_limits.fixed_search_depth = position.depth + depth_change;
     SearchGamePosition();
     nodes += root_block.node_count;
-    time += search_end_time - move_clock_start;
+    time += search_state.search_end_time - search_state.move_clock_start;
     Print(&position == &std::end(kBenchmark)[-1] ? "\n" : ".");
     std::fflush(stdout);
   }

@@ -227,13 +227,14 @@ BestMoves SearchBestMoves(Run& run, Side side, MoveWord played,
 
     const MoveWord move = FirstMove(BestLine());
     if (move == played) played_result = searched.back();
-    std::erase_if(root_entries, [move](const RootEntry& entry) { return entry.move == move; });
+    std::erase_if(root_moves.root_entries,
+                  [move](const RootEntry& entry) { return entry.move == move; });
     const int played_value = played_result ? played_result->value : kNoValue;
-    if (!root_entries.empty() && run.margin >= 0 && run.best_moves > 0 &&
+    if (!root_moves.root_entries.empty() && run.margin >= 0 && run.best_moves > 0 &&
         value < played_value + run.margin)
       break;
     best.printed = int(searched.size());
-    if (root_entries.empty()) break;
+    if (root_moves.root_entries.empty()) break;
   }
   return best;
 }
@@ -242,7 +243,7 @@ Alternative SearchPlayedMove(const Run& run, Side side, MoveWord played,
                              const std::vector<Alternative>& searched) {
   EmitMessage(kShowAlways, "\n              Searching only the move played in game.");
   EmitMessage(kShowAlways, "--------------------\n");
-  root_entries = {RootEntry{.move = played}};
+  root_moves.root_entries = {RootEntry{.move = played}};
   const int depth = searched.empty() ? run.saved_depth : searched[0].line.found_depth;
   const Centiseconds time = depth == run.saved_depth ? run.time_limit : 3 * run.time_limit;
   const int value = SearchFor(side, played, depth, time, RootList::kReady);

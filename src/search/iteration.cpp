@@ -25,7 +25,7 @@ constexpr Centiseconds kShortestTimed = 10;
 
 Board RootBoard() { return BoardAt(root_block, 1, game_state.own_side); }
 
-bool Aborted() { return search_abort || time_abort; }
+bool Aborted() { return search_abort || search_state.time_abort; }
 
 void BeginSearch(Side side, SearchPurpose purpose) {
   game_state.own_side = side;
@@ -35,11 +35,12 @@ void BeginSearch(Side side, SearchPurpose purpose) {
   root_block.node_count = 0;
   root_block.counters = {};
   split_statistics = {};
-  search_abort = time_abort = false;
-  book_move_chosen = false;
-  best_move_depth = deepening_depth = 0;
-  if (!std::exchange(resume_move_clock, false)) search_clock_start = ClockCentiseconds();
-  if (!activity.book_search_active) move_clock_start = search_clock_start;
+  search_abort = search_state.time_abort = false;
+  search_state.book_move_chosen = false;
+  search_state.best_move_depth = search_state.deepening_depth = 0;
+  if (!std::exchange(search_state.resume_move_clock, false))
+    search_state.search_clock_start = ClockCentiseconds();
+  if (!activity.book_search_active) search_state.move_clock_start = search_state.search_clock_start;
   LimitMoveTime(purpose);
   RestartStatusSchedule();
   BeginPolling();
@@ -53,23 +54,24 @@ bool TakeBookMove(SearchPurpose purpose, RootList root_list) {
       last_search.moves_since_book > kLastMoveInBook)
     return false;
   if (!ProbeBook(game_state.own_side, root_list)) {
-    if (time_abort) search_abort = time_abort = false;
-    deepening_depth = 0;
+    if (search_state.time_abort) search_abort = search_state.time_abort = false;
+    search_state.deepening_depth = 0;
     LimitMoveTime(purpose);
     return false;
   }
-  book_move_chosen = true;
+  search_state.book_move_chosen = true;
   root_block.ply_variation[0] = root_block.ply_variation[1];
   if (activity.analysis_active)
-    ServerCommentary(Comment::kBookMove, {.side = game_state.own_side, .text = commentary_text});
+    ServerCommentary(Comment::kBookMove,
+                     {.side = game_state.own_side, .text = search_state.commentary_text});
   return true;
 }
 
 // The tables would call every drawing move equal; without them the search looks for a way to win.
 void ChooseTablebaseUse() {
   const bool swindle =
-      swindle_active && search_settings.swindle_mode && !activity.finding_ponder_move;
-  search_tablebase_men = swindle ? 0 : search_settings.tablebase_max_men;
+      root_moves.swindle_active && search_settings.swindle_mode && !activity.finding_ponder_move;
+  search_state.search_tablebase_men = swindle ? 0 : search_settings.tablebase_max_men;
   if (swindle && search_settings.tablebase_max_men)
     EmitMessage(kShowGeneral, "Drawn at root, trying for swindle.\n");
 }
@@ -87,30 +89,30 @@ int ScoreWithoutMoves() {
 
 // The one move that was asked for is the first, and the rest are passed over.
 void PutOnlyMoveFirst() {
-  const auto entry =
-      std::ranges::find(root_entries, search_settings.search_only_move, &RootEntry::move);
-  if (entry == root_entries.end()) {
+  const auto entry = std::ranges::find(root_moves.root_entries, search_settings.search_only_move,
+                                       &RootEntry::move);
+  if (entry == root_moves.root_entries.end()) {
     search_settings.search_only_move = kNoMove;
   } else {
-    std::rotate(root_entries.begin(), entry, entry + 1);
+    std::rotate(root_moves.root_entries.begin(), entry, entry + 1);
   }
 }
 
 void CentreWindow(int score, int margin) {
-  root_value = root_alpha = score - margin;
-  root_beta = score + margin;
+  search_state.root_value = search_state.root_alpha = score - margin;
+  search_state.root_beta = score + margin;
 }
 
 // A line left by the last search saves this one its first iterations.
 void ChooseFirstIteration() {
   const bool continued = last_search.previous_variation.found_depth >= 2;
-  deepening_depth =
+  search_state.deepening_depth =
       continued ? std::min(last_search.previous_variation.found_depth + 1, kLastIteration) : 1;
-  last_iteration_value = continued ? last_search.previous_score : 0;
-  CentreWindow(last_iteration_value, continued ? kAspirationMargin : kMate + 1);
+  search_state.last_iteration_value = continued ? last_search.previous_score : 0;
+  CentreWindow(search_state.last_iteration_value, continued ? kAspirationMargin : kMate + 1);
   root_block.ply_variation[0] = last_search.previous_variation;
   EmitMessage(kShowChanges | kShowVariation, "              depth   time  score   variation (%d)\n",
-              deepening_depth);
+              search_state.deepening_depth);
 }
 
 // Puts the best line's moves into the hash table, which may have lost them, to be searched first.
@@ -135,7 +137,7 @@ void InstallBestLine() {
 void TraceIteration() {
   const char* const rule = "==================================\n";
   if (search_settings.trace_level)
-    Print("%s=      search iteration %2d       =\n%s", rule, deepening_depth, rule);
+    Print("%s=      search iteration %2d       =\n%s", rule, search_state.deepening_depth, rule);
 }
 
 // Returns the step to take now, and makes the next one larger.
@@ -151,45 +153,47 @@ int WidenBetaBound(int bound, int& delta) { return std::min(bound + GrowStep(del
 int SearchWithAspiration() {
   for (int delta = kAspirationMargin;;) {
     const int value = SearchRootMoves();
-    RootEntry& first = root_entries[0];
-    if (Aborted() || (value < root_beta && (value > root_alpha || first.failed_high))) return value;
-    if (value >= root_beta) {
-      ShowFailHigh(root_beta, value);
-      root_beta = WidenBetaBound(root_beta, delta);
+    RootEntry& first = root_moves.root_entries[0];
+    if (Aborted() ||
+        (value < search_state.root_beta && (value > search_state.root_alpha || first.failed_high)))
+      return value;
+    if (value >= search_state.root_beta) {
+      ShowFailHigh(search_state.root_beta, value);
+      search_state.root_beta = WidenBetaBound(search_state.root_beta, delta);
       first.failed_high = true;
     } else {
-      ShowFailLow(root_alpha);
-      root_alpha = WidenAlphaBound(root_alpha, delta);
+      ShowFailLow(search_state.root_alpha);
+      search_state.root_alpha = WidenAlphaBound(search_state.root_alpha, delta);
       first.failed_low = true;
-      easy_move = false;
+      root_moves.easy_move = false;
     }
     first.nodes = 0;
     first.searched = false;
-    root_value = root_alpha;
+    search_state.root_value = search_state.root_alpha;
   }
 }
 
 void MeasureNodeRate() {
   const Centiseconds elapsed = SearchElapsed();
-  nodes_per_second =
+  search_state.nodes_per_second =
       elapsed > kShortestTimed ? root_block.node_count * kSecond / elapsed : 1'000'000;
 }
 
 bool IsSettled(int value) {
-  const bool best_mate = value > kMateBand && value >= kMate - 1 - deepening_depth &&
+  const bool best_mate = value > kMateBand && value >= kMate - 1 - search_state.deepening_depth &&
                          value > last_search.last_mate_score;
-  return deepening_depth > kLastUntrustedDepth &&
-         (best_mate ||
-          (search_tablebase_men && !deepen_tablebase_root && RootTablebaseValue(RootBoard())));
+  return search_state.deepening_depth > kLastUntrustedDepth &&
+         (best_mate || (search_state.search_tablebase_men && !root_moves.deepen_tablebase_root &&
+                        RootTablebaseValue(RootBoard())));
 }
 
 bool HasReachedALimit() {
-  return deepening_depth == kLastIteration ||
+  return search_state.deepening_depth == kLastIteration ||
          (search_limits.fixed_search_depth &&
-          deepening_depth >= search_limits.fixed_search_depth) ||
+          search_state.deepening_depth >= search_limits.fixed_search_depth) ||
          (search_limits.fixed_search_nodes &&
           std::int64_t(root_block.node_count) >= search_limits.fixed_search_nodes) ||
-         (activity.own_search_active && SearchElapsed() >= target_time);
+         (activity.own_search_active && SearchElapsed() >= time_limits.target_time);
 }
 
 // A search too short to have shown its lines shows its last at the end.
@@ -200,19 +204,21 @@ struct PendingLine {
 
 void Deepen() {
   std::optional<PendingLine> pv_pending;
-  for (int right_in_a_row = 0;; ++deepening_depth) {
+  for (int right_in_a_row = 0;; ++search_state.deepening_depth) {
     InstallBestLine();
     TraceIteration();
     PacePolling();
     const int value = SearchWithAspiration();
-    if (root_alpha < root_value && root_value < root_beta) last_iteration_value = root_value;
+    if (search_state.root_alpha < search_state.root_value &&
+        search_state.root_value < search_state.root_beta)
+      search_state.last_iteration_value = search_state.root_value;
     ReviseRootMoves();
     MeasureNodeRate();
     if (Aborted()) break;
 
     ShowVariation(root_block, Comment::kIteration, value, BestLine());
     pv_pending = {value, BestLine()};
-    const bool right = !solution_moves.empty() && SolvesTest(FirstMove(BestLine()));
+    const bool right = !search_state.solution_moves.empty() && SolvesTest(FirstMove(BestLine()));
     right_in_a_row = right ? right_in_a_row + 1 : 0;
     if (IsSettled(value) || HasReachedALimit() ||
         (right && right_in_a_row >= search_settings.test_exit_count))
@@ -225,9 +231,9 @@ void Deepen() {
 // A search that was stopped before any move had a score plays the most promising one.
 void EnsureAMove() {
   Variation& line = root_block.ply_variation[0];
-  if (FirstMove(line) == root_entries[0].move) return;
+  if (FirstMove(line) == root_moves.root_entries[0].move) return;
   line = {};
-  line.moves[1] = root_entries[0].move;
+  line.moves[1] = root_moves.root_entries[0].move;
   line.pathl = 2;
 }
 
@@ -236,7 +242,7 @@ int SearchPosition(SearchPurpose purpose, RootList root_list) {
   ChooseTablebaseUse();
   root_block.counters = {};
   AgeHashTables();
-  if (root_entries.empty()) return ScoreWithoutMoves();
+  if (root_moves.root_entries.empty()) return ScoreWithoutMoves();
 
   PlanMoveTime(purpose);
   PutOnlyMoveFirst();
@@ -245,8 +251,8 @@ int SearchPosition(SearchPurpose purpose, RootList root_list) {
   Deepen();
   ClearStatusLine();
   EnsureAMove();
-  if ((!search_abort || time_abort) && !activity.finding_ponder_move) ShowStatistics();
-  return last_iteration_value;
+  if ((!search_abort || search_state.time_abort) && !activity.finding_ponder_move) ShowStatistics();
+  return search_state.last_iteration_value;
 }
 
 void EndSearch() {
@@ -255,7 +261,7 @@ void EndSearch() {
     StopHelperThreads();
   }
   search_settings.search_only_move = kNoMove;
-  search_end_time = ClockCentiseconds();
+  search_state.search_end_time = ClockCentiseconds();
 }
 
 }  // namespace
@@ -263,7 +269,8 @@ void EndSearch() {
 int IterativeSearch(Side side, SearchPurpose purpose, RootList root_list) {
   const SearchScope scope;
   BeginSearch(side, purpose);
-  last_iteration_value = TakeBookMove(purpose, root_list) ? 0 : SearchPosition(purpose, root_list);
+  search_state.last_iteration_value =
+      TakeBookMove(purpose, root_list) ? 0 : SearchPosition(purpose, root_list);
   EndSearch();
-  return last_iteration_value;
+  return search_state.last_iteration_value;
 }

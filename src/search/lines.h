@@ -9,7 +9,7 @@
 inline void EndLine(Variation& line, int ply, LineEnd end_kind) {
   line.pathl = ply;
   line.end_kind = end_kind;
-  line.found_depth = deepening_depth;
+  line.found_depth = search_state.deepening_depth;
 }
 
 // The line ends at this node.

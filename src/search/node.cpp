@@ -34,8 +34,8 @@ template <Side side>
 std::optional<int> TablebaseScore(SmpBlock& block, const Node& node) {
   const Position& position = block.board_state;
   const int ply = node.ply;
-  if (position.TotalAllPieces > search_tablebase_men || ply > deepening_depth ||
-      AnyCastleRight(block.ply_state[ply]) ||
+  if (position.TotalAllPieces > search_state.search_tablebase_men ||
+      ply > search_state.deepening_depth || AnyCastleRight(block.ply_state[ply]) ||
       (ply > 2 && !ChangesMaterial(block.current_move[ply - 1]))) {
     return std::nullopt;
   }
@@ -78,8 +78,9 @@ std::optional<int> NullMoveCutoff(SmpBlock& block, const Node& node) {
 }
 
 bool HasRootWindow(const Node& node) {
-  return node.ply % 2 ? node.alpha == root_alpha && node.beta == root_beta
-                      : node.alpha == -root_beta && node.beta == -root_alpha;
+  return node.ply % 2
+             ? node.alpha == search_state.root_alpha && node.beta == search_state.root_beta
+             : node.alpha == -search_state.root_beta && node.beta == -search_state.root_alpha;
 }
 
 // Internal iterative deepening: a deep node on the principal variation is too dear to search

@@ -17,9 +17,12 @@ constexpr int kNodesBetweenClockChecks = 2048;
 constexpr int kSlowNodesBetweenClockChecks = 16;
 constexpr Centiseconds kLongestDeafness = 25;
 
-int nodes_between_checks = 1'000'000;
-int nodes_until_input = 0;
-Centiseconds last_input_check = 0;
+struct InputSchedule {
+  int nodes_between_checks = 1'000'000;
+  int nodes_until_input = 0;
+  Centiseconds last_input_check = 0;
+};
+InputSchedule input_schedule;
 
 int ClockInterval() {
   return search_terms.skill_level < kFullSkill ? kSlowNodesBetweenClockChecks
@@ -27,13 +30,14 @@ int ClockInterval() {
 }
 
 void ScheduleInputCheck() {
-  nodes_until_input = nodes_between_checks / SearchThreadCount();
-  last_input_check = ClockCentiseconds();
+  input_schedule.nodes_until_input = input_schedule.nodes_between_checks / SearchThreadCount();
+  input_schedule.last_input_check = ClockCentiseconds();
 }
 
 bool InputCheckIsDue() {
-  nodes_until_input -= ClockInterval();
-  return nodes_until_input <= 0 || ClockCentiseconds() - last_input_check >= kLongestDeafness;
+  input_schedule.nodes_until_input -= ClockInterval();
+  return input_schedule.nodes_until_input <= 0 ||
+         ClockCentiseconds() - input_schedule.last_input_check >= kLongestDeafness;
 }
 
 }  // namespace
@@ -44,20 +48,20 @@ void BeginPolling() {
 }
 
 void PacePolling() {
-  const std::uint64_t rate = nodes_per_second;
-  const int checks_a_second = target_time > 3 * kSecond   ? 10
-                              : target_time > kSecond / 2 ? 100
-                                                          : 1000;
+  const std::uint64_t rate = search_state.nodes_per_second;
+  const int checks_a_second = time_limits.target_time > 3 * kSecond   ? 10
+                              : time_limits.target_time > kSecond / 2 ? 100
+                                                                      : 1000;
   const auto nodes =
       activity.analysis_active ? std::min<std::uint64_t>(rate, 100'000) : rate / checks_a_second;
-  nodes_between_checks = int(std::clamp<std::uint64_t>(nodes, 10'000, 1'000'000));
+  input_schedule.nodes_between_checks = int(std::clamp<std::uint64_t>(nodes, 10'000, 1'000'000));
 }
 
 void Poll(int thread, int ply) {
   poll_countdown = ClockInterval();
   if (thread != 0 || !SearchIsRunning() || search_abort) return;
   if (TimeCheckAndStatus(SearchMoment::kInsideRootMove)) {
-    time_abort = true;
+    search_state.time_abort = true;
     search_abort = true;
   } else if (InputCheckIsDue()) {
     if (InputAvailable()) HandleSearchInput(ply);

@@ -31,7 +31,7 @@ void GuessBySearch() {
   constexpr Centiseconds kLeastTime = 20;
   const Override side(game_state.own_side, game_state.wtm);
   PlanMoveTime(SearchPurpose::kPonderMove);
-  if (target_time < kLeastTime) return;
+  if (time_limits.target_time < kLeastTime) return;
 
   const Override finding(activity.finding_ponder_move, true);
   EmitMessage(kShowGeneral, "              puzzling over a move to ponder.\n");
@@ -72,7 +72,7 @@ int SearchReplyToGuess() {
   const Override own_search(activity.own_search_active, false);
   const Override pondering(activity.ponder_search_active, true);
   ApplyRootMove(root_block, last_search.ponder_move, game_state.wtm);
-  if (per_game.commentary_level) commentary_text = "n/a";
+  if (per_game.commentary_level) search_state.commentary_text = "n/a";
   return IterativeSearch(Opponent(game_state.wtm));
 }
 

@@ -20,14 +20,17 @@ namespace {
 
 constexpr Centiseconds kStatusInterval = 15 * kSecond;
 
-Shared<Centiseconds> next_status_time;
+struct StatusLine {
+  Shared<Centiseconds> next_status_time;
 
-// The width of the status line still on the screen, 0 when there is none; under print_lock.
-std::size_t status_width = 0;
+  // The width of the status line still on the screen, 0 when there is none; under print_lock.
+  std::size_t status_width = 0;
 
-// The root move begun last; under print_lock.
-std::string root_progress_text;
-std::string root_move_san;
+  // The root move begun last; under print_lock.
+  std::string root_progress_text;
+  std::string root_move_san;
+};
+StatusLine status_line;
 
 // "12. " or "12. ... ", while move numbers are shown.
 std::string MoveNumberText() {
@@ -44,10 +47,13 @@ std::uint64_t NodeRate(std::uint64_t nodes, Centiseconds time) {
 }
 
 SearchReport ReportOf(const SmpBlock& block, int value) {
-  return {game_state.own_side, deepening_depth,
-          SearchElapsed(),     value,
-          NodesSoFar(),        block.counters.tablebase_hit_count,
-          commentary_text};
+  return {game_state.own_side,
+          search_state.deepening_depth,
+          SearchElapsed(),
+          value,
+          NodesSoFar(),
+          block.counters.tablebase_hit_count,
+          search_state.commentary_text};
 }
 
 std::string CommentaryPrefix() {
@@ -124,40 +130,42 @@ std::string Wrapped(std::string_view text) {
 
 // How many moves the threads have yet to search together, if that is worth saying.
 std::string ContendersText() {
-  const auto count = std::ranges::count_if(
-      root_entries, [](const RootEntry& entry) { return entry.no_root_split && !entry.searched; });
+  const auto count = std::ranges::count_if(root_moves.root_entries, [](const RootEntry& entry) {
+    return entry.no_root_split && !entry.searched;
+  });
   return count > 1 && search_settings.thread_limit > 1 ? Format(" (s=%d)", int(count)) : "";
 }
 
 void PrintVariation(const SmpBlock& block, Comment kind, int value) {
-  status_width = 0;  // the variation is wider than the status line that it replaces
+  status_line.status_width = 0;  // the variation is wider than the status line that it replaces
   const bool finished = kind == Comment::kIteration;
   const SearchReport report = ReportOf(block, value);
   EmitMessage(finished ? kShowVariation : kShowChanges, "               %2i%s %s%s   %s",
-              deepening_depth, finished ? "->" : "  ", FormatElapsed(report.time).c_str(),
-              ScoreText(value, game_state.own_side).c_str(),
-              Wrapped((commentary_text + ContendersText()).substr(1)).c_str());
+              search_state.deepening_depth, finished ? "->" : "  ",
+              FormatElapsed(report.time).c_str(), ScoreText(value, game_state.own_side).c_str(),
+              Wrapped((search_state.commentary_text + ContendersText()).substr(1)).c_str());
   ServerCommentary(kind, report);
 }
 
 // `rise` is whether the score has moved in White's favour.
 void ShowFailure(int mask, bool rise, char mark, int bound) {
-  status_width = 0;  // padded to cover the status line
+  status_line.status_width = 0;  // padded to cover the status line
   EmitMessage(mask, "               %2i   %s     %2s   %s%s%c (%c%s)                  \n",
-              deepening_depth, FormatElapsed(SearchElapsed()).c_str(), rise ? "++" : "--",
-              MoveNumberText().c_str(), RootMoveText(root_block, root_entries[0].move).c_str(),
-              mark, rise ? '>' : '<', ScoreTextShort(bound, game_state.own_side).c_str());
+              search_state.deepening_depth, FormatElapsed(SearchElapsed()).c_str(),
+              rise ? "++" : "--", MoveNumberText().c_str(),
+              RootMoveText(root_block, root_moves.root_entries[0].move).c_str(), mark,
+              rise ? '>' : '<', ScoreTextShort(bound, game_state.own_side).c_str());
 }
 
 // Ends in a carriage return, so that the next line takes its place.
 void PrintStatus() {
-  const std::string status =
-      Format("               %2i   %s%7s%c  %s%-8s(%snps)             ", deepening_depth,
-             FormatElapsed(SearchElapsed()).c_str(), root_progress_text.c_str(),
-             activity.ponder_search_active ? '?' : '*', MoveNumberText().c_str(),
-             root_move_san.c_str(), FormatNodeCount(nodes_per_second).c_str());
+  const std::string status = Format(
+      "               %2i   %s%7s%c  %s%-8s(%snps)             ", search_state.deepening_depth,
+      FormatElapsed(SearchElapsed()).c_str(), status_line.root_progress_text.c_str(),
+      activity.ponder_search_active ? '?' : '*', MoveNumberText().c_str(),
+      status_line.root_move_san.c_str(), FormatNodeCount(search_state.nodes_per_second).c_str());
   Print("%s\r", status.c_str());
-  status_width = std::max(status_width, status.size());
+  status_line.status_width = std::max(status_line.status_width, status.size());
 }
 
 // Appends "ply:unsearched/all" for the block's plies, and then the lines of those who help it.
@@ -196,12 +204,12 @@ bool SearchOutputOn() { return std::int64_t(NodesSoFar()) > search_settings.outp
 
 void ShowVariation(const SmpBlock& block, Comment kind, int value, const Variation& line) {
   const std::lock_guard guard(print_lock);
-  commentary_text = VariationText(block, line);
+  search_state.commentary_text = VariationText(block, line);
   if (SearchOutputOn()) PrintVariation(block, kind, value);
 }
 
 void ShowFinalVariation(int value, const Variation& line) {
-  commentary_text = VariationText(root_block, line);
+  search_state.commentary_text = VariationText(root_block, line);
   PrintVariation(root_block, Comment::kIteration, value);
 }
 
@@ -212,35 +220,37 @@ void ShowFailLow(int bound) {
 void ShowFailHigh(int bound, int value) {
   if (!SearchOutputOn()) return;
   ShowFailure(kShowChanges, game_state.own_side == kWhite, '!', bound);
-  commentary_text = " " + MoveNumberText() + RootMoveText(root_block, root_entries[0].move) + "!";
+  search_state.commentary_text =
+      " " + MoveNumberText() + RootMoveText(root_block, root_moves.root_entries[0].move) + "!";
   ServerCommentary(Comment::kNewBest, ReportOf(root_block, value));
 }
 
 void ShowRootProgress(const SmpBlock& block, int index, MoveWord move) {
   if (!IsShown(kShowMoves)) return;
   const std::lock_guard guard(print_lock);
-  root_progress_text = Format("%d/%d", index + 1, int(root_entries.size()));
-  root_move_san = RootMoveText(block, move);
+  status_line.root_progress_text = Format("%d/%d", index + 1, int(root_moves.root_entries.size()));
+  status_line.root_move_san = RootMoveText(block, move);
   if (!SearchOutputOn()) return;
-  nodes_per_second = NodeRate(NodesSoFar(), std::max<Centiseconds>(SearchElapsed(), 1));
+  search_state.nodes_per_second =
+      NodeRate(NodesSoFar(), std::max<Centiseconds>(SearchElapsed(), 1));
   PrintStatus();
 }
 
 void ShowStatusWhenDue() {
   const Centiseconds elapsed = SearchElapsed();
-  if (elapsed <= next_status_time || !IsShown(kShowMoves) || !SearchOutputOn()) return;
+  if (elapsed <= status_line.next_status_time || !IsShown(kShowMoves) || !SearchOutputOn()) return;
   const std::lock_guard guard(print_lock);
-  next_status_time = (elapsed / kStatusInterval + 1) * kStatusInterval;
+  status_line.next_status_time = (elapsed / kStatusInterval + 1) * kStatusInterval;
   PrintStatus();
 }
 
-void RestartStatusSchedule() { next_status_time = kStatusInterval; }
+void RestartStatusSchedule() { status_line.next_status_time = kStatusInterval; }
 
 void ClearStatusLine() {
   const std::lock_guard guard(print_lock);
-  if (status_width == 0) return;
-  Print("%s\r", std::string(status_width, ' ').c_str());
-  status_width = 0;
+  if (status_line.status_width == 0) return;
+  Print("%s\r", std::string(status_line.status_width, ' ').c_str());
+  status_line.status_width = 0;
 }
 
 void ShowStatistics() {
@@ -251,7 +261,7 @@ void ShowStatistics() {
               elapsed.c_str(), root_block.board_state.material_balance / 100,
               root_block.node_count.Load(),
               unsigned((counters.first_move_cutoffs + 1) * 100 / (counters.cutoff_count + 1)),
-              text(nodes_per_second).c_str());
+              text(search_state.nodes_per_second).c_str());
   EmitMessage(kShowExtendedStats, "              extensions=%s qchecks=%s reduced=%s pruned=%s\n",
               text(counters.extension_count).c_str(), text(counters.quiescence_check_count).c_str(),
               text(counters.reduction_count).c_str(), text(counters.pruned_move_count).c_str());
@@ -269,7 +279,8 @@ void ShowStatistics() {
 }
 
 void ShowSplitTree(int ply) {
-  const std::string root = Format("%d:%d/%d  ", 1, UnsearchedRootMoves(), int(root_entries.size()));
+  const std::string root =
+      Format("%d:%d/%d  ", 1, UnsearchedRootMoves(), int(root_moves.root_entries.size()));
   std::string display;
   {
     const std::lock_guard guard(SplitLock);

@@ -16,16 +16,18 @@ using EntryIterator = std::vector<RootEntry>::iterator;
 // These four are called under root_value_lock.
 
 EntryIterator FirstUnsearched() {
-  return std::ranges::find(root_entries, false, &RootEntry::searched);
+  return std::ranges::find(root_moves.root_entries, false, &RootEntry::searched);
 }
 
 // After a fail low of the first move the pass ends at once, so that the window can be widened.
 EntryIterator NextEntry() {
   const EntryIterator next = FirstUnsearched();
-  const bool first_failed_low = std::ranges::count(root_entries, true, &RootEntry::searched) == 1 &&
-                                root_value == root_alpha && !root_entries[0].failed_high;
+  const bool first_failed_low =
+      std::ranges::count(root_moves.root_entries, true, &RootEntry::searched) == 1 &&
+      search_state.root_value == search_state.root_alpha && !root_moves.root_entries[0].failed_high;
   const bool rest_is_skipped = first_failed_low || search_settings.search_only_move;
-  return next != root_entries.begin() && rest_is_skipped ? root_entries.end() : next;
+  return next != root_moves.root_entries.begin() && rest_is_skipped ? root_moves.root_entries.end()
+                                                                    : next;
 }
 
 // After a fail high there is no line, unless an earlier search of the move has left one. Whatever
@@ -38,14 +40,14 @@ Variation LineOfRootMove(SmpBlock& block) {
 }
 
 void AdoptRootBest(SmpBlock& block, EntryIterator entry, int value) {
-  root_value = value;
-  best_move_depth = deepening_depth;
-  if (entry != root_entries.begin()) {
-    std::rotate(root_entries.begin(), entry, entry + 1);
-    easy_move = false;
+  search_state.root_value = value;
+  search_state.best_move_depth = search_state.deepening_depth;
+  if (entry != root_moves.root_entries.begin()) {
+    std::rotate(root_moves.root_entries.begin(), entry, entry + 1);
+    root_moves.easy_move = false;
   }
   root_block.ply_variation[0] = LineOfRootMove(block);
-  if (value < root_beta)
+  if (value < search_state.root_beta)
     ShowVariation(block, Comment::kNewBest, value, root_block.ply_variation[0]);
 }
 
@@ -55,10 +57,11 @@ bool RootSplitAllowed() {
   constexpr int kHarmlessDrop = 33;
   const std::lock_guard guard(root_value_lock);
   const EntryIterator next = FirstUnsearched();
-  if (!search_settings.root_split_enabled || next == root_entries.end() || next->no_root_split)
+  if (!search_settings.root_split_enabled || next == root_moves.root_entries.end() ||
+      next->no_root_split)
     return false;
-  return root_value >= last_iteration_value - kHarmlessDrop ||
-         next - root_entries.begin() > std::ssize(root_entries) / 3;
+  return search_state.root_value >= search_state.last_iteration_value - kHarmlessDrop ||
+         next - root_moves.root_entries.begin() > std::ssize(root_moves.root_entries) / 3;
 }
 
 template <Side side>
@@ -67,7 +70,7 @@ int SearchRoot(SmpBlock& block) {
   block.repetition_keys[side][RepetitionIndex(block, 1, side)] = block.board_state.hash_key;
   block.king_in_check[1] = InCheck(block.board_state, side);
 
-  Node node = {root_alpha, root_beta, deepening_depth, 1};
+  Node node = {search_state.root_alpha, search_state.root_beta, search_state.deepening_depth, 1};
   const MoveScreen screen = ScreenFor<side>(block, node);
   for (SelectedMove next; node.best < node.beta && (next = SelectRootMove(block)).move;) {
     const int value = SearchRootMove<side>(block, node, screen, next);
@@ -75,12 +78,12 @@ int SearchRoot(SmpBlock& block) {
     if (value != kNotSearched) RecordValue(node, next.move, value);
     if (node.best < node.beta && WorthSplitting(block, starting_count) && RootSplitAllowed() &&
         TrySplit(block, node, side)) {
-      node.best = root_value;
-      if (node.best > node.alpha) node.best_move = root_entries[0].move;
+      node.best = search_state.root_value;
+      if (node.best > node.alpha) node.best_move = root_moves.root_entries[0].move;
       break;
     }
   }
-  return Stopped(block) || time_abort ? 0 : RememberNode<side>(block, node);
+  return Stopped(block) || search_state.time_abort ? 0 : RememberNode<side>(block, node);
 }
 
 }  // namespace
@@ -91,14 +94,14 @@ int SearchRootMoves() {
 }
 
 SelectedMove SelectRootMove(const SmpBlock& block) {
-  if (TimeCheckAndStatus(SearchMoment::kBetweenRootMoves)) time_abort = true;
-  if (time_abort || search_abort) return {};
+  if (TimeCheckAndStatus(SearchMoment::kBetweenRootMoves)) search_state.time_abort = true;
+  if (search_state.time_abort || search_abort) return {};
 
   const std::lock_guard guard(root_value_lock);
   const EntryIterator entry = NextEntry();
-  if (entry == root_entries.end()) return {};
+  if (entry == root_moves.root_entries.end()) return {};
   entry->searched = true;
-  ShowRootProgress(block, int(entry - root_entries.begin()), entry->move);
+  ShowRootProgress(block, int(entry - root_moves.root_entries.begin()), entry->move);
   return {entry->move, !entry->no_root_split && !entry->no_reduction && !block.king_in_check[1]};
 }
 
@@ -110,12 +113,13 @@ int SearchRootMove(SmpBlock& block, const Node& node, const MoveScreen& screen,
   if (value == kNotSearched) return value;
 
   const std::lock_guard guard(root_value_lock);
-  const EntryIterator entry = std::ranges::find(root_entries, selected.move, &RootEntry::move);
-  if (Stopped(block) || root_value >= node.beta) {
+  const EntryIterator entry =
+      std::ranges::find(root_moves.root_entries, selected.move, &RootEntry::move);
+  if (Stopped(block) || search_state.root_value >= node.beta) {
     entry->searched = false;  // overtaken by another move's fail high: its turn comes again
   } else {
     entry->nodes = block.node_count - starting_count;
-    if (value > root_value) AdoptRootBest(block, entry, value);
+    if (value > search_state.root_value) AdoptRootBest(block, entry, value);
   }
   return value;
 }

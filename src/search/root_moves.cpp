@@ -27,17 +27,18 @@ constexpr int kPreviousBestBonus = 2'000'000;
 void DropMovesByTables(const Board& board, std::vector<MoveWord>& moves) {
   const std::optional<int> root = RootTablebaseValue(board);
   const bool won = root && *root > kMateBand;
-  swindle_active = search_settings.swindle_mode && root == last_search.draw_value[board.side] &&
-                   MaterialFor(board.position, board.side) > 0;
-  deepen_tablebase_root = won;
-  if (!won && !swindle_active) return;
+  root_moves.swindle_active = search_settings.swindle_mode &&
+                              root == last_search.draw_value[board.side] &&
+                              MaterialFor(board.position, board.side) > 0;
+  root_moves.deepen_tablebase_root = won;
+  if (!won && !root_moves.swindle_active) return;
 
   std::vector<MoveWord> kept;
   for (const MoveWord move : moves) {
     const std::optional<int> reply = RootTablebaseValue(AfterMove(board, move));
     if (reply && (won ? *reply >= -*root : *reply != last_search.draw_value[Opponent(board.side)]))
       continue;
-    if (reply) deepen_tablebase_root = false;
+    if (reply) root_moves.deepen_tablebase_root = false;
     kept.push_back(move);
   }
   // Tables that contradict each other must not leave the engine without a move.
@@ -79,13 +80,14 @@ void ShowCandidates(const Board& board, const Candidates& candidates) {
 // A move that took many nodes was hard to refute, and may be the next best move.
 void MarkContenders() {
   constexpr std::size_t kMostContenders = 16;
-  for (RootEntry& entry : root_entries) entry = {entry.move, entry.nodes};
-  RootEntry& best = root_entries[0];
+  for (RootEntry& entry : root_moves.root_entries) entry = {entry.move, entry.nodes};
+  RootEntry& best = root_moves.root_entries[0];
   best.no_root_split = best.no_reduction = true;
   if (best.nodes <= 2) return;
-  for (std::size_t i = 1; i < root_entries.size(); ++i) {
-    root_entries[i].no_root_split = i < kMostContenders && root_entries[i].nodes > best.nodes / 3;
-    root_entries[i].no_reduction = i < root_entries.size() / 4;
+  for (std::size_t i = 1; i < root_moves.root_entries.size(); ++i) {
+    root_moves.root_entries[i].no_root_split =
+        i < kMostContenders && root_moves.root_entries[i].nodes > best.nodes / 3;
+    root_moves.root_entries[i].no_reduction = i < root_moves.root_entries.size() / 4;
   }
 }
 
@@ -93,7 +95,7 @@ void ShowNodeCounts() {
   const Board board = BoardAt(root_block, 1, game_state.own_side);
   std::uint64_t total = 0;
   EmitMessage(kShowGeneral, "       move       nodes     R/P\n");
-  for (const RootEntry& entry : root_entries) {
+  for (const RootEntry& entry : root_moves.root_entries) {
     EmitMessage(kShowGeneral, " %10s  %10" PRIu64 "     %d %d\n",
                 MoveToText(board, entry.move).c_str(), entry.nodes, !entry.no_reduction,
                 !entry.no_root_split);
@@ -127,24 +129,25 @@ void PrepareRootMoves(Side side) {
   if (!candidates.empty() && candidates[0].key > kPreviousBestBonus / 2) {
     candidates[0].key -= kPreviousBestBonus;
   }
-  easy_move = IsEasyMove(candidates);
+  root_moves.easy_move = IsEasyMove(candidates);
   if (IsShown(kShowPlyOne)) ShowCandidates(board, candidates);
 
-  root_entries.clear();
+  root_moves.root_entries.clear();
   for (const Candidate& candidate : candidates) {
-    root_entries.push_back({.move = candidate.move, .no_reduction = !root_entries.empty()});
+    root_moves.root_entries.push_back(
+        {.move = candidate.move, .no_reduction = !root_moves.root_entries.empty()});
   }
 }
 
 void ReviseRootMoves() {
-  std::ranges::stable_sort(root_entries.begin() + 1, root_entries.end(), std::greater(),
-                           &RootEntry::nodes);
+  std::ranges::stable_sort(root_moves.root_entries.begin() + 1, root_moves.root_entries.end(),
+                           std::greater(), &RootEntry::nodes);
   MarkContenders();
   if (IsShown(kShowNodes)) ShowNodeCounts();
-  for (RootEntry& entry : root_entries) entry.nodes = 0;
+  for (RootEntry& entry : root_moves.root_entries) entry.nodes = 0;
 }
 
 int UnsearchedRootMoves() {
   const std::lock_guard guard(root_value_lock);
-  return int(std::ranges::count(root_entries, false, &RootEntry::searched));
+  return int(std::ranges::count(root_moves.root_entries, false, &RootEntry::searched));
 }

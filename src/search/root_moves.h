@@ -22,13 +22,15 @@ struct RootEntry {
 // Whether a search builds the list, or its caller has filled it.
 enum class RootList { kBuild, kReady };
 
-// While threads search, the entries are under root_value_lock; their number does not change.
-inline std::vector<RootEntry> root_entries;
+struct RootMoves {
+  // While threads search, the entries are under root_value_lock; their number does not change.
+  std::vector<RootEntry> root_entries;
+  Shared<bool> easy_move = false;      // the first move stands out, and needs little thought
+  bool swindle_active = false;         // the tables say draw, but the engine has more material
+  bool deepen_tablebase_root = false;  // the tables say win, but not by which move
+};
+inline RootMoves root_moves;
 alignas(kCacheLine) inline SpinLock root_value_lock;
-
-inline Shared<bool> easy_move = false;      // the first move stands out, and needs little thought
-inline bool swindle_active = false;         // the tables say draw, but the engine has more material
-inline bool deepen_tablebase_root = false;  // the tables say win, but not by which move
 
 // What the endgame tables say of a position at or next to the root, if they may be asked.
 std::optional<int> RootTablebaseValue(const Board& board);

@@ -148,7 +148,7 @@ void ShowPlan(const TimePlan& plan) {
                  FormatElapsedShort(plan.book_extra).c_str(),
                  FormatElapsedShort(std::max<Centiseconds>(plan.limit, 0)).c_str());
   if (time_control.time_usage_percent) text += Format("/(%d)", time_control.time_usage_percent);
-  if (easy_move) text += " [easy move]";
+  if (root_moves.easy_move) text += " [easy move]";
   EmitMessage(kShowGeneral, "%s\n", text.c_str());
 }
 
@@ -156,14 +156,15 @@ void ShowPlan(const TimePlan& plan) {
 bool MayStopAfterTarget(SearchMoment moment, Centiseconds elapsed) {
   constexpr Centiseconds kLastSeconds = 3 * kSecond;
   const std::lock_guard guard(root_value_lock);
-  const bool in_first_move = std::ranges::count(root_entries, true, &RootEntry::searched) == 1;
-  if (!root_entries[0].failed_low) {
-    if (in_first_move && root_value == root_alpha) return true;
-    if (root_value >= last_iteration_value) {
+  const bool in_first_move =
+      std::ranges::count(root_moves.root_entries, true, &RootEntry::searched) == 1;
+  if (!root_moves.root_entries[0].failed_low) {
+    if (in_first_move && search_state.root_value == search_state.root_alpha) return true;
+    if (search_state.root_value >= search_state.last_iteration_value) {
       return in_first_move || moment == SearchMoment::kBetweenRootMoves;
     }
   }
-  return elapsed > kMostTargets * target_time || elapsed + kLastSeconds > OwnClock();
+  return elapsed > kMostTargets * time_limits.target_time || elapsed + kLastSeconds > OwnClock();
 }
 
 int Saturated(Centiseconds time) { return int(std::clamp<Centiseconds>(time, 0, INT_MAX)); }
@@ -188,12 +189,14 @@ void PlanMoveTime(SearchPurpose purpose) {
   const TimePlan plan = MakePlan(purpose);
   EmitMessage(kShowGeneral, "%s", plan.warning.c_str());
   if (purpose != SearchPurpose::kPonderMove) ShowPlan(plan);
-  absolute_time_limit = plan.limit;
-  target_time = std::max<Centiseconds>(plan.target, 1);
+  time_limits.absolute_time_limit = plan.limit;
+  time_limits.target_time = std::max<Centiseconds>(plan.target, 1);
   if (plan.target <= 1) time_control.time_usage_percent = 0;
 }
 
-void LimitMoveTime(SearchPurpose purpose) { absolute_time_limit = MakePlan(purpose).limit; }
+void LimitMoveTime(SearchPurpose purpose) {
+  time_limits.absolute_time_limit = MakePlan(purpose).limit;
+}
 
 void ChargeMoveTime(Centiseconds used, Side side) {
   Centiseconds clock = std::max<Centiseconds>(clocks.clock_remaining[side] - used, 0);
@@ -211,15 +214,17 @@ bool TimeCheckAndStatus(SearchMoment moment) {
   constexpr int kEasyMovePercent = 36;
   ShowStatusWhenDue();
   if (activity.ponder_search_active || activity.analysis_active) return false;
-  if (deepening_depth > 1 && root_entries.size() == 1 && !activity.book_search_active &&
-      !activity.annotate_active) {
+  if (search_state.deepening_depth > 1 && root_moves.root_entries.size() == 1 &&
+      !activity.book_search_active && !activity.annotate_active) {
     return true;
   }
   const Centiseconds elapsed = SearchElapsed();
   // The first iterations are over in no time, except where the captures explode.
-  if (deepening_depth <= 2) return elapsed > std::max<Centiseconds>(absolute_time_limit, kSecond);
-  if (elapsed > absolute_time_limit) return true;
-  if (search_limits.fixed_search_time) return elapsed >= target_time;
-  if (easy_move && elapsed >= target_time * kEasyMovePercent / 100) return true;
-  return elapsed >= target_time && MayStopAfterTarget(moment, elapsed);
+  if (search_state.deepening_depth <= 2)
+    return elapsed > std::max<Centiseconds>(time_limits.absolute_time_limit, kSecond);
+  if (elapsed > time_limits.absolute_time_limit) return true;
+  if (search_limits.fixed_search_time) return elapsed >= time_limits.target_time;
+  if (root_moves.easy_move && elapsed >= time_limits.target_time * kEasyMovePercent / 100)
+    return true;
+  return elapsed >= time_limits.target_time && MayStopAfterTarget(moment, elapsed);
 }

@@ -9,14 +9,18 @@
 
 enum class SearchPurpose { kMove, kPonderMove, kAnnotation };
 
-inline Shared<Centiseconds> target_time = kSecond;
-inline Shared<Centiseconds> absolute_time_limit = 0;
+// The plan for the move being searched.
+struct TimeLimits {
+  Shared<Centiseconds> target_time = kSecond;
+  Shared<Centiseconds> absolute_time_limit = 0;
+};
+inline TimeLimits time_limits;
 
 // Seconds, from ss, m:ss or h:mm:ss. Other characters are reported and passed over; a time too
 // large for an int is cut to the largest.
 int ParseClockText(std::string_view text);
 
-// Sets the two times above for own_side in the game's position.
+// Sets both times of time_limits for own_side in the game's position.
 void PlanMoveTime(SearchPurpose purpose);
 
 // Sets only the limit, without a word: it guards the work that comes before the plan.

@@ -33,16 +33,19 @@ struct SideFiles {
   Shared<int> sound_pieces;
 };
 
-std::vector<ByTableSide<SideFiles>> table_files;  // by table number
+struct OpenTableFiles {
+  std::vector<ByTableSide<SideFiles>> table_files;  // by table number
 
-// The banner is its maker's choice, so the first compressed file sets it for the others.
-std::optional<Banner> set_banner;
+  // The banner is its maker's choice, so the first compressed file sets it for the others.
+  std::optional<Banner> set_banner;
 
-// Since the program started. The block being decoded is kept from the first compressed file on.
-int compressed_files_opened = 0;
+  // Since the program started. The block being decoded is kept from the first compressed file on.
+  int compressed_files_opened = 0;
 
-// One block of a compressed file as it is stored, for one read at a time.
-std::vector<std::uint8_t> decode_buffer;
+  // One block of a compressed file as it is stored, for one read at a time.
+  std::vector<std::uint8_t> decode_buffer;
+};
+OpenTableFiles open_tables;
 
 int MenOf(const TableDescriptor& table) { return int(std::strlen(table.name)); }
 
@@ -144,9 +147,9 @@ std::string ErrorLine(FileError error) {
 // Null if the file is refused.
 std::unique_ptr<CompressedFile> ReadCompressedHeader(const TableDescriptor& table, TableSide side,
                                                      const std::string& path, std::FILE* stream) {
-  ++compressed_files_opened;
+  ++open_tables.compressed_files_opened;
   auto file = std::make_unique<CompressedFile>();
-  if (const FileError error = CompressedFileOpen(*file, stream, set_banner);
+  if (const FileError error = CompressedFileOpen(*file, stream, open_tables.set_banner);
       error != FileError::kNone) {
     Print("*** Unable to read %s - %s", path.c_str(), ErrorLine(error).c_str());
     return nullptr;
@@ -159,7 +162,7 @@ std::unique_ptr<CompressedFile> ReadCompressedHeader(const TableDescriptor& tabl
                   path)) {
     return nullptr;
   }
-  set_banner = file->banner;
+  open_tables.set_banner = file->banner;
   tablebase_bytes += CompressedFileBytes(*file);
   return file;
 }
@@ -169,7 +172,7 @@ std::unique_ptr<CompressedFile> ReadCompressedHeader(const TableDescriptor& tabl
 // Looks for the first piece that the side still lacks.
 bool TableFileRegister(std::string_view directory, int number, TableSide side) {
   const TableDescriptor& table = TableDescriptorTable[number];
-  SideFiles& files = table_files[number][side];
+  SideFiles& files = open_tables.table_files[number][side];
   for (const NameForm& form : kNameForms) {
     if (!Applies(form, table)) continue;
     const std::string path = PathOf(directory, table, side, files.pieces.size(), form);
@@ -197,7 +200,7 @@ bool TableFileRegister(std::string_view directory, int number, TableSide side) {
 bool TableRegisterPieces(std::string_view directory, int number, TableSide side) {
   const TableDescriptor& table = TableDescriptorTable[number];
   if (StoredSide(table, side) != side) return false;
-  const std::vector<PieceFile>& pieces = table_files[number][side].pieces;
+  const std::vector<PieceFile>& pieces = open_tables.table_files[number][side].pieces;
   while (pieces.size() < PieceCount(table, side) && TableFileRegister(directory, number, side)) {
   }
   return !pieces.empty();
@@ -230,8 +233,8 @@ std::optional<std::size_t> ReadPieceBlock(PieceFile& piece, std::uint64_t block,
   if (!piece.compressed) return ReadAt(piece.stream.get(), block * kBlockSize, data);
   // A piece may be the short one of its side in any place. What it lacks is no fault of the file.
   if (block >= piece.compressed->block_count) return 0;
-  if (DecodeBlockRead(*piece.compressed, piece.stream.get(), block, data, decode_buffer) !=
-      FileError::kNone) {
+  if (DecodeBlockRead(*piece.compressed, piece.stream.get(), block, data,
+                      open_tables.decode_buffer) != FileError::kNone) {
     return std::nullopt;
   }
   return DecodedSize(*piece.compressed, block);
@@ -241,8 +244,8 @@ std::optional<std::size_t> ReadPieceBlock(PieceFile& piece, std::uint64_t block,
 
 int TablebaseOpenPaths(std::string_view directories) {
   IndexTablesInit();
-  table_files = std::vector<ByTableSide<SideFiles>>(TableDescriptorTable.size());
-  set_banner.reset();
+  open_tables.table_files = std::vector<ByTableSide<SideFiles>>(TableDescriptorTable.size());
+  open_tables.set_banner.reset();
   tablebase_bytes = 0;
 
   int most_men = 0;
@@ -254,24 +257,24 @@ int TablebaseOpenPaths(std::string_view directories) {
       }
     }
   }
-  if (compressed_files_opened > 0) {
-    decode_buffer.resize(kBlockSize);
+  if (open_tables.compressed_files_opened > 0) {
+    open_tables.decode_buffer.resize(kBlockSize);
     tablebase_bytes += kDecodeBlockBytes;
   }
   return most_men;
 }
 
 bool TableSideAvailable(int table, TableSide side) {
-  return table_files[table][side].sound_pieces > 0;
+  return open_tables.table_files[table][side].sound_pieces > 0;
 }
 
 bool TableSideRegistered(int table, TableSide side) {
-  return !table_files.empty() && !table_files[table][side].pieces.empty();
+  return !open_tables.table_files.empty() && !open_tables.table_files[table][side].pieces.empty();
 }
 
 std::optional<std::size_t> TableReadBlock(int table, TableSide side, std::uint64_t block,
                                           BlockData data) {
-  SideFiles& files = table_files[table][side];
+  SideFiles& files = open_tables.table_files[table][side];
   const std::uint64_t number =
       TableDescriptorTable[table].flags & kSplitFiles ? block / kBlocksPerPiece : 0;
   if (number >= files.pieces.size()) return std::nullopt;
@@ -286,7 +289,7 @@ std::optional<std::size_t> TableReadBlock(int table, TableSide side, std::uint64
 }
 
 void TablebaseCloseAllFiles() {
-  for (ByTableSide<SideFiles>& table : table_files) {
+  for (ByTableSide<SideFiles>& table : open_tables.table_files) {
     for (SideFiles& side : table) {
       for (PieceFile& piece : side.pieces) piece.stream.reset();
     }

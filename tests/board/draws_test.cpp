@@ -73,7 +73,7 @@ TEST(GameHistory, HoldsMovesAndPassesAtTheirPlies) {
   PlayGameMove(MoveOf(GameBoard(), "e4"));
   PlayGameMove(MoveOf(GameBoard(), "e5"));
   PlayGameMove(MoveOf(GameBoard(), "Nf3"));
-  EXPECT_EQ(ReadFile(game_file_name), "       e4\n       e5\n      Nf3\n");
+  EXPECT_EQ(ReadFile(game_files.game_file_name), "       e4\n       e5\n      Nf3\n");
 
   RecordPassInHistory();
   EXPECT_EQ(game_state.wtm, kWhite);
@@ -82,7 +82,7 @@ TEST(GameHistory, HoldsMovesAndPassesAtTheirPlies) {
   RecordPassInHistory();
   EXPECT_EQ(game_state.wtm, kBlack);
   EXPECT_EQ(game_state.full_move_number, 2);
-  EXPECT_EQ(ReadFile(game_file_name).size(), 40u);
+  EXPECT_EQ(ReadFile(game_files.game_file_name).size(), 40u);
 }
 
 }  // namespace

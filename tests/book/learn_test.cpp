@@ -47,7 +47,7 @@ BookLineEntry EntryOf(const std::string& line, int choices) {
   std::vector<std::string> texts(std::istream_iterator<std::string>(moves), {});
   for (std::size_t i = 0; i + 1 < texts.size(); ++i)
     board = AfterMove(board, MoveOf(board, texts[i]));
-  const auto cluster = ReadBookCluster(main_book_stream.get(), board.position.hash_key);
+  const auto cluster = ReadBookCluster(book_files.main_book_stream.get(), board.position.hash_key);
   return {cluster.value().offset, KeyOfLine(line), choices};
 }
 
@@ -56,7 +56,8 @@ TEST(Learning, TheLastChoiceGetsTheWholeValueAndEarlierOnesTheirShare) {
   OpenMadeBook(folder);
   const char* const kLine[] = {"e4", "e4 e5", "e4 e5 Nf3", "e4 e5 Nf3 Nc6"};
   const int kChoices[] = {1, 3, 1, 2};
-  for (int i = 0; i < 4; ++i) book_line[book_line_length++] = EntryOf(kLine[i], kChoices[i]);
+  for (int i = 0; i < 4; ++i)
+    book_learning.book_line[book_learning.book_line_length++] = EntryOf(kLine[i], kChoices[i]);
   last_search.game_learn_value = 200;
   testing::internal::CaptureStdout();
   StoreBookLearning();
@@ -90,8 +91,8 @@ TEST(Learning, CreditsTheBookMoveReallyPlayed) {
   OpenMadeBook(folder);
   const Board start = BoardOf(kStartFen);
   SearchAfresh(start, 2);
-  ASSERT_EQ(book_choice_count, 2);
-  book_move_key = KeyOfLine("e4");
+  ASSERT_EQ(book_probe_state.book_choice_count, 2);
+  book_probe_state.book_move_key = KeyOfLine("e4");
   NoteBookMove(start, MoveOf(start, "d4"));
   last_search.game_learn_value = 300;
   StoreBookLearning();
@@ -138,8 +139,8 @@ TEST(Learning, ValueOfTheFirstMovesOutOfBook) {
        -949},
   };
   for (const auto& c : kCases) {
-    early_scores = c.scores;
-    early_depths = c.depths;
+    book_learning.early_scores = c.scores;
+    book_learning.early_depths = c.depths;
     book_settings.own_rating = 2500 + c.rating_difference;
     book_settings.opponent_rating = 2500;
     last_search.moves_since_book = 11;

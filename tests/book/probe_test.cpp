@@ -38,7 +38,7 @@ std::string MadeBook(const TempDir& folder) {
   bool succeeded = false;
   RunBookLine(folder.Path("book.bin") + " create " + folder.Path("games.pgn") + " 20", &succeeded);
   if (!succeeded) throw std::runtime_error("no book made");
-  main_book_stream.reset();
+  book_files.main_book_stream.reset();
   return folder.Read("book.bin");
 }
 
@@ -86,9 +86,9 @@ TEST(BookProbe, PlaysABookMoveWithTheMostPlayedReply) {
   MadeBook(folder);
   std::string output;
   const MoveWord move = BookSearch(folder, kStartFen, &output);
-  EXPECT_TRUE(book_move_chosen);
+  EXPECT_TRUE(search_state.book_move_chosen);
   EXPECT_THAT(output, HasSubstr("book moves {"));
-  EXPECT_EQ(book_choice_count, 2);
+  EXPECT_EQ(book_probe_state.book_choice_count, 2);
   const Board start = BoardOf(kStartFen);
   const std::string text = SanText(start, move);
   ASSERT_TRUE(text == "e4" || text == "d4") << text;
@@ -105,7 +105,7 @@ TEST(BookProbe, ALearnedLossScreensAMoveOut) {
     for (int game = 0; game < 5; ++game) {
       const MoveWord move = BookSearch(folder, kStartFen);
       EXPECT_NE(SanText(BoardOf(kStartFen), move), bad);
-      EXPECT_TRUE(book_move_chosen);
+      EXPECT_TRUE(search_state.book_move_chosen);
     }
   }
 }
@@ -116,17 +116,17 @@ TEST(BookProbe, TheSelectionBookChoosesAmongItsOwnMoves) {
   MadeBook(folder);
   folder.Write("start.pgn", "[Result \"*\"]\n1. c4 {play 100} *\n");
   RunBookLine(folder.Path("start") + " create " + folder.Path("start.pgn") + " 1");
-  main_book_stream.reset();
+  book_files.main_book_stream.reset();
   std::filesystem::rename(folder.Path("start.bin"), folder.Path("books.bin"));
   for (int game = 0; game < 3; ++game)
     EXPECT_EQ(SanText(BoardOf(kStartFen), BookSearch(folder, kStartFen)), "c4");
 
   RunBookLine("book off");
-  EXPECT_FALSE(main_book_stream);
-  EXPECT_EQ(first_book_stream, nullptr);
+  EXPECT_FALSE(book_files.main_book_stream);
+  EXPECT_EQ(book_files.first_book_stream, nullptr);
   RunBookLine("book on");
-  EXPECT_TRUE(main_book_stream);
-  EXPECT_NE(first_book_stream, nullptr);
+  EXPECT_TRUE(book_files.main_book_stream);
+  EXPECT_NE(book_files.first_book_stream, nullptr);
 }
 
 TEST(BookProbe, OnlySelectionBookIsNoBook) {
@@ -134,7 +134,7 @@ TEST(BookProbe, OnlySelectionBookIsNoBook) {
   const std::string bytes = MadeBook(folder);
   std::filesystem::rename(folder.Path("book.bin"), folder.Path("books.bin"));
   BookSearch(folder, kStartFen);
-  EXPECT_FALSE(book_move_chosen);
+  EXPECT_FALSE(search_state.book_move_chosen);
 }
 
 // A damaged book gives a message or no book move; the move played is legal whatever it holds.
@@ -176,7 +176,7 @@ TEST(BookProbe, DamagedBooksNeverCrashOrPlayAnIllegalMove) {
     folder.Write("book.bin", bytes);
     const MoveWord move = BookSearch(folder, kStartFen);
     EXPECT_TRUE(IsLegalMove(BoardOf(kStartFen), move)) << c.name;
-    EXPECT_EQ(book_move_chosen, c.book_move) << c.name;
+    EXPECT_EQ(search_state.book_move_chosen, c.book_move) << c.name;
   }
 }
 
@@ -214,8 +214,8 @@ TEST(BookProbe, RefusesAnOldBookAndItsSelectionBook) {
   std::string output;
   BookSearch(folder, kStartFen, &output);
   EXPECT_THAT(output, HasSubstr("ERROR!  book.bin not made by version 23.0 or later"));
-  EXPECT_FALSE(main_book_stream);
-  EXPECT_EQ(first_book_stream, nullptr);
+  EXPECT_FALSE(book_files.main_book_stream);
+  EXPECT_EQ(book_files.first_book_stream, nullptr);
 }
 
 }  // namespace

@@ -122,22 +122,22 @@ TEST(CommandTable, GivesTheWordsOfARunningSearchTheirMeaning) {
   const Override mask(display_settings.display_mask, int(kShowGeneral));
   for (const Case& test : cases) {
     game_state.full_move_number = 3;
-    search_abort = time_abort = false;
+    search_abort = search_state.time_abort = false;
     activity.own_search_active = !test.pondering;
     activity.ponder_search_active = test.pondering;
     testing::internal::CaptureStdout();
     EXPECT_EQ(RunCommandLine(root_block, test.line), CommandResult::kDone) << test.line;
     const std::string output = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(search_abort && time_abort, test.moves_now) << test.line;
+    EXPECT_EQ(search_abort && search_state.time_abort, test.moves_now) << test.line;
     EXPECT_EQ(game_state.full_move_number, test.move_number) << test.line;
     EXPECT_EQ(output, test.move_number == 3 ? "" : "move number set to 25\n") << test.line;
   }
   activity.own_search_active = activity.ponder_search_active = false;
-  search_abort = time_abort = false;
+  search_abort = search_state.time_abort = false;
   game_state.full_move_number = 1;
   // Between searches there is nothing to hurry.
   EXPECT_EQ(RunLine("?"), CommandResult::kDone);
-  EXPECT_FALSE(search_abort || time_abort);
+  EXPECT_FALSE(search_abort || search_state.time_abort);
 }
 
 struct UsageCase {

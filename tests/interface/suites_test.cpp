@@ -73,14 +73,14 @@ TEST(TestSuite, ClosesTheBooksForTheRestOfTheRun) {
     const TempDir folder;
     folder.Write("book.bin", "");
     folder.Write("books.bin", "");
-    main_book_stream = OpenFile(folder.Path("book.bin"), "rb");
-    start_book_stream = OpenFile(folder.Path("books.bin"), "rb");
-    first_book_stream = start_book_stream.get();
-    ASSERT_TRUE(main_book_stream && start_book_stream) << form;
+    book_files.main_book_stream = OpenFile(folder.Path("book.bin"), "rb");
+    book_files.start_book_stream = OpenFile(folder.Path("books.bin"), "rb");
+    book_files.first_book_stream = book_files.start_book_stream.get();
+    ASSERT_TRUE(book_files.main_book_stream && book_files.start_book_stream) << form;
     SuiteOutput(folder, content);
-    EXPECT_FALSE(main_book_stream) << form;
-    EXPECT_FALSE(start_book_stream) << form;
-    EXPECT_EQ(first_book_stream, nullptr) << form;
+    EXPECT_FALSE(book_files.main_book_stream) << form;
+    EXPECT_FALSE(book_files.start_book_stream) << form;
+    EXPECT_EQ(book_files.first_book_stream, nullptr) << form;
   }
 }
 

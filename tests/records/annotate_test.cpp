@@ -84,10 +84,10 @@ TEST(Annotate, SearchesTheMovesThatTheBookKnows) {
   bool made = false;
   RunBookLine(folder.Path("book.bin") + " create " + folder.Path("source.pgn") + " 20", &made);
   ASSERT_TRUE(made);
-  ASSERT_TRUE(main_book_stream);
+  ASSERT_TRUE(book_files.main_book_stream);
   last_search.moves_since_book = 0;
   const Annotation annotation = Annotate(folder, kBlunder, "b 1 0.5 100 2");
-  main_book_stream.reset();
+  book_files.main_book_stream.reset();
   EXPECT_THAT(
       annotation.output,
       HasSubstr("  3.     Bc4     Nf6\n                ({3:Mat01} 3. ... Nf6 4. Qxf7# $18)\n"));

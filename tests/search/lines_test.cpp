@@ -243,9 +243,9 @@ TEST(RootMoves, CallARecaptureFarAheadOfTheRestEasy) {
         last_search.previous_variation.pathl = 2;
       }
     });
-    EXPECT_EQ(easy_move, test.easy) << test.name;
+    EXPECT_EQ(root_moves.easy_move, test.easy) << test.name;
     const char* const first = *test.last_best ? test.last_best : "exd5";
-    EXPECT_EQ(root_entries[0].move, MoveOf(board, first)) << test.name;
+    EXPECT_EQ(root_moves.root_entries[0].move, MoveOf(board, first)) << test.name;
     EXPECT_LT(keys.at("Kf1"), keys.at("exd5")) << test.name;
   }
 }

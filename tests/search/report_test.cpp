@@ -18,10 +18,10 @@ class Display : public testing::Test {
  protected:
   void SetUp() override {
     ClockCentiseconds = StoppedClock;
-    search_clock_start = ClockCentiseconds();
+    search_state.search_clock_start = ClockCentiseconds();
     display_settings.display_mask = kShowVariation | kShowChanges | kShowMoveNumbers;
     search_settings.output_node_threshold = -1;
-    deepening_depth = 5;
+    search_state.deepening_depth = 5;
   }
 
   // The line of these moves from the board, which becomes the root block's position.
@@ -51,11 +51,11 @@ TEST_F(Display, NumbersTheMovesFromTheRoot) {
   const Variation line = LineOf(board, {"e5", "Nf3", "Nc6"});
   game_state.full_move_number = 12;
   Shown(Comment::kIteration, 0, line);
-  EXPECT_EQ(commentary_text, " 12. ... e5 13. Nf3 Nc6 tb=0          ");
+  EXPECT_EQ(search_state.commentary_text, " 12. ... e5 13. Nf3 Nc6 tb=0          ");
 
   display_settings.display_mask = kShowVariation;
   Shown(Comment::kIteration, 0, line);
-  EXPECT_EQ(commentary_text, " e5 Nf3 Nc6 tb=0          ");
+  EXPECT_EQ(search_state.commentary_text, " e5 Nf3 Nc6 tb=0          ");
 }
 
 TEST_F(Display, MarksWhereTheLineEnded) {
@@ -63,11 +63,11 @@ TEST_F(Display, MarksWhereTheLineEnded) {
   display_settings.display_mask = kShowVariation;
   line.end_kind = LineEnd::kHashHit;
   Shown(Comment::kIteration, 0, line);
-  EXPECT_EQ(commentary_text, " e4 tb=0           <HT>           ");
+  EXPECT_EQ(search_state.commentary_text, " e4 tb=0           <HT>           ");
   line.end_kind = LineEnd::kTablebaseHit;
   root_block.counters.tablebase_hit_count = 7;
   Shown(Comment::kIteration, 0, line);
-  EXPECT_EQ(commentary_text, " e4 tb=7          ");
+  EXPECT_EQ(search_state.commentary_text, " e4 tb=7          ");
 }
 
 TEST_F(Display, WrapsALongLineUnderItself) {
@@ -92,7 +92,8 @@ TEST_F(Display, ShowsNothingBeforeTheSearchHasGoneFarEnough) {
   search_settings.output_node_threshold = 1000;
   const Override level(per_game.commentary_level, 5);
   EXPECT_EQ(Shown(Comment::kIteration, 0, line), "");
-  EXPECT_EQ(commentary_text, " 1. e4 tb=0          ");  // kept for the commentary all the same
+  EXPECT_EQ(search_state.commentary_text,
+            " 1. e4 tb=0          ");  // kept for the commentary all the same
 }
 
 TEST_F(Display, CommentsForTheServerAsMuchAsAsked) {

@@ -157,7 +157,7 @@ TEST(Search, KeepsTheMoveStackForNineQueensASideAtTheLastPlies) {
       BlockAtRoot(BoardOf("kBKb2RN/qn2Q2q/2Q4B/Q4Q1q/q2Q3q/rQ4QN/R3Q2q/qbQ1qqrn w - -"));
   constexpr int kFirstPly = kMaxPly - 4;
   MoveToPly(block, kFirstPly, (kFirstPly - 1) * kMaxMoves);
-  deepening_depth = kFirstPly;
+  search_state.deepening_depth = kFirstPly;
   SearchNode<kWhite>(block, -kMate, kMate, 3, kFirstPly, NullMove::kAllowed);
   for (int ply = kFirstPly; ply < kMaxPly; ++ply) {
     EXPECT_LE(block.move_list_end[ply] - block.move_list_end[ply - 1], kMaxMoves) << ply;
@@ -176,7 +176,7 @@ TEST(Search, AFiftyMoveDrawInCheckHoldsAgainstEveryEscape) {
     SmpBlock& block = BlockAtRoot(BoardOf("4k3/8/8/8/8/8/3q4/Q3K3 w - -"));  // Kxd2 wins
     MoveToPly(block, 2, 0);
     block.ply_state[2].fifty_move_count = count;
-    deepening_depth = 3;
+    search_state.deepening_depth = 3;
     const int score = SearchNode<kWhite>(block, -10, 10, 2, 2, NullMove::kAllowed);
     if (draw) {
       EXPECT_EQ(score, last_search.draw_value[kWhite]) << count;
@@ -203,9 +203,9 @@ TEST(Search, DeepensInternallyOnlyInTheRootWindow) {
   };
   for (const auto& test : kCases) {
     SmpBlock& block = BlockAtRoot(board);
-    root_alpha = test.root_alpha;
-    root_beta = test.root_beta;
-    deepening_depth = test.depth + 1;
+    search_state.root_alpha = test.root_alpha;
+    search_state.root_beta = test.root_beta;
+    search_state.deepening_depth = test.depth + 1;
     block.current_move[1] = move;
     ApplyMove(block, 1, move, kWhite);
     block.king_in_check[2] = false;

@@ -63,12 +63,12 @@ TEST(TablebaseSearch, TriesForASwindleOnlyWithMovesThatKeepTheDraw) {
   search_settings.swindle_mode = true;
   const std::string played = SanText(board, EngineMove(board));
   EXPECT_THAT(keepers, testing::Contains(played));
-  EXPECT_EQ(search_tablebase_men, 0);
+  EXPECT_EQ(search_state.search_tablebase_men, 0);
 
   // Without the swindle the probes in the tree see the losses as well.
   search_settings.swindle_mode = false;
   EXPECT_THAT(keepers, testing::Contains(SanText(board, EngineMove(board))));
-  EXPECT_EQ(search_tablebase_men, 4);
+  EXPECT_EQ(search_state.search_tablebase_men, 4);
 }
 
 }  // namespace

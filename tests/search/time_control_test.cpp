@@ -63,8 +63,8 @@ TEST_F(Time, PlansTheMoveFromTheClocks) {
     const Override own(clocks.clock_remaining[kWhite], test.own_clock);
     const Override other(clocks.clock_remaining[kBlack], test.other_clock);
     PlanMoveTime(SearchPurpose::kMove);
-    EXPECT_EQ(target_time, test.target) << test.name;
-    EXPECT_EQ(absolute_time_limit, test.limit) << test.name;
+    EXPECT_EQ(time_limits.target_time, test.target) << test.name;
+    EXPECT_EQ(time_limits.absolute_time_limit, test.limit) << test.name;
   }
 }
 
@@ -74,8 +74,8 @@ TEST_F(Time, ShortensTheSearchForAPonderMove) {
   const Override own(clocks.clock_remaining[kWhite], 30000);
   const Override other(clocks.clock_remaining[kBlack], 30000);
   PlanMoveTime(SearchPurpose::kPonderMove);
-  EXPECT_EQ(target_time, 75);
-  EXPECT_EQ(absolute_time_limit, 225);
+  EXPECT_EQ(time_limits.target_time, 75);
+  EXPECT_EQ(time_limits.absolute_time_limit, 225);
 }
 
 TEST_F(Time, PlansSomethingForEveryClock) {
@@ -98,8 +98,8 @@ TEST_F(Time, PlansSomethingForEveryClock) {
     const Override control(time_control.control_moves, test.control);
     const Override increment(time_control.time_increment, test.increment);
     PlanMoveTime(SearchPurpose::kMove);
-    EXPECT_GE(target_time, 1) << test.name;
-    EXPECT_GE(absolute_time_limit, -1) << test.name;  // -1: the first iterations only
+    EXPECT_GE(time_limits.target_time, 1) << test.name;
+    EXPECT_GE(time_limits.absolute_time_limit, -1) << test.name;  // -1: the first iterations only
   }
 }
 
@@ -161,30 +161,30 @@ TEST_F(Time, StopsWhenTheTimeIsUsedWell) {
       {"the first iterations", 2, 2900, 3, false, 0, kBetween, false, false},
   };
   for (const Moment& test : kCases) {
-    root_entries.assign(4, {});
-    for (int i = 0; i < test.searched; ++i) root_entries[i].searched = true;
-    root_entries[0].failed_low = test.failed_low;
-    search_clock_start = 0;
+    root_moves.root_entries.assign(4, {});
+    for (int i = 0; i < test.searched; ++i) root_moves.root_entries[i].searched = true;
+    root_moves.root_entries[0].failed_low = test.failed_low;
+    search_state.search_clock_start = 0;
     now = test.elapsed;
-    target_time = 1000;
-    absolute_time_limit = 3000;
+    time_limits.target_time = 1000;
+    time_limits.absolute_time_limit = 3000;
     clocks.clock_remaining[kWhite] = 100000;
-    deepening_depth = test.depth;
-    root_alpha = kAlpha;
-    root_value = test.value;
-    last_iteration_value = 0;
-    easy_move = test.easy;
+    search_state.deepening_depth = test.depth;
+    search_state.root_alpha = kAlpha;
+    search_state.root_value = test.value;
+    search_state.last_iteration_value = 0;
+    root_moves.easy_move = test.easy;
     EXPECT_EQ(TimeCheckAndStatus(test.moment), test.stop) << test.name;
   }
 }
 
 TEST_F(Time, AFailLowMayTakeMoreTimeButNotTheLastSeconds) {
-  root_entries.assign(4, {});
-  root_entries[0].searched = root_entries[1].searched = true;
-  root_entries[0].failed_low = true;
-  target_time = 1000;
-  absolute_time_limit = 100000;
-  deepening_depth = 8;
+  root_moves.root_entries.assign(4, {});
+  root_moves.root_entries[0].searched = root_moves.root_entries[1].searched = true;
+  root_moves.root_entries[0].failed_low = true;
+  time_limits.target_time = 1000;
+  time_limits.absolute_time_limit = 100000;
+  search_state.deepening_depth = 8;
   const struct {
     Centiseconds elapsed, clock;
     bool stop;
@@ -198,14 +198,14 @@ TEST_F(Time, AFailLowMayTakeMoreTimeButNotTheLastSeconds) {
 }
 
 TEST_F(Time, OneLegalMoveNeedsOneIteration) {
-  root_entries.assign(1, {});
+  root_moves.root_entries.assign(1, {});
   const struct {
     int depth;
     bool pondering, stop;
   } kCases[] = {{1, false, false}, {2, false, true}, {2, true, false}};
   for (const auto& [depth, pondering, stop] : kCases) {
     const Override ponder(activity.ponder_search_active, pondering);
-    deepening_depth = depth;
+    search_state.deepening_depth = depth;
     EXPECT_EQ(TimeCheckAndStatus(SearchMoment::kBetweenRootMoves), stop) << depth;
   }
 }
@@ -223,8 +223,9 @@ TEST_F(Time, ASearchForItsOwnMoveEndsAtItsTarget) {
   search_limits.fixed_search_depth = 0;
   ClearHashTables();
   const int score = IterativeSearch(kWhite);
-  EXPECT_GT(deepening_depth, 2);
-  EXPECT_LT(now - search_clock_start, absolute_time_limit + target_time);
+  EXPECT_GT(search_state.deepening_depth, 2);
+  EXPECT_LT(now - search_state.search_clock_start,
+            time_limits.absolute_time_limit + time_limits.target_time);
   EXPECT_TRUE(IsLegalMove(BoardOf(kStartFen), FirstMove(BestLine())));
   EXPECT_LT(std::abs(score), 100);
 }
@@ -242,8 +243,8 @@ TEST_F(Time, ASearchStoppedBeforeItsFirstScoreStillHasAMove) {
   StartGameFrom(board);
   ClearHashTables();
   IterativeSearch(kWhite);
-  EXPECT_TRUE(time_abort);
-  EXPECT_EQ(deepening_depth, 1);
+  EXPECT_TRUE(search_state.time_abort);
+  EXPECT_EQ(search_state.deepening_depth, 1);
   EXPECT_TRUE(IsLegalMove(board, FirstMove(BestLine())));
 }
 

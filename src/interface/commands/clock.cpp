@@ -80,7 +80,7 @@ constexpr std::int64_t kBytesPerGroup = 32;
 // for the nodes that the adaptive rate gives, within its bounds, and the pawn table in proportion.
 void SizeTablesForControl() {
   PlanMoveTime(SearchPurpose::kMove);
-  const std::int64_t seconds = target_time / kSecond;
+  const std::int64_t seconds = time_limits.target_time / kSecond;
   std::int64_t hash = seconds * interface_settings.adaptive_nps / kNodesPerGroup * kBytesPerGroup;
   EmitMessage(kShowGeneral, "optimal=%lld\n", static_cast<long long>(hash));
   hash = std::max<std::int64_t>(hash, interface_settings.adaptive_hash_min);
@@ -115,7 +115,8 @@ std::optional<int> ReportedClock(const Words& words, const char* usage, std::opt
   const auto time = IntInRange(words[1], -kLongestCentiseconds, kLongestCentiseconds, "time");
   if (!time) return std::nullopt;
   ReportClock(report, *time);
-  if (target_time >= kShortestLoggedTarget) LogClock(owner, clocks.clock_remaining[side]);
+  if (time_limits.target_time >= kShortestLoggedTarget)
+    LogClock(owner, clocks.clock_remaining[side]);
   return time;
 }
 
@@ -427,7 +428,7 @@ CommandResult TimeTestCommand() {
                   kLongestCentiseconds);
       continue;
     }
-    const Centiseconds used = given ? given : Centiseconds{target_time};
+    const Centiseconds used = given ? given : Centiseconds{time_limits.target_time};
     ChargeMoveTime(used, kBlack);
     ChargeMoveTime(used, kWhite);
     ShowClocks();

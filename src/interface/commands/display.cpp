@@ -116,9 +116,9 @@ void ShowScoreLine(const char* label, const BySide<Phased>& term, int phase) {
 // The last `count` lines of the log, to the file or to standard output.
 void ShowLogTail(std::int64_t count, const std::string& target) {
   if (log_stream) std::fflush(log_stream.get());
-  const File log = OpenFile(log_file_name, "r");
+  const File log = OpenFile(game_files.log_file_name, "r");
   if (!log) {
-    Print("file %s does not exist.\n", log_file_name.c_str());
+    Print("file %s does not exist.\n", game_files.log_file_name.c_str());
     return;
   }
   std::deque<std::string> tail;
@@ -301,7 +301,7 @@ CommandResult TagsCommand() {
 }
 
 CommandResult HistoryCommand() {
-  if (!game_stream) return CommandResult::kDone;
+  if (!game_files.game_stream) return CommandResult::kDone;
   std::string text = "    white       black\n";
   const int records = HistoryIndex();
   for (int record = 0; record < records; ++record) {
@@ -332,12 +332,12 @@ CommandResult LogCommand(const Words& words) {
     // The game-history file stays open, so that moves can still be taken back.
     if (!log_stream) return CommandResult::kDone;
     log_stream.reset();
-    std::remove(log_file_name.c_str());
-    std::remove(game_file_name.c_str());
+    std::remove(game_files.log_file_name.c_str());
+    std::remove(game_files.game_file_name.c_str());
   } else if (std::isdigit(static_cast<unsigned char>(word[0]))) {
     constexpr int kLastLogNumber = 999;
     const auto number = IntInRange(word, 1, kLastLogNumber, "the log number");
-    if (number && log_counter == 0) log_counter = *number;
+    if (number && game_files.log_counter == 0) game_files.log_counter = *number;
   } else {
     ShowLogTail(ParseInteger(word), words[2]);
   }

@@ -109,12 +109,12 @@ void StoreLearningWith(int value) {
 
 // Gives the present move another number; the moves before it are numbered to match.
 void RenumberMoves(int number) {
-  first_move_number += number - game_state.full_move_number;
+  game_files.first_move_number += number - game_state.full_move_number;
   game_state.full_move_number = number;
 }
 
 // The number of plies from the game's start to move n with the same side to move.
-int PliesTo(int number) { return 2 * (number - first_move_number) + 1 - game_state.wtm; }
+int PliesTo(int number) { return 2 * (number - game_files.first_move_number) + 1 - game_state.wtm; }
 
 // "reset" with the move number: the game is replayed from its start to the same side at move n.
 void ReplayGameTo(int number) {
@@ -258,8 +258,8 @@ void FlipBoard() { Transform(MirrorRank, true); }
 void FlopBoard() { Transform(MirrorFile, false); }
 
 CommandResult UndoCommand() {
-  if (!game_stream) return CommandResult::kDone;
-  if (game_state.wtm == kWhite && game_state.full_move_number == first_move_number)
+  if (!game_files.game_stream) return CommandResult::kDone;
+  if (game_state.wtm == kWhite && game_state.full_move_number == game_files.first_move_number)
     return CommandResult::kDone;
   if (game_state.wtm == kWhite) --game_state.full_move_number;
   game_state.wtm = Opponent(game_state.wtm);
@@ -268,20 +268,21 @@ CommandResult UndoCommand() {
 }
 
 CommandResult RemoveCommand() {
-  if (!game_stream || game_state.full_move_number == first_move_number) return CommandResult::kDone;
+  if (!game_files.game_stream || game_state.full_move_number == game_files.first_move_number)
+    return CommandResult::kDone;
   ReopenGame();
   return ResetGameTo(game_state.full_move_number - 1);
 }
 
 CommandResult ResetCommand(const Words& words) {
-  if (!game_stream) return CommandResult::kDone;
+  if (!game_files.game_stream) return CommandResult::kDone;
   if (SearchActive()) return CommandResult::kBusy;
   if (words.size() < 2) return PrintUsage("reset <movenumber>");
   return ResetGameTo(ParseInteger(words[1]));
 }
 
 CommandResult ResetGameTo(std::int64_t move_number) {
-  if (!game_stream) return CommandResult::kDone;
+  if (!game_files.game_stream) return CommandResult::kDone;
   if (const std::optional<int> number = MoveNumber(move_number, 0)) {
     if (*number > 0 && PliesTo(*number) < HistoryIndex()) ReopenGame();
     ReplayGameTo(*number);
@@ -428,7 +429,7 @@ CommandResult EndCommand() {
 // The engine's own search ends with the best move it has found; a ponder search or an analysis
 // goes on, and between searches there is nothing to hurry.
 CommandResult MoveNowCommand() {
-  if (activity.own_search_active) time_abort = search_abort = true;
+  if (activity.own_search_active) search_state.time_abort = search_abort = true;
   return CommandResult::kDone;
 }
 

@@ -294,7 +294,7 @@ CommandResult Call(const Handler& handler, SmpBlock& block, std::string_view lin
 
 // The command of a line that is not empty and no comment.
 CommandResult Dispatch(SmpBlock& block, std::string_view line, const Words& words) {
-  if (glue_ready && EGIsGlueCommand(line)) {
+  if (epd_glue.glue_ready && EGIsGlueCommand(line)) {
     if (SearchActive()) return CommandResult::kBusy;
     EGDispatch(line);
     return CommandResult::kDone;

@@ -127,7 +127,7 @@ void PlaySpecialPlayer(SmpBlock& block, const PlayerSlot& slot) {
   EmitMessage(kShowGeneral, "playing a special player!\n");
   if (!slot.book.empty()) {
     if (File book = OpenFile(slot.book, "rb")) {
-      first_book_stream = book.get();
+      book_files.first_book_stream = book.get();
       special_book_stream = std::move(book);
     } else {
       EmitMessage(kShowAlways, "Error!  unable to open %s for player %s.\n", slot.book.c_str(),
@@ -297,7 +297,9 @@ CommandResult ComputerCommand() {
   game_flow.resign_streak = 4;
   per_game.book_choice_width = 1;
   time_control.time_usage_percent = 0;
-  first_book_stream = computer_book_stream ? computer_book_stream.get() : start_book_stream.get();
+  book_files.first_book_stream = book_files.computer_book_stream
+                                     ? book_files.computer_book_stream.get()
+                                     : book_files.start_book_stream.get();
   return CommandResult::kDone;
 }
 

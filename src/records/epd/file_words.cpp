@@ -46,7 +46,7 @@ void ReportRecord(const EPDRecord& record, long number) {
 // Searches the record's position as the engine's own game, and records what the search found.
 void AnalyseRecord(EPDRecord& record) {
   EGSetHostPosition();
-  deepening_depth = 0;
+  search_state.deepening_depth = 0;
   search_settings.ponder_enabled = false;
   const std::time_t begun = std::time(nullptr);
   const int score = IterativeSearch(game_state.wtm, SearchPurpose::kMove, RootList::kBuild);
@@ -54,7 +54,7 @@ void AnalyseRecord(EPDRecord& record) {
 
   last_search.previous_variation = BestLine();
   last_search.previous_score = score;
-  EPDSetIntegerOperation(record, "acd", std::max(deepening_depth, 1));
+  EPDSetIntegerOperation(record, "acd", std::max(search_state.deepening_depth, 1));
   EPDSetIntegerOperation(record, "acn",
                          std::int64_t(std::max<std::uint64_t>(root_block.node_count, 1)));
   EPDSetIntegerOperation(record, "acs", std::max(seconds, 1L));

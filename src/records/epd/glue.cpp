@@ -113,7 +113,7 @@ bool EGCmdMore(GlueWords words) {
 void EGStartup() {
   Print("EPD toolkit revision date: 2026.12.26\n");
   EPDSetStartPosition();
-  glue_game = EPDGame{};
+  epd_glue.glue_game = EPDGame{};
 }
 
 bool EGIsGlueCommand(std::string_view line) {
@@ -157,8 +157,8 @@ bool EGSetHostPosition() {
 }
 
 std::optional<std::string> EGHostGamePGN() {
-  if (!game_stream) return std::nullopt;
-  EPDGame game = glue_game.value_or(EPDGame{});
+  if (!game_files.game_stream) return std::nullopt;
+  EPDGame game = epd_glue.glue_game.value_or(EPDGame{});
   game.moves.clear();
   const Board start = StartBoard();
   game.start = start;

@@ -3,8 +3,7 @@
 
 #include <string_view>
 
-// Set once start-up has prepared the EPD words.
-inline bool glue_ready = false;
+#include "records/epd/words.h"
 
 // Prepares the EPD words; start-up calls it once.
 void EGStartup();

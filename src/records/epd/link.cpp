@@ -39,27 +39,27 @@ void ResetLink() {
   EPDClearHistory();
   EPDSetStartPosition();
   search_settings.ponder_enabled = false;
-  game_stream.reset();
+  game_files.game_stream.reset();
   std::remove(HistoryFileName().c_str());
-  game_stream = OpenFile(HistoryFileName(), "w+");
+  game_files.game_stream = OpenFile(HistoryFileName(), "w+");
   StartGameFrom(StandardBoard());
   game_state.start_position_text.clear();
   ClearHashTables();
-  glue_game = EPDGame{};
+  epd_glue.glue_game = EPDGame{};
   link_reset_seen = true;
 }
 
 void EndLinkGame() {
-  if (game_stream) std::remove(HistoryFileName().c_str());
-  game_stream.reset();
-  glue_game.reset();
+  if (game_files.game_stream) std::remove(HistoryFileName().c_str());
+  game_files.game_stream.reset();
+  epd_glue.glue_game.reset();
 }
 
 // Plays a legal move on both boards, and records it in the link's game.
 void PlayLinkMove(const EPDMove& move) {
   const Board before = *EPDCurrentBoard();
   PlayGameMove(move.move);
-  EPDGameAppendMove(*glue_game, before, EPDMoveToSAN(move));
+  EPDGameAppendMove(*epd_glue.glue_game, before, EPDMoveToSAN(move));
   EPDExecute(move);
 }
 
@@ -103,7 +103,8 @@ std::optional<EPDRecord> Respond(const EPDRecord& record, bool& success) {
 
 bool Conclude() {
   const File games = OpenFile(GamesFileName(), "a");
-  const bool written = games && std::fputs(EPDGamePGNText(*glue_game).c_str(), games.get()) >= 0 &&
+  const bool written = games &&
+                       std::fputs(EPDGamePGNText(*epd_glue.glue_game).c_str(), games.get()) >= 0 &&
                        std::fflush(games.get()) == 0;
   if (!written) Print("Can't write %s\n", GamesFileName().c_str());
   EndLinkGame();
@@ -113,7 +114,7 @@ bool Conclude() {
 std::optional<EPDRecord> EPDCommHandler(const EPDRecord& record, RefereeCommand command,
                                         bool& success) {
   using enum RefereeCommand;
-  if (!glue_game && command != kReset && command != kDisconnect && command != kFault) {
+  if (!epd_glue.glue_game && command != kReset && command != kDisconnect && command != kFault) {
     success = Fault("no game has been reset");
     return std::nullopt;
   }
@@ -127,7 +128,7 @@ std::optional<EPDRecord> EPDCommHandler(const EPDRecord& record, RefereeCommand 
     case kRespond:
       return Respond(record, success);
     case kInform:
-      EPDTagsFromOperations(*glue_game, record);
+      EPDTagsFromOperations(*epd_glue.glue_game, record);
       break;
     case kConclude:
       success = Conclude();
@@ -145,9 +146,9 @@ std::optional<EPDRecord> EPDCommHandler(const EPDRecord& record, RefereeCommand 
 }  // namespace
 
 bool EGCmdComm(GlueWords words) {
-  File saved_stream = std::move(game_stream);
-  std::optional<EPDGame> saved_game = std::move(glue_game);
-  glue_game.reset();
+  File saved_stream = std::move(game_files.game_stream);
+  std::optional<EPDGame> saved_game = std::move(epd_glue.glue_game);
+  epd_glue.glue_game.reset();
   link_reset_seen = false;
 
   Print("Duplex slave mode begin\n");
@@ -156,8 +157,8 @@ bool EGCmdComm(GlueWords words) {
   Print("Duplex slave mode end\n");
 
   EndLinkGame();
-  game_stream = std::move(saved_stream);
-  glue_game = std::move(saved_game);
+  game_files.game_stream = std::move(saved_stream);
+  epd_glue.glue_game = std::move(saved_game);
   // The engine's game goes on from where the link left it, as a game set up there.
   if (link_reset_seen) StartGameFrom(GameBoard());
   return done;

@@ -115,23 +115,23 @@ bool EGCmdDpgn(GlueWords) {
 }
 
 bool EGCmdDstr(GlueWords) {
-  if (!glue_game) return false;
-  Print("%s", EPDRosterText(*glue_game).c_str());
+  if (!epd_glue.glue_game) return false;
+  Print("%s", EPDRosterText(*epd_glue.glue_game).c_str());
   return true;
 }
 
 bool EGCmdDtpv(GlueWords words) {
   const std::optional<int> tag = RosterTag(words[1]);
-  if (!tag || !glue_game) return false;
-  Print("[%s \"%s\"]\n", words[1].c_str(), glue_game->tags[*tag].c_str());
+  if (!tag || !epd_glue.glue_game) return false;
+  Print("[%s \"%s\"]\n", words[1].c_str(), epd_glue.glue_game->tags[*tag].c_str());
   return true;
 }
 
 bool EGCmdStpv(GlueWords words) {
   const std::optional<int> tag = RosterTag(words[1]);
-  if (!tag || !glue_game) return false;
+  if (!tag || !epd_glue.glue_game) return false;
   std::string value = words[2];
   std::ranges::replace(value, '_', ' ');
-  EPDSetTag(*glue_game, *tag, value);
+  EPDSetTag(*epd_glue.glue_game, *tag, value);
   return true;
 }

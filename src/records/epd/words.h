@@ -12,8 +12,13 @@
 // The command word, then its parameters.
 using GlueWords = std::span<const std::string>;
 
-// The tags and result of the PGN words. Set aside while the referee link plays its own game.
-inline std::optional<EPDGame> glue_game;
+struct EPDGlue {
+  bool glue_ready = false;  // set once start-up has prepared the EPD words
+
+  // The tags and result of the PGN words. Set aside while the referee link plays its own game.
+  std::optional<EPDGame> glue_game;
+};
+inline EPDGlue epd_glue;
 
 // Makes the engine's game position the toolkit's current position.
 void EGCopyHostPosition();

@@ -79,7 +79,7 @@ TEST(LineLength, KeepsAWidthThatAVariationFits) {
 
 TEST(HistoryCommand, ListsTheMovesOfTheGame) {
   const TempDir folder;
-  game_stream = OpenFile(folder.Path("game.001"), "w+");
+  game_files.game_stream = OpenFile(folder.Path("game.001"), "w+");
   StartGameFrom(StandardBoard());
   EXPECT_EQ(RunCommandOutput(HistoryCommand, "history"), "    white       black\n");
   for (const char* move : {"e4", "c5", "Nf3"}) PlayGameMove(MoveOf(GameBoard(), move));
@@ -105,8 +105,8 @@ TEST(HelpCommand, ShowsATopicAPageAtATime) {
 
 TEST(LogCommand, ShowsTheLastLinesOfTheLog) {
   const TempDir folder;
-  log_file_name = folder.Path("log.001");
-  log_stream = OpenFile(log_file_name, "w");
+  game_files.log_file_name = folder.Path("log.001");
+  log_stream = OpenFile(game_files.log_file_name, "w");
   for (const char* line : {"one", "two", "three"}) Log("%s\n", line);
   EXPECT_EQ(RunCommandOutput(LogCommand, "log +2"), "two\nthree\n");
   RunCommand(LogCommand, "log +5 " + folder.Path("tail"));
@@ -117,12 +117,12 @@ TEST(LogCommand, ShowsTheLastLinesOfTheLog) {
 TEST(LogCommand, StartsNewFilesThatKeepTheGameSoFar) {
   const TempDir folder;
   file_paths.logpath = folder.Path();
-  game_stream = OpenFile(folder.Path("game.001"), "w+");
-  log_counter = 2;
+  game_files.game_stream = OpenFile(folder.Path("game.001"), "w+");
+  game_files.log_counter = 2;
   StartGameFrom(StandardBoard());
   for (const char* move : {"e4", "e5"}) PlayGameMove(MoveOf(GameBoard(), move));
   RunCommand(LogCommand, "log on");
-  EXPECT_EQ(game_file_name, folder.Path("game.002"));
+  EXPECT_EQ(game_files.game_file_name, folder.Path("game.002"));
   EXPECT_TRUE(folder.Has("log.002"));
   EXPECT_EQ(ReadHistoryRecord(0), "e4");
   EXPECT_EQ(ReadHistoryRecord(1), "e5");

@@ -23,7 +23,7 @@ using testing::Not;
 // A game from the position, with its moves played and recorded.
 void PlayGame(const TempDir& folder, const std::string& fen,
               std::initializer_list<const char*> moves) {
-  game_stream = OpenFile(folder.Path("game.001"), "w+");
+  game_files.game_stream = OpenFile(folder.Path("game.001"), "w+");
   StartGameFrom(BoardOf(fen));
   for (const char* move : moves) PlayGameMove(MoveOf(GameBoard(), move));
 }
@@ -83,7 +83,7 @@ TEST(SaveGame, BreaksItsMoveLinesAfterSixtyCharacters) {
 TEST(SaveGame, WritesNoMovesThatItDoesNotKnow) {
   const TempDir folder;
   PlayGame(folder, kStartFen, {"d4", "d5"});
-  game_stream.reset();
+  game_files.game_stream.reset();
   RunCommand(SaveGameCommand, "savegame " + folder.Path("g.pgn"));
   EXPECT_TRUE(folder.Read("g.pgn").ends_with("]\n\n*\n"));
 }
