@@ -6,6 +6,7 @@
 #include "board/last_search.h"
 #include "common/game_state.h"
 #include "common/output.h"
+#include "common/override.h"
 #include "common/score.h"
 #include "common/text.h"
 #include "records/epd/kit/current.h"
@@ -49,6 +50,9 @@ void AnalyseRecord(EPDRecord& record) {
   search_state.deepening_depth = 0;
   search_settings.ponder_enabled = false;
   const std::time_t begun = std::time(nullptr);
+  // The engine's own search, as far as a line typed during it can tell: what would change the
+  // position or the tables under it is refused.
+  const Override own_search(activity.own_search_active, true);
   const int score = IterativeSearch(game_state.wtm, SearchPurpose::kMove, RootList::kBuild);
   const long seconds = long(std::time(nullptr) - begun);
 

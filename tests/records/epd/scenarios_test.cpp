@@ -6,6 +6,7 @@
 
 #include "support/files.h"
 #include "support/program.h"
+#include "support/xboard.h"
 
 namespace {
 
@@ -60,6 +61,29 @@ TEST(EPDScenarios, FollowTheGameThroughEveryState) {
     const TempDir folder;
     EXPECT_THAT(RunProgram(folder, std::string(lines) + "\nquit\n"), HasSubstr(expected)) << name;
   }
+}
+
+// The analysis of a file searches the engine's own way: a line that would resize the tables or set
+// up another position under the running search is refused, and the file is analysed to the end.
+// In xboard mode the refusal is silent; a table resized would say first that the interface's
+// memory option no longer holds.
+TEST(EPDScenarios, AFileAnalysisRefusesWhatWouldChangeItsSearch) {
+  constexpr const char* kResized = "Warning--  xboard 'memory' option disabled";
+  const TempDir folder;
+  folder.Write("suite.epd",
+               "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - id one;\n");
+  Xboard xboard(folder);
+  xboard.Send("st 2\nepdpfga suite.epd out.epd");
+  xboard.WaitFor("PFGA: EPD record: 1");
+  xboard.Send("hash 1M\nsetboard 8/8/8/8/8/8/8/K6k w - -");
+  const std::string during = xboard.Sync();
+  EXPECT_THAT(during, testing::Not(HasSubstr(kResized)));
+  xboard.Send("epdshow\nhash 1M");
+  const std::string after = xboard.Sync();
+  EXPECT_THAT(after, HasSubstr("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq -"));
+  EXPECT_THAT(after, HasSubstr(kResized));
+  xboard.Quit();
+  EXPECT_THAT(folder.Read("out.epd"), HasSubstr(" acd "));
 }
 
 }  // namespace
