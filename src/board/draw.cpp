@@ -5,10 +5,10 @@
 
 #include "board/last_search.h"
 #include "common/game_state.h"
+#include "common/score.h"
 
 namespace {
 
-constexpr int kDecisiveScore = 31744;
 constexpr int kOneMinor = piece_weights[kKnight];
 constexpr int kTwoMinors = 2 * kOneMinor;
 

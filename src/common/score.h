@@ -7,6 +7,10 @@ constexpr int kMatesAtOnce = kMate - 2;  // the root move mates
 constexpr int kMatedAtRoot = 1 - kMate;  // the root position is mate
 constexpr int kNoBound = 99999;          // a window this wide never cuts anything off
 
+// A mate in 512 moves, the longest that a search or a tablebase can announce: a score beyond it
+// either way is a mate, and no evaluation comes near it.
+constexpr int kDecisiveScore = kMate - 2 * 512;
+
 constexpr bool IsMateScore(int score) { return score > kMateBand || score < -kMateBand; }
 constexpr int MatedAt(int ply) { return ply - kMate; }
 constexpr int MovesToMate(int score) { return (kMate - (score < 0 ? -score : score)) / 2; }

@@ -14,6 +14,7 @@
 #include "common/input.h"
 #include "common/output.h"
 #include "common/override.h"
+#include "common/score.h"
 #include "common/settings.h"
 #include "common/text.h"
 #include "common/threads.h"
@@ -36,12 +37,6 @@
 
 namespace {
 
-// The scores above this one are mates in 512 moves or fewer, of the search or of a tablebase (a
-// mate in n moves scores kMate - 2n). After its own move the engine claims a 50-move draw only
-// when it sees no mate of its own to play for; the opponent's claim is not the engine's to hold
-// back.
-constexpr int kDecisiveScore = 31743;
-
 enum class Claimant { kOpponent, kEngine };
 
 // A draw that the engine claims or announces is the result of the saved game, until a move is
@@ -54,11 +49,12 @@ void Claim(Claimant claimant, const char* claim, const char* result) {
 }
 
 // Draws by rule are claimed after every move; the game goes on, for the interface or the user to
-// end.
+// end. After its own move the engine claims a 50-move draw only when it sees no mate of its own to
+// play for; the opponent's claim is not the engine's to hold back.
 void ClaimDraws(Claimant claimant) {
   const RuleDraw rule = ThreefoldRepetition(root_block, game_state.wtm);
   if (rule == RuleDraw::kFiftyMoves) {
-    if (claimant == Claimant::kOpponent || last_search.last_search_score <= kDecisiveScore) {
+    if (claimant == Claimant::kOpponent || last_search.last_search_score < kDecisiveScore) {
       Claim(claimant, "by the 50 move rule", "1/2-1/2 {Drawn by 50-move rule}");
     }
     game_flow.working_score = last_search.draw_value[game_state.wtm];

@@ -51,6 +51,9 @@ struct Command {
   // For a command whose words keep more inside them than the line's own split leaves, the
   // separators that its words are split at instead.
   std::string_view own_separators = {};
+  // Whether the line's own split keeps its '/' already: the command reads a file name, or a name
+  // or tag text kept as typed, from the words it is chosen by.
+  bool keeps_slashes = false;
 };
 
 constexpr std::string_view kPaths = " \t=";     // a path keeps its '/' and ';'
@@ -99,7 +102,7 @@ constexpr Command kCommands[] = {
     {"bogus",       kPrefix,            kRuns,     XboardNoiseCommand},
     {"bookw",       kExact,             kRuns,     BookWeightsCommand},
     {"book",        kExact,             kRuns,     BookOptionsCommand, kSpaces},
-    {"create",      Match::kSecondWord, kRuns,     BookCreateCommand, kSpaces},
+    {"create",      Match::kSecondWord, kRuns,     BookCreateCommand, kSpaces, true},
     {"channel",     kPrefix,            kRuns,     ChannelCommand, kSpaces},
     {"cache",       kPrefix,            kRefused,  CacheCommand},
     {"clock",       kPrefix,            kRuns,     ClockCommand},
@@ -115,7 +118,7 @@ constexpr Command kCommands[] = {
     {"end",         kPrefix,            kRuns,     EndCommand},
     {"quit",        kPrefix,            kRuns,     EndCommand},
     {"eot",         kPrefix,            kRuns,     IgnoredCommand},
-    {"evtest",      kPrefix,            kRefused,  EvaluationTestCommand},
+    {"evtest",      kPrefix,            kRefused,  EvaluationTestCommand, {}, true},
     {"exit",        kPrefix,            kRuns,     ExitCommand},
     {"flag",        kExact,             kRuns,     FlagCommand},
     {"flip",        kPrefix,            kRefused,  FlipCommand},
@@ -136,7 +139,7 @@ constexpr Command kCommands[] = {
     {"learn",       kPrefix,            kRuns,     LearnCommand},
     {"level",       kPrefix,            kRuns,     LevelCommand},
     {"linelength",  kPrefix,            kRuns,     LineLengthCommand},
-    {"list",        kPrefix,            kRuns,     ListCommand},
+    {"list",        kPrefix,            kRuns,     ListCommand, {}, true},
     {"load",        kPrefix,            kRefused,  LoadCommand, kPaths},
     {"log",         kPrefix,            kRefused,  LogCommand, kPaths},
     {"smpgroup",    kPrefix,            kRuns,     SmpGroupCommand},
@@ -149,7 +152,7 @@ constexpr Command kCommands[] = {
     {"memory",      kPrefix,            kHandler,  MemoryCommand},
     {"mn",          kPrefix,            kHandler,  MoveNumberCommand},
     {"mode",        kPrefix,            kRuns,     ModeCommand},
-    {"name",        kPrefix,            kRuns,     NameCommand},
+    {"name",        kPrefix,            kRuns,     NameCommand, {}, true},
     {"new",         kPrefix,            kHandler,  NewCommand},
     {"noise",       kPrefix,            kRuns,     NoiseCommand},
     {"operator",    kPrefix,            kRuns,     OperatorCommand},
@@ -161,7 +164,7 @@ constexpr Command kCommands[] = {
     {"tbpath",      kPrefix,            kRuns,     PathCommand},
     {"perf",        kPrefix,            kRefused,  PerfCommand},
     {"perft",       kPrefix,            kRefused,  PerftCommand},
-    {"pgn",         kPrefix,            kRuns,     PgnCommand},
+    {"pgn",         kPrefix,            kRuns,     PgnCommand, {}, true},
     {"ping",        kExact,             kRuns,     PingCommand},
     {"playother",   kExact,             kRuns,     PlayOtherCommand},
     {"ponder",      kPrefix,            kRefused,  PonderCommand},
@@ -248,15 +251,6 @@ std::string_view WordAt(std::string_view line, int index, std::string_view separ
   return line.substr(start, line.find_first_of(separators, start) - start);
 }
 
-// Commands that read a file name, or a name or tag text that is kept as typed, from the first
-// split, so that split must leave its '/' alone.
-bool KeepsSlashes(const Command& command) {
-  return command.handler == Handler(BookCreateCommand) ||
-         command.handler == Handler(EvaluationTestCommand) ||
-         command.handler == Handler(ListCommand) || command.handler == Handler(PgnCommand) ||
-         command.handler == Handler(NameCommand);
-}
-
 CommandResult Refusal(DuringSearch during_search) {
   return during_search == DuringSearch::kRestart ? CommandResult::kRestart : CommandResult::kBusy;
 }
@@ -316,7 +310,7 @@ std::string_view CommandSeparators(std::string_view line) {
   constexpr int kFenSlashes = 7;
   if (CountCharacter(line, '/') >= kFenSlashes) return kSlashes;
   const Command* command = CommandOfLine(line);
-  return command && KeepsSlashes(*command) ? kSlashes : " \t;=/";
+  return command && command->keeps_slashes ? kSlashes : " \t;=/";
 }
 
 Words CommandArguments(std::string_view line) {
