@@ -176,19 +176,20 @@ CommandResult LoadCommand(SmpBlock& block, const Words& words) {
   return CommandResult::kDone;
 }
 
+// The date and the result are the game's own. The round and the ratings are one word; the other
+// tags take the rest of the line.
 CommandResult PgnCommand(const Words& words) {
   if (words.size() < 3) return PrintUsage("pgn <tag> <value>");
   const std::string& tag = words[1];
+  std::string* const store = tag == "Date" || tag == "Result" ? nullptr : TagStore(tag);
+  if (!store) return CommandResult::kDone;
+  if (tag == "Round" || tag == "WhiteElo" || tag == "BlackElo") {
+    *store = words[2];
+    return CommandResult::kDone;
+  }
   std::string text;
   for (const std::string& word : words.From(2).list) text += word + " ";
   text.resize(std::min(text.size(), kMaxTagLength));
-  const std::string single = words[2];
-  if (tag == "Event") pgn_tags.pgn_event = text;
-  if (tag == "Site") pgn_tags.pgn_site = text;
-  if (tag == "White") pgn_tags.pgn_white = text;
-  if (tag == "Black") pgn_tags.pgn_black = text;
-  if (tag == "Round") pgn_tags.pgn_round = single;
-  if (tag == "WhiteElo") pgn_tags.pgn_white_elo = single;
-  if (tag == "BlackElo") pgn_tags.pgn_black_elo = single;
+  *store = text;
   return CommandResult::kDone;
 }
