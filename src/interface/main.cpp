@@ -1,9 +1,8 @@
 // Veskar: a chess engine for a person at the console or an xboard interface.
-#include "common/block.h"
 #include "interface/main_loop.h"
 #include "interface/startup.h"
 
 int main(int argc, char** argv) {
   StartUp(argc, argv);
-  MainLoop(root_block);
+  MainLoop();
 }

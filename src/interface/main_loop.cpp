@@ -422,6 +422,6 @@ void PlayTurn() {
 
 }  // namespace
 
-void MainLoop(SmpBlock&) {
+void MainLoop() {
   for (;;) PlayTurn();
 }

@@ -2,6 +2,5 @@
 // opponent's line, and, unless in force mode, thinking and playing the engine's move.
 #pragma once
 
-#include "common/block.h"
-
-[[noreturn]] void MainLoop(SmpBlock& block);
+// It plays on the game's own block, root_block.
+[[noreturn]] void MainLoop();
