@@ -35,7 +35,6 @@ namespace {
 constexpr int kMostAlternatives = 100;
 constexpr int kLastMoveNumber = 999;
 constexpr int kNoValue = -999999;
-constexpr const char* kIndent = "                ";
 
 enum class Annotated { kWhite, kBlack, kBoth };
 
@@ -74,8 +73,7 @@ int ScaledNumber(const std::string& text, double scale, int limit) {
 
 std::optional<Run> ReadArguments(const Words& words) {
   Run run;
-  if (words[0] == "annotateh") run.format = &FormatOf(AnnotationForm::kHtml);
-  if (words[0] == "annotatet") run.format = &FormatOf(AnnotationForm::kLatex);
+  run.format = &FormatOfCommand(words[0]);
   if (words[2].size() <= 2) {
     run.colour = words[2];
     if (run.colour != "w" && run.colour != "b" && run.colour != "wb" && run.colour != "bw") {
@@ -106,72 +104,25 @@ std::string Escaped(const Run& run, const std::string& text) {
   return EscapedFor(run.format->form, text);
 }
 
-const char* ColourComment(const Run& run) {
-  if (!run.player.empty()) return nullptr;
-  if (run.colour == "wb" || run.colour == "bw") return "annotating both black and white moves.";
-  return run.colour == "b" ? "annotating only black moves." : "annotating only white moves.";
-}
-
-std::string MarginText(const Run& run) { return ScoreTextShort(run.margin, kWhite); }
-
-void WriteTag(const Run& run, std::string_view name, const std::string& value) {
-  std::fprintf(run.out, "[%.*s \"%s\"]%s\n", int(name.size()), name.data(),
-               Escaped(run, value).c_str(), run.format->line_end);
-}
-
-void WriteGameHeader(const Run& run, const Board& start) {
-  std::FILE* out = run.out;
-  if (run.format->form == AnnotationForm::kLatex) {
-    std::fprintf(out, "\\textbf{\\sc %s %s -- %s %s}%s\n", Escaped(run, pgn_tags.pgn_white).c_str(),
-                 Escaped(run, pgn_tags.pgn_white_elo).c_str(),
-                 Escaped(run, pgn_tags.pgn_black).c_str(),
-                 Escaped(run, pgn_tags.pgn_black_elo).c_str(), run.format->line_end);
-    std::fprintf(out, "{\\em %s, %s}%s\n", Escaped(run, pgn_tags.pgn_site).c_str(),
-                 Escaped(run, pgn_tags.pgn_date).c_str(), run.format->line_end);
-    std::fprintf(out, "{\\small %s, Round: %s}%s\n", Escaped(run, pgn_tags.pgn_event).c_str(),
-                 Escaped(run, pgn_tags.pgn_round).c_str(), run.format->line_end);
-    std::fprintf(out, "\\begin{mainline}{%s}{Veskar v%s}\n",
-                 Escaped(run, pgn_tags.result_text).c_str(), version_text);
-    return;
-  }
-  for (const auto& [name, value] : kPgnTagFields) WriteTag(run, name, pgn_tags.*value);
-  // Without these the moves of a game from a set-up position could not be read back.
-  if (start != StandardBoard()) {
-    WriteTag(run, "SetUp", "1");
-    WriteTag(run, "FEN", FenText(start) + " 0 1");
-  }
-  WriteTag(run, "Annotator", std::string("Veskar v") + version_text);
+// Whose moves are annotated, the margin and the time, as every game of the file tells them.
+AnnotationNotes NotesOf(const Run& run) {
+  std::string annotated;
   if (!run.player.empty()) {
-    std::fprintf(out, "{annotating for player %s}%s\n", Escaped(run, run.player).c_str(),
-                 run.format->line_end);
+    annotated = "annotating for player " + Escaped(run, run.player);
+  } else if (run.colour == "wb" || run.colour == "bw") {
+    annotated = "annotating both black and white moves.";
   } else {
-    std::fprintf(out, "{%s}%s\n", ColourComment(run), run.format->line_end);
+    annotated = run.colour == "b" ? "annotating only black moves." : "annotating only white moves.";
   }
-  std::fprintf(out, "{using a scoring margin of %s pawns.}%s\n", MarginText(run).c_str(),
-               run.format->line_end);
-  std::fprintf(out, "{search time limit is %s}%s\n%s\n", FormatElapsedShort(run.time_limit).c_str(),
-               run.format->line_end, run.format->line_end);
+  return {annotated, "using a scoring margin of " + ScoreTextShort(run.margin, kWhite) + " pawns.",
+          "search time limit is " + FormatElapsedShort(run.time_limit)};
 }
 
 // `result` is the game's own: by now the reader may have read the first tag of the next game.
 void WriteGameEnd(const Run& run, const Board& final_board, const std::string& result) {
-  std::FILE* out = run.out;
-  std::fprintf(out, "\n       %s %s\n", Escaped(run, result).c_str(), run.format->line_end);
-  if (run.format->form == AnnotationForm::kHtml) std::fprintf(out, "%s\n", run.format->line_end);
-  if (run.format->form != AnnotationForm::kLatex) return;
-  WriteLatexBoard(out, final_board);
-  std::fputs("\\end{mainline}\n\\begin{flushright}{\\small ", out);
-  if (!run.player.empty()) {
-    std::fprintf(out, "annotating for player %s%s\n", Escaped(run, run.player).c_str(),
-                 run.format->line_end);
-  } else {
-    std::fprintf(out, "%s%s\n", ColourComment(run), run.format->line_end);
-  }
-  std::fprintf(out, "using a scoring margin of %s pawns.%s\n", MarginText(run).c_str(),
-               run.format->line_end);
-  std::fprintf(out, "search time limit is %s%s\n", FormatElapsedShort(run.time_limit).c_str(),
-               run.format->line_end);
-  std::fputs(" } \\end{flushright}\n", out);  // the next game begins on a line of its own
+  std::fprintf(run.out, "\n       %s %s\n", Escaped(run, result).c_str(), run.format->line_end);
+  if (run.format->game_footer)
+    run.format->game_footer(*run.format, run.out, final_board, NotesOf(run));
 }
 
 // Which side's moves the game's annotation is for; nothing when the named player is not in it.
@@ -257,13 +208,7 @@ void WriteLine(const Run& run, const Board& board, const Alternative& alternativ
   const std::string moves =
       Escaped(run, PathToText(board, alternative.line, game_state.full_move_number));
   const std::string symbol = ScoreSymbol(alternative.value, side, run.format->form);
-  if (run.format->form == AnnotationForm::kLatex) {
-    std::fprintf(out, "   \\begin{variation}\\{%d:%s\\}%s %s\n   \\end{variation}\n",
-                 alternative.line.found_depth, score.c_str(), moves.c_str(), symbol.c_str());
-  } else {
-    std::fprintf(out, "%s({%d:%s}%s %s)%s\n", kIndent, alternative.line.found_depth, score.c_str(),
-                 moves.c_str(), symbol.c_str(), run.format->line_end);
-  }
+  run.format->line(*run.format, out, {alternative.line.found_depth, score, moves, symbol});
 }
 
 // Searches the move played and the best ones, and writes their lines if the engine prefers
@@ -300,7 +245,7 @@ bool AnnotateMove(Run& run, GameText& game, MoveWord played) {
     const Alternative& alternative = best.searched[index];
     if (FirstMove(alternative.line) != played) WriteLine(run, board, alternative);
   }
-  if (run.format->form == AnnotationForm::kHtml) std::fputs("<br>\n", run.out);
+  std::fputs(run.format->after_lines, run.out);
   return true;
 }
 
@@ -326,9 +271,10 @@ void AnnotateSuggestion(const Run& run, GameText& game, std::string_view text) {
     moves += " " + Escaped(run, MoveToText(after, step));
     after = AfterMove(after, step);
   }
-  std::fprintf(run.out, "%s({suggested %d:%s}%s %s)%s\n", kIndent, line.found_depth,
-               ScoreTextShort(value, board.side).c_str(), moves.c_str(),
-               ScoreSymbol(value, board.side, run.format->form).c_str(), run.format->line_end);
+  // A suggestion is written in brackets whatever the form, LaTeX's included.
+  WriteBracketedLine(run.out, run.format->line_end, "suggested ",
+                     {line.found_depth, ScoreTextShort(value, board.side), moves,
+                      ScoreSymbol(value, board.side, run.format->form)});
 }
 
 void WriteMove(const Run& run, GameText& game, Side side, const std::string& move_text) {
@@ -375,8 +321,7 @@ bool AnnotateGameMove(Run& run, PgnReader& reader, PgnItem& item, GameText& game
        item = ReadPgnItem(reader, PgnSuggestions::kReturn)) {
     AnnotateSuggestion(run, game, item.text);
   }
-  if (game.line_broken && run.format->form != AnnotationForm::kLatex)
-    std::fprintf(run.out, "%s\n", run.format->line_end);
+  if (game.line_broken) std::fputs(run.format->broken_line_end, run.out);
   PlayGameMove(move);
   return !(written && run.until_first_annotation);
 }
@@ -402,7 +347,8 @@ GameEnd AnnotateGame(Run& run, PgnReader& reader, PgnItem& item) {
   }
   game.annotated = *annotated;
   StartGameFrom(*start);
-  WriteGameHeader(run, *start);
+  if (run.format->game_header)
+    run.format->game_header(*run.format, run.out, pgn_tags, *start, NotesOf(run));
   const std::string result = pgn_tags.result_text;
   game.line_broken = game_state.wtm == kBlack;  // so that the first move has its number
 

@@ -5,6 +5,8 @@
 #include <limits>
 #include <span>
 
+#include "board/fen.h"
+#include "common/settings.h"
 #include "common/text.h"
 
 namespace {
@@ -173,15 +175,121 @@ void WriteLatexBoard(std::FILE* out, const Board& board) {
                SideToMoveText(board));
 }
 
+void WriteBracketedLine(std::FILE* out, const char* line_end, std::string_view label,
+                        const AnnotatedLine& line) {
+  constexpr const char* kIndent = "                ";
+  std::fprintf(out, "%s({%.*s%d:%s}%s %s)%s\n", kIndent, int(label.size()), label.data(),
+               line.depth, line.score.c_str(), line.moves.c_str(), line.symbol.c_str(), line_end);
+}
+
 namespace {
 
-// In the order of AnnotationForm.
+// The tags as PGN reads them back, and the notes as comments.
+void WriteTagHeader(const AnnotationFormat& format, std::FILE* out, const PgnTags& tags,
+                    const Board& start, const AnnotationNotes& notes) {
+  const auto write_tag = [&](std::string_view name, const std::string& value) {
+    std::fprintf(out, "[%.*s \"%s\"]%s\n", int(name.size()), name.data(),
+                 EscapedFor(format.form, value).c_str(), format.line_end);
+  };
+  for (const auto& [name, value] : kPgnTagFields) write_tag(name, tags.*value);
+  // Without these the moves of a game from a set-up position could not be read back.
+  if (start != StandardBoard()) {
+    write_tag("SetUp", "1");
+    write_tag("FEN", FenText(start) + " 0 1");
+  }
+  write_tag("Annotator", std::string("Veskar v") + version_text);
+  for (const std::string& note : notes) {
+    std::fprintf(out, "{%s}%s\n", note.c_str(), format.line_end);
+  }
+  std::fprintf(out, "%s\n", format.line_end);
+}
+
+void WritePgnLine(const AnnotationFormat& format, std::FILE* out, const AnnotatedLine& line) {
+  WriteBracketedLine(out, format.line_end, "", line);
+}
+
+void WriteHtmlGameFooter(const AnnotationFormat& format, std::FILE* out, const Board&,
+                         const AnnotationNotes&) {
+  std::fprintf(out, "%s\n", format.line_end);
+}
+
+// The players, the place and the event in a title, and the moves in the main line's environment;
+// the notes wait for the game's end.
+void WriteLatexGameHeader(const AnnotationFormat& format, std::FILE* out, const PgnTags& tags,
+                          const Board&, const AnnotationNotes&) {
+  const auto escaped = [&](const std::string& text) { return EscapedFor(format.form, text); };
+  std::fprintf(out, "\\textbf{\\sc %s %s -- %s %s}%s\n", escaped(tags.pgn_white).c_str(),
+               escaped(tags.pgn_white_elo).c_str(), escaped(tags.pgn_black).c_str(),
+               escaped(tags.pgn_black_elo).c_str(), format.line_end);
+  std::fprintf(out, "{\\em %s, %s}%s\n", escaped(tags.pgn_site).c_str(),
+               escaped(tags.pgn_date).c_str(), format.line_end);
+  std::fprintf(out, "{\\small %s, Round: %s}%s\n", escaped(tags.pgn_event).c_str(),
+               escaped(tags.pgn_round).c_str(), format.line_end);
+  std::fprintf(out, "\\begin{mainline}{%s}{Veskar v%s}\n", escaped(tags.result_text).c_str(),
+               version_text);
+}
+
+// The final position, the end of the main line, and the notes set to the right.
+void WriteLatexGameFooter(const AnnotationFormat& format, std::FILE* out, const Board& final_board,
+                          const AnnotationNotes& notes) {
+  WriteLatexBoard(out, final_board);
+  std::fputs("\\end{mainline}\n\\begin{flushright}{\\small ", out);
+  for (const std::string& note : notes) {
+    std::fprintf(out, "%s%s\n", note.c_str(), format.line_end);
+  }
+  std::fputs(" } \\end{flushright}\n", out);  // the next game begins on a line of its own
+}
+
+void WriteLatexLine(const AnnotationFormat&, std::FILE* out, const AnnotatedLine& line) {
+  std::fprintf(out, "   \\begin{variation}\\{%d:%s\\}%s %s\n   \\end{variation}\n", line.depth,
+               line.score.c_str(), line.moves.c_str(), line.symbol.c_str());
+}
+
+// In the order of AnnotationForm. The variation environment ends its own line, so a LaTeX line
+// of moves goes on after it without a break.
 constexpr AnnotationFormat kFormats[] = {
-    {AnnotationForm::kPlain, ".vrd", "", nullptr, nullptr, nullptr},
-    {AnnotationForm::kHtml, ".html", "<br>", WriteHtmlHeader, WriteHtmlFooter, WriteHtmlBoard},
-    {AnnotationForm::kLatex, ".tex", "\\\\",
-     [](std::FILE* out, std::string_view) { WriteLatexHeader(out); }, WriteLatexFooter,
-     WriteLatexBoard},
+    {
+        .form = AnnotationForm::kPlain,
+        .command = "annotate",
+        .extension = ".vrd",
+        .line_end = "",
+        .file_header = nullptr,
+        .file_footer = nullptr,
+        .game_header = WriteTagHeader,
+        .game_footer = nullptr,
+        .board = nullptr,
+        .line = WritePgnLine,
+        .after_lines = "",
+        .broken_line_end = "\n",
+    },
+    {
+        .form = AnnotationForm::kHtml,
+        .command = "annotateh",
+        .extension = ".html",
+        .line_end = "<br>",
+        .file_header = WriteHtmlHeader,
+        .file_footer = WriteHtmlFooter,
+        .game_header = WriteTagHeader,
+        .game_footer = WriteHtmlGameFooter,
+        .board = WriteHtmlBoard,
+        .line = WritePgnLine,
+        .after_lines = "<br>\n",
+        .broken_line_end = "<br>\n",
+    },
+    {
+        .form = AnnotationForm::kLatex,
+        .command = "annotatet",
+        .extension = ".tex",
+        .line_end = "\\\\",
+        .file_header = [](std::FILE* out, std::string_view) { WriteLatexHeader(out); },
+        .file_footer = WriteLatexFooter,
+        .game_header = WriteLatexGameHeader,
+        .game_footer = WriteLatexGameFooter,
+        .board = WriteLatexBoard,
+        .line = WriteLatexLine,
+        .after_lines = "",
+        .broken_line_end = "",
+    },
 };
 
 constexpr bool InFormOrder() {
@@ -195,6 +303,13 @@ static_assert(InFormOrder());
 }  // namespace
 
 const AnnotationFormat& FormatOf(AnnotationForm form) { return kFormats[static_cast<int>(form)]; }
+
+const AnnotationFormat& FormatOfCommand(std::string_view command) {
+  for (const AnnotationFormat& format : kFormats) {
+    if (format.command == command) return format;
+  }
+  return FormatOf(AnnotationForm::kPlain);
+}
 
 std::string ScoreSymbol(int score, Side side, AnnotationForm form) {
   const int white_view = side == kWhite ? score : -score;
