@@ -31,6 +31,7 @@ struct SliderLookup {
 
 constexpr std::size_t kSliderTableSize = 5248 + 102'400;  // bishops, then rooks
 
+// Filled once at start-up and only read after that, by every thread at every node.
 inline BySquare<SliderLookup> bishop_lookup, rook_lookup;
 inline std::array<Bitboard, kSliderTableSize> slider_attacks;
 

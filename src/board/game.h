@@ -6,6 +6,7 @@
 #include "common/words.h"
 
 // The game's position as a running search found it. The search itself moves the root block's men.
+// One, as the root block is, and set by the main loop at each turn.
 inline Board shown_position;
 
 // The game's position, also while a search runs.

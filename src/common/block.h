@@ -121,6 +121,8 @@ struct alignas(kCacheLine) SmpBlock {
   SmpBlock* split_parent = nullptr;
 };
 
+// The game's own block, where every search begins; there is one game, and the main thread's
+// search runs in it.
 inline SmpBlock root_block;
 
 inline Board BoardAt(const SmpBlock& block, int ply, Side side) {

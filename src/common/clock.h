@@ -16,5 +16,5 @@ inline Centiseconds SteadyCentiseconds() {
   return std::chrono::floor<Tick>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// Tests put a clock of their own here.
+// The clock the whole program reads. Tests put a clock of their own here.
 inline Centiseconds (*ClockCentiseconds)() = SteadyCentiseconds;

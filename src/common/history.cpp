@@ -154,29 +154,24 @@ int HistoryIndex() {
   return 2 * (game_state.full_move_number - game_files.first_move_number) + 1 - game_state.wtm;
 }
 
-namespace {
+void BeginHistory() { game_files.recorded_plies = 0; }
 
-int recorded_plies = 0;
-
-}  // namespace
-
-void BeginHistory() { recorded_plies = 0; }
-
-int RecordedPlies() { return recorded_plies; }
+int RecordedPlies() { return game_files.recorded_plies; }
 
 void WriteHistoryRecord(int index, std::string_view text) {
   if (!game_files.game_stream) return;
   const std::string record = Format("%9.9s\n", std::string(text).c_str());
   // Another move where one was taken back leaves the records after it to a line no longer played.
-  if (index < recorded_plies && ReadHistoryRecord(index) != SplitArguments(record, " \n")[0]) {
-    recorded_plies = index;
+  if (index < game_files.recorded_plies &&
+      ReadHistoryRecord(index) != SplitArguments(record, " \n")[0]) {
+    game_files.recorded_plies = index;
   }
   if (pwrite(fileno(game_files.game_stream.get()), record.data(), kRecordSize,
              off_t{index} * kRecordSize) != kRecordSize) {
     EmitMessage(kShowAlways, "ERROR!  unable to write the game history file.\n");
     return;
   }
-  recorded_plies = std::max(recorded_plies, index + 1);
+  game_files.recorded_plies = std::max(game_files.recorded_plies, index + 1);
 }
 
 std::string ReadHistoryRecord(int index) {

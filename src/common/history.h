@@ -16,6 +16,10 @@ struct GameFiles {
   // The move number of the game's start position. The records are counted from it, so that
   // renumbering the moves ("mn") leaves every record where it was.
   int first_move_number = 1;
+
+  // The records of this game, taken-back moves still in the file included, until another move
+  // takes the place of one of them.
+  int recorded_plies = 0;
 };
 inline GameFiles game_files;
 

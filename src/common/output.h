@@ -23,6 +23,8 @@ enum MessageClass : int {
 // Whether a routine that reads a text says what is wrong with it.
 enum class Report { kSilent, kErrors };
 
+// The log of this run. One for the process: everything that prints may write to it, and
+// print_lock keeps the threads' lines whole.
 inline File log_stream;
 
 bool IsShown(int mask);

@@ -49,7 +49,8 @@ struct Board {
   bool operator==(const Board&) const = default;
 };
 
-// By piece and side. A personality may change them.
+// By piece and side. A personality may change them. Loose beside the evaluation's weights because
+// making and unmaking every move reads them, and that floor is beneath the evaluation.
 inline ByPiece<BySide<int>> material_values = {
     {{0, 0}, {-100, 100}, {-325, 325}, {-325, 325}, {-500, 500}, {-1050, 1050}, {-40000, 40000}}};
 

@@ -20,6 +20,8 @@ constexpr auto SeedTable() {
   return seeds;
 }
 
+// One generator for the process: every draw, by whichever thread, takes the next number of the one
+// sequence from the fixed seed, and the lock keeps it whole.
 constinit struct {
   std::array<std::uint64_t, kLongLag> words = SeedTable();
   int oldest = kLongLag - 1;

@@ -19,13 +19,18 @@ struct alignas(kCacheLine) ThreadSlot {
   pthread_t thread{};
 };
 
+// One slot for each thread there can be, in the process as the threads are.
 inline std::array<ThreadSlot, kMaxThreads> ThreadSlots;
 
-inline int helpers_alive = 0;  // they hold slots 1 to helpers_alive
+// The helper threads started and not yet ended: they hold slots 1 to helpers_alive. One count for
+// the one set of threads; only the main thread changes it.
+inline int helpers_alive = 0;
 
-// Searches under way: 2 while the book searches its own moves, or while pondering.
+// Searches under way: 2 while the book searches its own moves, or while pondering. Idle helpers
+// watch it, so it is a word of its own on its own cache line.
 alignas(kCacheLine) inline Shared<int> search_nesting = 0;
 
+// The locks the threads contend for, each on a cache line of its own.
 alignas(kCacheLine) inline SpinLock SplitLock;   // thread slots, splitting and merging
 alignas(kCacheLine) inline SpinLock print_lock;  // what a search prints, and the texts it keeps
 

@@ -6,7 +6,8 @@ namespace {
 
 constexpr int kWorst = 15;  // the last row and column of the matrix
 
-// The penalty by shelter defects, then by the enemy's tropism.
+// The penalty by shelter defects, then by the enemy's tropism. Derived from the weights, as the
+// mobility tables are, and built again whenever they change.
 std::array<KingSafetyScale, kWorst + 1> king_safety_matrix;
 
 template <Side side>

@@ -12,6 +12,7 @@ namespace {
 using StoredEntry = std::array<Shared<std::uint64_t>, 4>;
 using EntryWords = std::array<std::uint64_t, 4>;
 
+// One table for every thread and search, as there is one transposition table.
 AlignedArray<StoredEntry> PawnHashTable;
 
 EntryWords ToggleCheck(EntryWords words) {

@@ -8,7 +8,8 @@
 constexpr std::size_t kPawnEntryBytes = sizeof(PawnHashEntry);
 constexpr std::size_t kDefaultPawnEntries = 16'384;
 
-// 0 until a table has been allocated; the evaluation then does without it.
+// 0 until a table has been allocated; the evaluation then does without it. The size of the one
+// pawn table.
 inline std::size_t pawn_table_entries = 0;
 
 // An empty table of this many entries, a power of two. On failure the old table stays.

@@ -150,8 +150,11 @@ const Row& RowOf(int number) {
   return *std::ranges::find(Rows(), number, [](const Row& row) { return row.term.number; });
 }
 
-// Weights that are waiting for a search to end, by term number.
-std::map<int, std::vector<int>> pending_terms;
+// What a personality change keeps until the weights may change: a search reads the weights it
+// began with to its end.
+struct PersonalityEdits {
+  std::map<int, std::vector<int>> pending_terms;  // by term number
+} personality_edits;
 
 void Store(const Row& row, const std::vector<int>& values) {
   for (std::size_t i = 0; i < values.size(); ++i) {
@@ -219,7 +222,8 @@ const PersonalityTerm* FindTerm(int number) {
 }
 
 std::vector<int> TermValues(const PersonalityTerm& term) {
-  if (pending_terms.contains(term.number)) return pending_terms[term.number];
+  auto& pending = personality_edits.pending_terms;
+  if (pending.contains(term.number)) return pending[term.number];
   std::vector<int> values;
   for (const Cell& cell : RowOf(term.number).cells) {
     values.push_back(std::visit([](auto* value) -> int { return *value; }, cell));
@@ -233,16 +237,16 @@ bool SetTermValues(const PersonalityTerm& term, const std::vector<int>& values) 
   if (std::holds_alternative<Shared<int>*>(row.cells[0])) {
     Store(row, values);
   } else if (values != TermValues(term)) {
-    pending_terms[term.number] = values;
+    personality_edits.pending_terms[term.number] = values;
     if (!SearchIsRunning()) ApplyPendingTerms();
   }
   return true;
 }
 
 void ApplyPendingTerms() {
-  if (pending_terms.empty()) return;
-  for (const auto& [number, values] : pending_terms) Store(RowOf(number), values);
-  pending_terms.clear();
+  if (personality_edits.pending_terms.empty()) return;
+  for (const auto& [number, values] : personality_edits.pending_terms) Store(RowOf(number), values);
+  personality_edits.pending_terms.clear();
   PrepareEvaluation();
   ClearPawnTable();
   RebuildPositionState(root_block.board_state, root_block.ply_state[0]);

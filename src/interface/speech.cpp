@@ -14,7 +14,8 @@ extern char** environ;
 
 namespace {
 
-std::vector<pid_t> speakers;  // started and not yet collected
+// The speakers started and not yet collected: children of this process, so there is one list.
+std::vector<pid_t> speakers;
 
 // Collects the speakers that have finished, so that none lingers; other children are not ours.
 void CollectSpeakers() {

@@ -142,8 +142,11 @@ void ShowSummary(const SearchTotals& totals) {
               FormatElapsed(totals.time).c_str());
 }
 
-// Test files may name other files, but never one that is being run: it would never end.
-bool suite_running = false;
+// What the suite runner keeps between its calls.
+struct SuiteRunner {
+  // Test files may name other files, but never one that is being run: it would never end.
+  bool suite_running = false;
+} suite_runner;
 
 // A test suite measures the search alone: the main book and the book searched first are closed,
 // and stay closed for the rest of the run.
@@ -293,13 +296,13 @@ void EvalSymmetryTest(const std::string& path) {
 }
 
 void RunTestSuite(const std::string& path) {
-  if (suite_running) {
+  if (suite_runner.suite_running) {
     EmitMessage(kShowAlways, "ERROR.  a test suite is running already.\n");
     return;
   }
   const File file = OpenSuite(path);
   if (!file) return;
-  const Override running(suite_running, true);
+  const Override running(suite_runner.suite_running, true);
   CloseBooksForTests();
   EmitMessage(kShowAlways, "\n");
   std::string first;

@@ -40,11 +40,13 @@ using PathBucket = std::array<PathEntry, 16>;
 
 static_assert(sizeof(TransRefEntry) == kTransRefEntryBytes && sizeof(PathEntry) == kPathEntryBytes);
 
+// The two tables, shared by every thread of every search, with the masks and the age that each
+// probe reads. They are as many as the tables, so they stay words of their own, out of any record.
 AlignedArray<Bucket> TransRefTable;
 AlignedArray<PathBucket> PathTable;
 std::size_t trans_ref_mask = 0;
 std::size_t path_table_mask = 0;
-unsigned table_age = 0;
+unsigned table_age = 0;  // of the search under way, counted modulo kAges
 
 template <typename AnyBucket>
 bool Resize(AlignedArray<AnyBucket>& table, std::size_t entries, std::size_t& mask) {

@@ -13,7 +13,8 @@ constexpr std::size_t kPathEntryBytes = 280;
 constexpr std::size_t kDefaultTransRefEntries = 524'288;
 constexpr std::size_t kDefaultPathEntries = 32'768;
 
-// 0 until a table has been allocated; the search then does without it.
+// 0 until a table has been allocated; the search then does without it. One size for each of the
+// two tables the process has.
 inline std::size_t trans_ref_entries = 0;
 inline std::size_t path_table_entries = 0;
 

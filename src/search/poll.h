@@ -3,7 +3,8 @@
 
 #include "common/block.h"
 
-// Every thread counts for itself, so that no node writes to memory that threads share.
+// Every thread counts for itself, so that no node writes to memory that threads share: one count
+// for each thread, as thread-local storage is.
 inline constinit thread_local int poll_countdown = 0;
 
 // At the start of a search.

@@ -30,6 +30,7 @@ struct RootMoves {
   bool deepen_tablebase_root = false;  // the tables say win, but not by which move
 };
 inline RootMoves root_moves;
+// The root entries' lock, which the threads contend for, on a cache line of its own.
 alignas(kCacheLine) inline SpinLock root_value_lock;
 
 // What the endgame tables say of a position at or next to the root, if they may be asked.

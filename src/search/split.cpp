@@ -19,6 +19,7 @@ struct alignas(kCacheLine) BlockPool {
   Shared<Bitboard> in_use;  // one bit a block; changed under SplitLock
 };
 
+// The split blocks of every thread there can be, allocated once for the life of the threads.
 std::array<BlockPool, kMaxThreads> SplitBlockTable;
 
 // Under SplitLock: handing out blocks and threads, and taking them back.
@@ -33,6 +34,7 @@ SmpBlock* ClaimFrom(BlockPool& pool) {
 SmpBlock* ClaimSplitBlock(int thread) {
   if (SmpBlock* const block = ClaimFrom(SplitBlockTable[thread])) return block;
 
+  // Counted over the whole run, so that the warning comes a few times at most.
   constexpr int kMostWarnings = 5;
   static int claim_failures = 0;
   const bool warn = claim_failures < kMostWarnings;
@@ -61,7 +63,8 @@ void ReleaseSplitBlock(SmpBlock& block) {
 }
 
 // The split nodes whose groups are at work, so that a thread that comes free can join one. Changed
-// under SplitLock; read without it only to see whether taking it is worth while.
+// under SplitLock; read without it only to see whether taking it is worth while. There is one
+// table for all threads, as there is one SplitLock.
 constexpr int kMostOpenSplits = 64;
 std::array<Shared<SmpBlock*>, kMostOpenSplits> open_splits;
 

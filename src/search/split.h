@@ -9,7 +9,7 @@
 
 constexpr int kBlocksPerThread = 64;
 
-// Changed under SplitLock, and read by every node.
+// Changed under SplitLock, and read by every node: a word of its own on its own cache line.
 alignas(kCacheLine) inline Shared<int> helpers_idle = 0;
 
 struct alignas(kCacheLine) SplitStatistics {
@@ -18,6 +18,7 @@ struct alignas(kCacheLine) SplitStatistics {
   int peak_blocks_used = 0;
 };
 
+// The present search's splits, kept by all threads under SplitLock, so on a line of their own.
 inline SplitStatistics split_statistics;  // under SplitLock
 
 // Brings the number of threads to thread_limit, or as near as the system allows; a thread that

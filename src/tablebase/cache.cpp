@@ -37,6 +37,7 @@ struct Cache {
   SlotNumber newest = kNoSlot, oldest = kNoSlot, free = kNoSlot;
 };
 
+// The one cache of table blocks, which every thread probes under its lock.
 alignas(kCacheLine) SpinLock cache_lock;
 Cache cache;
 

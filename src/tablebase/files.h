@@ -13,7 +13,8 @@ constexpr std::size_t kBlockSize = 8192;
 
 using BlockData = std::span<std::uint8_t, kBlockSize>;
 
-// The memory taken for the compressed files that were found.
+// The memory taken for the compressed files that were found: a count of the one set of open table
+// files, set when they are looked for and read by the command that reports them.
 inline int tablebase_bytes = 0;
 
 // Forgets all files, and registers those in the directories of the list, which ",", ";" or ":"

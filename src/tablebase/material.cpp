@@ -8,6 +8,7 @@ namespace {
 
 using MaterialKey = std::uint64_t;
 
+// The catalogue of the tables found, by material: one for the one set of open table files.
 std::unordered_map<MaterialKey, int> table_of_material;
 
 MaterialKey KeyOf(const PieceCounts& white, const PieceCounts& black) {

@@ -56,12 +56,17 @@ struct PlayerList {
 
 enum ListName { kAkList, kBList, kComputerList, kGmList, kImList, kSpecialList, kListCount };
 
-std::array<PlayerList, kListCount> player_lists = {
-    {{"AK", {}}, {"B", {}}, {"C", {}}, {"GM", {}}, {"IM", {}}, {"SP", {}}}};
+// What the engine knows of its opponents: the lists, and the book of the special player met last
+// (a new game goes back to the start book).
+struct Opponents {
+  std::array<PlayerList, kListCount> player_lists = {
+      {{"AK", {}}, {"B", {}}, {"C", {}}, {"GM", {}}, {"IM", {}}, {"SP", {}}}};
+  File special_book_stream;
+} opponents;
 
 PlayerList* FindList(std::string_view label) {
-  const auto list = std::ranges::find(player_lists, label, &PlayerList::label);
-  return list == player_lists.end() ? nullptr : &*list;
+  const auto list = std::ranges::find(opponents.player_lists, label, &PlayerList::label);
+  return list == opponents.player_lists.end() ? nullptr : &*list;
 }
 
 void ShowList(const PlayerList& list) {
@@ -89,7 +94,7 @@ void AddToList(PlayerList& list, const std::string& name, PlayerSlot*& last_spec
   }
   *slot = {name, "", ""};
   EmitMessage(kShowGeneral, "%s added to %s list.\n", name.c_str(), label.c_str());
-  if (&list == &player_lists[kSpecialList]) last_special = slot;
+  if (&list == &opponents.player_lists[kSpecialList]) last_special = slot;
 }
 
 // The path of a special player's file, if it can be read; otherwise says so.
@@ -120,15 +125,12 @@ void PlayTitledPlayer(const char* greeting, OpponentSettings settings) {
   per_game.commentary_level = 0;
 }
 
-// The book of the special player met last. A new game goes back to the start book.
-File special_book_stream;
-
 void PlaySpecialPlayer(SmpBlock& block, const PlayerSlot& slot) {
   EmitMessage(kShowGeneral, "playing a special player!\n");
   if (!slot.book.empty()) {
     if (File book = OpenFile(slot.book, "rb")) {
       book_files.first_book_stream = book.get();
-      special_book_stream = std::move(book);
+      opponents.special_book_stream = std::move(book);
     } else {
       EmitMessage(kShowAlways, "Error!  unable to open %s for player %s.\n", slot.book.c_str(),
                   slot.name.c_str());
@@ -138,16 +140,17 @@ void PlaySpecialPlayer(SmpBlock& block, const PlayerSlot& slot) {
 }
 
 void TailorPlayToOpponent(SmpBlock& block, const std::string& name) {
-  if (player_lists[kAkList].Find(name)) per_game.commentary_level = 4;
-  if (player_lists[kComputerList].Find(name)) {
+  if (opponents.player_lists[kAkList].Find(name)) per_game.commentary_level = 4;
+  if (opponents.player_lists[kComputerList].Find(name)) {
     EmitMessage(kShowGeneral, "playing a computer!\n");
     time_control.computer_opponent = true;
     per_game.book_choice_width = 1;
     time_control.time_usage_percent = 0;
   }
-  if (player_lists[kGmList].Find(name)) PlayTitledPlayer("playing a GM!\n", {6, 3, 4, 4});
-  if (player_lists[kImList].Find(name)) PlayTitledPlayer("playing an IM!\n", {9, 4, 5, 4});
-  if (const PlayerSlot* slot = player_lists[kSpecialList].Find(name)) {
+  if (opponents.player_lists[kGmList].Find(name)) PlayTitledPlayer("playing a GM!\n", {6, 3, 4, 4});
+  if (opponents.player_lists[kImList].Find(name))
+    PlayTitledPlayer("playing an IM!\n", {9, 4, 5, 4});
+  if (const PlayerSlot* slot = opponents.player_lists[kSpecialList].Find(name)) {
     const PlayerSlot copy = *slot;  // the personality file may change the lists
     PlaySpecialPlayer(block, copy);
   }

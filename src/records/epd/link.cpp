@@ -27,8 +27,6 @@ short LinkNumber() { return short(getpid()); }
 std::string HistoryFileName() { return Format("h%05hd.pml", LinkNumber()); }
 std::string GamesFileName() { return Format("c%05hd.pgn", LinkNumber()); }
 
-bool link_reset_seen = false;  // the engine's game has been replaced by the link's
-
 bool Fault(const char* message) {
   Print("EPDCommHandler: %s\n", message);
   return false;
@@ -46,7 +44,7 @@ void ResetLink() {
   game_state.start_position_text.clear();
   ClearHashTables();
   epd_glue.glue_game = EPDGame{};
-  link_reset_seen = true;
+  epd_glue.link_reset_seen = true;
 }
 
 void EndLinkGame() {
@@ -149,7 +147,7 @@ bool EGCmdComm(GlueWords words) {
   File saved_stream = std::move(game_files.game_stream);
   std::optional<EPDGame> saved_game = std::move(epd_glue.glue_game);
   epd_glue.glue_game.reset();
-  link_reset_seen = false;
+  epd_glue.link_reset_seen = false;
 
   Print("Duplex slave mode begin\n");
   std::fflush(stdout);
@@ -160,6 +158,6 @@ bool EGCmdComm(GlueWords words) {
   game_files.game_stream = std::move(saved_stream);
   epd_glue.glue_game = std::move(saved_game);
   // The engine's game goes on from where the link left it, as a game set up there.
-  if (link_reset_seen) StartGameFrom(GameBoard());
+  if (epd_glue.link_reset_seen) StartGameFrom(GameBoard());
   return done;
 }

@@ -17,6 +17,9 @@ struct EPDGlue {
 
   // The tags and result of the PGN words. Set aside while the referee link plays its own game.
   std::optional<EPDGame> glue_game;
+
+  // While the referee link runs: the engine's game has been replaced by the link's.
+  bool link_reset_seen = false;
 };
 inline EPDGlue epd_glue;
 

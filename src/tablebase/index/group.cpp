@@ -52,6 +52,7 @@ bool HasPawns(const GroupMen& men) {
 }  // namespace
 
 const Group& GroupOf(const GroupMen& men) {
+  // Built once for each group of men, as the tables first ask, and kept for the run.
   static std::map<GroupMen, Group> groups;
   Group& group = groups[men];
   if (!group.offsets) group = BuildGroup(men);

@@ -9,6 +9,7 @@ using Units = std::vector<Unit>;
 
 constexpr int kKings = 2;
 
+// By table number: filled once, the first time tables are looked for, and only read after that.
 std::vector<ByTableSide<TableIndexFunction>> index_functions;
 
 // From a table's name to its function

@@ -16,8 +16,11 @@ struct Current {
   std::vector<EPDMove> moves;
 };
 
-Current current;
-std::vector<Current> history;  // the positions before the moves played
+// The toolkit's one position, with the ones it came from.
+struct Toolkit {
+  Current current;
+  std::vector<Current> history;  // the positions before the moves played
+} kit;
 
 // The clocks are counts, so a record cannot make them anything else.
 EPDEnvironment ClocksOf(const EPDRecord& record) {
@@ -32,85 +35,85 @@ EPDEnvironment ClocksOf(const EPDRecord& record) {
 }
 
 void Regenerate() {
-  current.moves.clear();
-  if (!current.board) return;
-  for (const MoveWord move : LegalMoves(*current.board)) {
-    current.moves.push_back({move, SanText(*current.board, move)});
+  kit.current.moves.clear();
+  if (!kit.current.board) return;
+  for (const MoveWord move : LegalMoves(*kit.current.board)) {
+    kit.current.moves.push_back({move, SanText(*kit.current.board, move)});
   }
 }
 
 }  // namespace
 
-EPDEnvironment& EPDCurrentEnvironment() { return current.environment; }
-const std::optional<Board>& EPDCurrentBoard() { return current.board; }
+EPDEnvironment& EPDCurrentEnvironment() { return kit.current.environment; }
+const std::optional<Board>& EPDCurrentBoard() { return kit.current.board; }
 
-bool EPDPositionIsLegal() { return current.board.has_value(); }
+bool EPDPositionIsLegal() { return kit.current.board.has_value(); }
 
 void EPDSetStartPosition() { EPDSetBoard(StandardBoard(), {}); }
 
 void EPDSetBoard(const Board& board, const EPDEnvironment& environment) {
-  history.clear();
-  current.board = board;
-  current.board->state.fifty_move_count = std::min(environment.halfmove_clock, kFiftyMovePlies);
-  current.position = EPDPositionFromBoard(board);
-  current.environment = environment;
+  kit.history.clear();
+  kit.current.board = board;
+  kit.current.board->state.fifty_move_count = std::min(environment.halfmove_clock, kFiftyMovePlies);
+  kit.current.position = EPDPositionFromBoard(board);
+  kit.current.environment = environment;
   Regenerate();
 }
 
 void EPDLoadPosition(const EPDRecord& record) {
-  history.clear();
-  current.position = record.position;
-  current.environment = ClocksOf(record);
-  current.board = EPDBoardFromPosition(record.position);
-  if (current.board) {
-    current.board->state.fifty_move_count =
-        std::min(current.environment.halfmove_clock, kFiftyMovePlies);
+  kit.history.clear();
+  kit.current.position = record.position;
+  kit.current.environment = ClocksOf(record);
+  kit.current.board = EPDBoardFromPosition(record.position);
+  if (kit.current.board) {
+    kit.current.board->state.fifty_move_count =
+        std::min(kit.current.environment.halfmove_clock, kFiftyMovePlies);
   }
   Regenerate();
 }
 
-EPDRecord EPDRecordFromPosition() { return {current.position, {}}; }
+EPDRecord EPDRecordFromPosition() { return {kit.current.position, {}}; }
 
 std::string EPDCurrentText() {
-  return current.board ? FenText(*current.board) : EPDPositionText(current.position);
+  return kit.current.board ? FenText(*kit.current.board) : EPDPositionText(kit.current.position);
 }
 
 const std::vector<EPDMove>& EPDGenerateMoves() {
   Regenerate();
-  return current.moves;
+  return kit.current.moves;
 }
 
-const std::vector<EPDMove>& EPDCurrentMoves() { return current.moves; }
+const std::vector<EPDMove>& EPDCurrentMoves() { return kit.current.moves; }
 
-void EPDSortMovesBySAN() { std::ranges::sort(current.moves, {}, &EPDMove::san); }
+void EPDSortMovesBySAN() { std::ranges::sort(kit.current.moves, {}, &EPDMove::san); }
 
 std::optional<EPDMove> EPDSANToMove(std::string_view text) {
-  if (!current.board || text.empty()) return std::nullopt;
-  return EPDFindMove(ParseMoveText(*current.board, text, Report::kSilent));
+  if (!kit.current.board || text.empty()) return std::nullopt;
+  return EPDFindMove(ParseMoveText(*kit.current.board, text, Report::kSilent));
 }
 
 std::optional<EPDMove> EPDFindMove(MoveWord move) {
-  const auto found = std::ranges::find(current.moves, move, &EPDMove::move);
-  if (move == kNoMove || found == current.moves.end()) return std::nullopt;
+  const auto found = std::ranges::find(kit.current.moves, move, &EPDMove::move);
+  if (move == kNoMove || found == kit.current.moves.end()) return std::nullopt;
   return *found;
 }
 
 std::string EPDMoveToSAN(const EPDMove& move) { return move.san; }
 
 void EPDExecute(const EPDMove& move) {
-  history.push_back(current);
-  Board& board = *current.board;
-  if (board.side == kBlack) ++current.environment.fullmove_number;
+  kit.history.push_back(kit.current);
+  Board& board = *kit.current.board;
+  if (board.side == kBlack) ++kit.current.environment.fullmove_number;
   board = AfterMove(board, move.move);
-  current.environment.halfmove_clock = board.state.fifty_move_count;
-  current.position = EPDPositionFromBoard(board);
+  kit.current.environment.halfmove_clock = board.state.fifty_move_count;
+  kit.current.position = EPDPositionFromBoard(board);
   Regenerate();
 }
 
 bool EPDTakeBack() {
-  if (history.empty()) return false;
-  current = std::move(history.back());
-  history.pop_back();
+  if (kit.history.empty()) return false;
+  kit.current = std::move(kit.history.back());
+  kit.history.pop_back();
   return true;
 }
 
@@ -121,4 +124,4 @@ bool EPDExecuteUpdate(MoveWord move) {
   return found.has_value();
 }
 
-void EPDClearHistory() { history.clear(); }
+void EPDClearHistory() { kit.history.clear(); }
