@@ -330,7 +330,7 @@ DuringSearch CommandDuringSearch(std::string_view line) {
 constexpr int kDeepestNesting = 32;
 
 CommandResult RunCommandLine(SmpBlock& block, std::string_view line) {
-  static int nesting = 0;
+  static int nesting = 0;  // one count: only the main thread runs lines
   const Words words = SplitArguments(line, CommandSeparators(line));
   if (words.empty() || words[0][0] == '#') return CommandResult::kDone;
   if (nesting > kDeepestNesting) {
