@@ -69,5 +69,5 @@ int main(int argc, char** argv) {
   StartGameFrom(*ParseFen(kStart, Report::kErrors));
   WriteScratchFile("game", "go\ngo\ngo\nresult 0-1\n");
   if (!std::freopen("game", "r", stdin)) std::abort();
-  MainLoop(root_block);
+  MainLoop();
 }

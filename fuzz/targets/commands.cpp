@@ -90,5 +90,5 @@ int main(int argc, char** argv) {
   std::array<char*, words.size() + 1> arguments{};
   for (std::size_t i = 0; i < words.size(); ++i) arguments[i] = words[i].data();
   StartUp(int(words.size()), arguments.data());
-  MainLoop(root_block);
+  MainLoop();
 }
