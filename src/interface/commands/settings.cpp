@@ -65,52 +65,69 @@ std::optional<int> SettingNumber(const Words& words, const char* usage, int leas
   return IntInRange(words[1], least, most, what);
 }
 
-CommandResult ShowHashTable() {
-  ShowTable("hash table", trans_ref_entries, kTransRefEntryBytes);
-  return CommandResult::kDone;
-}
+// A table that "memory" shares out, with what its commands say of it.
+struct SizedTable {
+  const char* name;
+  const std::size_t* entries;
+  std::size_t entry_bytes;
+  std::int64_t least_bytes;
+  const char* minimum_error;
+  bool (*resize)(std::size_t entries);
+  void (*clear)();
+};
 
-CommandResult ShowPawnHashTable() {
-  ShowTable("pawn hash table", pawn_table_entries, kPawnEntryBytes);
+const SizedTable kHashTable = {"hash table",
+                               &trans_ref_entries,
+                               kTransRefEntryBytes,
+                               64 * kKilobyte,
+                               "ERROR.  Minimum hash table size is 64K bytes.",
+                               ResizeTransRefTable,
+                               ClearHashTables};
+const SizedTable kPawnHashTable = {"pawn hash table",
+                                   &pawn_table_entries,
+                                   kPawnEntryBytes,
+                                   16 * kKilobyte,
+                                   "ERROR.  Minimum pawn hash table size is 16K bytes.",
+                                   ResizePawnTable,
+                                   ClearPawnTable};
+
+CommandResult ShowSizedTable(const SizedTable& table) {
+  ShowTable(table.name, *table.entries, table.entry_bytes);
   return CommandResult::kDone;
 }
 
 // The table takes the largest power of two of entries that fits in the bytes, and starts empty.
-CommandResult ResizeHashTable(std::int64_t bytes) {
-  if (bytes < 64 * kKilobyte) {
-    Print("ERROR.  Minimum hash table size is 64K bytes.\n");
+CommandResult ResizeSizedTable(const SizedTable& table, std::int64_t bytes) {
+  if (bytes < table.least_bytes) {
+    Print("%s\n", table.minimum_error);
     return CommandResult::kDone;
   }
-  if (!ResizeTransRefTable(PowerOfTwoAtMost(bytes) / kTransRefEntryBytes)) ReportFailedResize();
-  ClearHashTables();
-  return ShowHashTable();
+  if (!table.resize(PowerOfTwoAtMost(bytes) / table.entry_bytes)) ReportFailedResize();
+  table.clear();
+  return ShowSizedTable(table);
 }
 
-CommandResult ResizePawnHashTable(std::int64_t bytes) {
-  if (bytes < 16 * kKilobyte) {
-    Print("ERROR.  Minimum pawn hash table size is 16K bytes.\n");
-    return CommandResult::kDone;
-  }
-  if (!ResizePawnTable(PowerOfTwoAtMost(bytes) / kPawnEntryBytes)) ReportFailedResize();
-  ClearPawnTable();
-  return ShowPawnHashTable();
+// "hash" and "hashp": the size in force, or a new one, which the interface's memory option then no
+// longer sets.
+CommandResult SizedTableCommand(const SizedTable& table, const Words& words) {
+  if (words.size() < 2) return ShowSizedTable(table);
+  DisableMemoryOption();
+  const auto bytes = SizeArgument(words[1]);
+  if (!bytes) return CommandResult::kDone;
+  return ResizeSizedTable(table, *bytes);
+}
+
+CommandResult SetSizedTable(const SizedTable& table, std::int64_t bytes) {
+  if (SearchActive()) return CommandResult::kBusy;
+  DisableMemoryOption();
+  return ResizeSizedTable(table, bytes);
 }
 
 }  // namespace
 
-CommandResult HashCommand(const Words& words) {
-  if (words.size() < 2) return ShowHashTable();
-  DisableMemoryOption();
-  const auto bytes = SizeArgument(words[1]);
-  if (!bytes) return CommandResult::kDone;
-  return ResizeHashTable(*bytes);
-}
+CommandResult HashCommand(const Words& words) { return SizedTableCommand(kHashTable, words); }
 
-CommandResult SetHashSize(std::int64_t bytes) {
-  if (SearchActive()) return CommandResult::kBusy;
-  DisableMemoryOption();
-  return ResizeHashTable(bytes);
-}
+CommandResult SetHashSize(std::int64_t bytes) { return SetSizedTable(kHashTable, bytes); }
 
 CommandResult PathHashCommand(const Words& words) {
   if (words.size() >= 2) {
@@ -126,18 +143,10 @@ CommandResult PathHashCommand(const Words& words) {
 }
 
 CommandResult PawnHashCommand(const Words& words) {
-  if (words.size() < 2) return ShowPawnHashTable();
-  DisableMemoryOption();
-  const auto bytes = SizeArgument(words[1]);
-  if (!bytes) return CommandResult::kDone;
-  return ResizePawnHashTable(*bytes);
+  return SizedTableCommand(kPawnHashTable, words);
 }
 
-CommandResult SetPawnHashSize(std::int64_t bytes) {
-  if (SearchActive()) return CommandResult::kBusy;
-  DisableMemoryOption();
-  return ResizePawnHashTable(bytes);
-}
+CommandResult SetPawnHashSize(std::int64_t bytes) { return SetSizedTable(kPawnHashTable, bytes); }
 
 CommandResult AdaptiveCommand(const Words& words) {
   if (words.size() != 6) return PrintUsage("adaptive NPS min max");
