@@ -267,6 +267,11 @@ CommandResult ShellEscape(std::string_view line) {
   return CommandResult::kDone;
 }
 
+// The words that the command's handler takes: those of the line's own split, or of the command's.
+Words HandlerWords(const Command& command, std::string_view line, const Words& words) {
+  return command.own_separators.empty() ? words : SplitArguments(line, command.own_separators);
+}
+
 const Command* CommandOfLine(std::string_view line) {
   return SelectCommand(WordAt(line, 0, kSlashes), WordAt(line, 1, kSlashes));
 }
@@ -300,8 +305,7 @@ CommandResult Dispatch(SmpBlock& block, std::string_view line, const Words& word
   const bool refused = command->during_search != kRuns && command->during_search != kHandler &&
                        command->during_search != kStatus;
   if (refused && SearchActive()) return Refusal(command->during_search);
-  if (command->own_separators.empty()) return Call(command->handler, block, line, words);
-  return Call(command->handler, block, line, SplitArguments(line, command->own_separators));
+  return Call(command->handler, block, line, HandlerWords(*command, line, words));
 }
 
 }  // namespace
@@ -316,8 +320,7 @@ std::string_view CommandSeparators(std::string_view line) {
 Words CommandArguments(std::string_view line) {
   const Words words = SplitArguments(line, CommandSeparators(line));
   const Command* command = words.empty() ? nullptr : SelectCommand(words[0], words[1]);
-  if (!command || command->own_separators.empty()) return words;
-  return SplitArguments(line, command->own_separators);
+  return command ? HandlerWords(*command, line, words) : words;
 }
 
 DuringSearch CommandDuringSearch(std::string_view line) {
