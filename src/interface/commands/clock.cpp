@@ -28,13 +28,14 @@ constexpr int kMostMoves = kSuddenDeathMoves - 1;
 struct ReportedClocks {
   std::optional<int> engine_clock;
   std::optional<int> opponent_clock;
-  int turn = -1;
+  int history_index = -1;  // HistoryIndex() when the interface said it
 };
 ReportedClocks reported;
 
 void ReportClock(std::optional<int>& report, int time) {
-  if (reported.turn != HistoryIndex()) reported.engine_clock = reported.opponent_clock = {};
-  reported.turn = HistoryIndex();
+  if (reported.history_index != HistoryIndex())
+    reported.engine_clock = reported.opponent_clock = {};
+  reported.history_index = HistoryIndex();
   report = time;
   PlaceReportedClocks();
 }
@@ -244,7 +245,7 @@ void AnnounceTimeControl(ControlUnits units) {
 }
 
 void PlaceReportedClocks() {
-  if (reported.turn != HistoryIndex()) return;
+  if (reported.history_index != HistoryIndex()) return;
   if (reported.engine_clock) clocks.clock_remaining[game_state.own_side] = *reported.engine_clock;
   if (reported.opponent_clock)
     clocks.clock_remaining[Opponent(game_state.own_side)] = *reported.opponent_clock;
