@@ -45,11 +45,6 @@ std::optional<int> MoveNumber(std::int64_t number, int least) {
   return int(number);
 }
 
-// A move number from a command's word.
-std::optional<int> MoveNumberArgument(const std::string& word, int least) {
-  return MoveNumber(ParseInteger(word), least);
-}
-
 // The side to move passes, unless that would leave its king to be taken.
 CommandResult GiveMoveTo(Side side) {
   last_search.ponder_move = kNoMove;
@@ -237,7 +232,7 @@ CommandResult WildCommand(const Words& words) {
   if (words.size() < 2) return PrintUsage("wild <value>");
   if (ParseInteger(words[1]) == 7) {
     // A set-up, as "setboard" makes it, and refused as that is while a search runs.
-    if (!SearchActive()) SetUp(SplitArguments("4k/5ppp/////PPP/3K/ w", " \t;="));
+    if (!SearchActive()) SetUp(Words{{"4k/5ppp/////PPP/3K/", "w"}});
   } else {
     Print("sorry, only wild7 implemented at present\n");
   }
@@ -294,7 +289,7 @@ CommandResult MoveNumberCommand(const Words& words) {
   // During a search only the whole form is taken, and anything else passes without a word.
   if (SearchActive() && words.size() != 2) return CommandResult::kDone;
   if (words.size() < 2) return PrintUsage("mn <number>");
-  if (const std::optional<int> number = MoveNumberArgument(words[1], 1)) {
+  if (const std::optional<int> number = MoveNumber(ParseInteger(words[1]), 1)) {
     RenumberMoves(*number);
     EmitMessage(kShowGeneral, "move number set to %d\n", *number);
   }
