@@ -100,7 +100,7 @@ enum class LineKind { kMove, kThinkNow, kOther };
 // Steps through the commands of a line; a move of the opponent's is returned in `move`.
 LineKind HandleLine(MoveWord& move) {
   game_flow.opponent_end_time = ClockCentiseconds();
-  // A copy: a command that searches may leave a line of its own in pending_line.
+  // A copy, read again below: a command that searches may leave a line of its own in pending_line.
   const std::string line = game_flow.pending_line;
   switch (RunCommandLine(root_block, line)) {
     case CommandResult::kRestart:
@@ -130,7 +130,7 @@ std::optional<MoveWord> PlayInterruptedPrediction() {
   const MoveWord move = last_search.ponder_move;
   PlayOpponentMove(move);
   const bool new_game = turn.new_game_pending;
-  RunCommandLine(root_block, std::string(game_flow.pending_line));  // a copy, as in HandleLine
+  RunCommandLine(root_block, game_flow.pending_line);
   if (new_game || turn.new_game_pending) return std::nullopt;
   return move;
 }
@@ -184,7 +184,7 @@ MoveWord AwaitOpponent() {
 bool CarryOutPendingLine(const Board& searched) {
   const bool new_game = turn.new_game_pending;
   turn.pending_input_state = PendingInput::kNone;
-  RunCommandLine(root_block, std::string(game_flow.pending_line));  // a copy, as in HandleLine
+  RunCommandLine(root_block, game_flow.pending_line);
   return !new_game && !turn.new_game_pending && !game_state.force_flag && !turn.move_withdrawn &&
          GameBoard() == searched;
 }

@@ -332,8 +332,10 @@ DuringSearch CommandDuringSearch(std::string_view line) {
 // line that began them.
 constexpr int kDeepestNesting = 32;
 
-CommandResult RunCommandLine(SmpBlock& block, std::string_view line) {
+CommandResult RunCommandLine(SmpBlock& block, std::string_view given) {
   static int nesting = 0;  // one count: only the main thread runs lines
+  // A copy: a command that searches may leave a line of its own where this one came from.
+  const std::string line(given);
   const Words words = SplitArguments(line, CommandSeparators(line));
   if (words.empty() || words[0][0] == '#') return CommandResult::kDone;
   if (nesting > kDeepestNesting) {
