@@ -302,9 +302,8 @@ CommandResult Dispatch(SmpBlock& block, std::string_view line, const Words& word
 
   const Command* command = SelectCommand(words[0], words[1]);
   if (!command) return CommandResult::kNotCommand;
-  const bool refused = command->during_search != kRuns && command->during_search != kHandler &&
-                       command->during_search != kStatus;
-  if (refused && SearchActive()) return Refusal(command->during_search);
+  const DuringSearch during = command->during_search;
+  if ((during == kRefused || during == kRestart) && SearchActive()) return Refusal(during);
   return Call(command->handler, block, line, HandlerWords(*command, line, words));
 }
 
