@@ -26,12 +26,7 @@ bool IsLeadingPart(const std::string& word, std::string_view whole) {
 
 }  // namespace
 
-CommandResult BookOptionsCommand(const Words& words) {
-  BookCommand(words);
-  return CommandResult::kDone;
-}
-
-CommandResult BookCreateCommand(const Words& words) {
+CommandResult BookWordsCommand(const Words& words) {
   BookCommand(words);
   return CommandResult::kDone;
 }

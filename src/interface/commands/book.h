@@ -3,8 +3,8 @@
 
 #include "common/command.h"
 
-CommandResult BookOptionsCommand(const Words& words);  // "book"
-CommandResult BookCreateCommand(const Words& words);   // any line whose second word is "create"
+// "book", and any line whose second word is "create": the book's own words say what they do.
+CommandResult BookWordsCommand(const Words& words);
 CommandResult BookWeightsCommand(const Words& words);  // "bookw"
 CommandResult ModeCommand(const Words& words);         // "mode"
 CommandResult LearnCommand(const Words& words);        // "learn"
