@@ -43,10 +43,6 @@ std::uint8_t ResultFlags(ResultCode code) {
   return std::uint8_t((code & 1 ? kBlackWon : 0u) | (code & 2 ? kWhiteWon : 0u));
 }
 
-bool IsMoveNumberOrResult(std::string_view token) {
-  return token.find_first_not_of("0123456789/-.*") == std::string_view::npos;
-}
-
 struct CreationCounts {
   int games = 0;
   std::int64_t moves = 0;
@@ -127,22 +123,28 @@ void RejectMove(PgnReader& reader, const PgnItem& item, std::string_view token, 
   game.skipping = true;
 }
 
-// Plays one move token of a started game and adds its sort record; tokens that are no move are
-// passed over. False when a run could not be written.
+// Plays one move or null move of a started game and adds the move's sort record; a null move
+// passes the turn and adds none. False when a run could not be written.
 bool ReplayMove(PgnReader& reader, const PgnItem& item, const CreationRequest& request,
                 BookBuild& build, GameReplay& game, CreationCounts& counts) {
   std::string_view token = item.text;
   const std::uint8_t flags = TakeMoveMarks(token);
-  if (ContainsText(token, "$") || ContainsText(token, "*")) return true;
   if (game.ply >= request.max_ply) {
     ++counts.dropped_max_ply;
     return true;
   }
-  const MoveWord move = ParseMoveToken(game.board, token);
-  if (!move) {
-    if (!IsMoveNumberOrResult(token)) RejectMove(reader, item, token, game, counts);
+  const PgnMove step = MoveOfItem(game.board, item);
+  if (!step.playable) {
+    RejectMove(reader, item, token, game, counts);
     return true;
   }
+  if (!step.move) {
+    ++game.ply;
+    if (game.board.side == kBlack) ++game.move_number;
+    game.board = AfterPass(game.board);
+    return true;
+  }
+  const MoveWord move = step.move;
 
   const Board after = AfterMove(game.board, move);
   const bool white = game.board.side == kWhite;
@@ -159,29 +161,29 @@ bool ReplayMove(PgnReader& reader, const PgnItem& item, const CreationRequest& r
   return true;
 }
 
-// Turns the moves of every game into sort records. False when a run could not be written.
+// Turns the moves of every game into sort records. A game needs no tags: files written without
+// them hold games all the same. False when a run could not be written.
 bool ReadGames(PgnReader& reader, const CreationRequest& request, BookBuild& build,
                CreationCounts& counts) {
-  bool seen_tag = false;
   int game_number = 0;
   GameReplay game;
   for (;;) {
     const PgnItem item = ReadPgnItem(reader);
     if (item.kind == PgnItemKind::kEnd) {
-      if (!seen_tag || game.skipping) Say("end-of-file reached\n");
+      if (counts.games == 0 || game.skipping) Say("end-of-file reached\n");
       return true;
     }
     if (item.game != game_number) {
       game_number = item.game;
       game = {};
-      if (seen_tag || item.kind == PgnItemKind::kTag) ++counts.games;
+      ++counts.games;
     }
     if (item.kind == PgnItemKind::kTag) {
-      seen_tag = true;
       if (item.text == "Result") game.result = ResultOfTag(item.value, game.result);
       continue;
     }
-    if (!seen_tag || game.skipping || item.kind != PgnItemKind::kMove) continue;
+    if (game.skipping) continue;
+    if (item.kind != PgnItemKind::kMove && item.kind != PgnItemKind::kNullMove) continue;
     if (!StartReplay(reader, game, counts)) continue;
     if (!ReplayMove(reader, item, request, build, game, counts)) return false;
   }
@@ -263,11 +265,7 @@ bool CreateCommand(const Words& words) {
   request.limits.min_played = Number(words, 4);
   request.limits.win_lose_ratio = std::strtod(words[5].c_str(), nullptr) * 0.01;
   request.limits.counts_played = ContainsText(request.book_name, "book.bin");
-  // The reader takes each game's tags as the game's own; the game being played keeps its own.
-  const PgnTags tags = pgn_tags;
-  const bool created = CreateBook(request);
-  pgn_tags = tags;
-  return created;
+  return CreateBook(request);
 }
 
 bool MaskCommand(const Words& words) {

@@ -126,10 +126,10 @@ void WriteGameEnd(const Run& run, const Board& final_board, const std::string& r
 }
 
 // Which side's moves the game's annotation is for; nothing when the named player is not in it.
-std::optional<Annotated> AnnotatedSide(const Run& run) {
+std::optional<Annotated> AnnotatedSide(const Run& run, const PgnTags& tags) {
   if (!run.player.empty()) {
-    if (ContainsText(pgn_tags.pgn_white, run.player)) return Annotated::kWhite;
-    if (ContainsText(pgn_tags.pgn_black, run.player)) return Annotated::kBlack;
+    if (ContainsText(tags.pgn_white, run.player)) return Annotated::kWhite;
+    if (ContainsText(tags.pgn_black, run.player)) return Annotated::kBlack;
     return std::nullopt;
   }
   if (run.colour.size() == 2) return Annotated::kBoth;
@@ -295,26 +295,32 @@ PgnItem SkipRestOfGame(PgnReader& reader, PgnItem item, int game) {
   return item;
 }
 
+bool IsGameMove(const PgnItem& item) {
+  return item.kind == PgnItemKind::kMove || item.kind == PgnItemKind::kNullMove;
+}
+
 // Writes, annotates and plays the move that `item` holds, and leaves in `item` what follows the
-// move and its suggestions. False when the game ends with it: at a token that is no legal move,
-// or at the first annotation when only that one is wanted.
+// move and its suggestions. False when the game ends with it: at its result, at a move that cannot
+// be played, or at the first annotation when only that one is wanted. A null move is written as
+// "--" and not searched.
 bool AnnotateGameMove(Run& run, PgnReader& reader, PgnItem& item, GameText& game) {
   std::fflush(run.out);
   const Side side = game_state.wtm;
-  const MoveWord move = ParseMoveToken(GameBoard(), item.text);
-  if (!move) {
-    if (!IsResultToken(item.text)) {
+  const PgnMove step = IsGameMove(item) ? MoveOfItem(GameBoard(), item) : PgnMove{};
+  if (!step.playable) {
+    if (item.kind != PgnItemKind::kResult) {
       EmitMessage(kShowAlways, "ERROR.  move %d: %s is illegal (line %d), game ends here.\n",
                   game_state.full_move_number.Load(), std::string(item.text).c_str(), item.line);
     }
     item = ReadPgnItem(reader);
     return false;
   }
-  const std::string san = MoveToText(GameBoard(), move);
+  const MoveWord move = step.move;
+  const std::string san = move ? MoveToText(GameBoard(), move) : "--";
   EmitMessage(kShowAlways, "%s(%d): %s\n", side == kWhite ? "White" : "Black",
               game_state.full_move_number.Load(), san.c_str());
   WriteMove(run, game, side, san);
-  const bool written = IsAnnotated(run, game, side) && AnnotateMove(run, game, move);
+  const bool written = move && IsAnnotated(run, game, side) && AnnotateMove(run, game, move);
 
   item = ReadPgnItem(reader, PgnSuggestions::kReturn);
   for (; item.kind == PgnItemKind::kSuggestion;
@@ -322,7 +328,11 @@ bool AnnotateGameMove(Run& run, PgnReader& reader, PgnItem& item, GameText& game
     AnnotateSuggestion(run, game, item.text);
   }
   if (game.line_broken) std::fputs(run.format->broken_line_end, run.out);
-  PlayGameMove(move);
+  if (move) {
+    PlayGameMove(move);
+  } else {
+    RecordPassInHistory();
+  }
   return !(written && run.until_first_annotation);
 }
 
@@ -332,7 +342,9 @@ enum class GameEnd { kNextGame, kStop };
 GameEnd AnnotateGame(Run& run, PgnReader& reader, PgnItem& item) {
   const int number = item.game;
   while (item.kind == PgnItemKind::kTag && item.game == number) item = ReadPgnItem(reader);
-  if (item.kind != PgnItemKind::kMove || item.game != number) return GameEnd::kNextGame;
+  // A game of tags and a result alone is written as the game it is.
+  if (!(IsGameMove(item) || item.kind == PgnItemKind::kResult) || item.game != number)
+    return GameEnd::kNextGame;
 
   const std::optional<Board> start = GameStartBoard(reader);
   if (!start) {
@@ -340,7 +352,7 @@ GameEnd AnnotateGame(Run& run, PgnReader& reader, PgnItem& item) {
     return GameEnd::kNextGame;
   }
   GameText game;
-  const std::optional<Annotated> annotated = AnnotatedSide(run);
+  const std::optional<Annotated> annotated = AnnotatedSide(run, reader.tags);
   if (!annotated) {
     EmitMessage(kShowAlways, "Player name doesn't match any PGN name tag, retry\n");
     return GameEnd::kStop;
@@ -348,12 +360,12 @@ GameEnd AnnotateGame(Run& run, PgnReader& reader, PgnItem& item) {
   game.annotated = *annotated;
   StartGameFrom(*start);
   if (run.format->game_header)
-    run.format->game_header(*run.format, run.out, pgn_tags, *start, NotesOf(run));
-  const std::string result = pgn_tags.result_text;
+    run.format->game_header(*run.format, run.out, reader.tags, *start, NotesOf(run));
+  const std::string result = reader.tags.result_text;
   game.line_broken = game_state.wtm == kBlack;  // so that the first move has its number
 
-  while (AnnotateGameMove(run, reader, item, game) && item.kind == PgnItemKind::kMove &&
-         item.game == number) {
+  while (AnnotateGameMove(run, reader, item, game) &&
+         (IsGameMove(item) || item.kind == PgnItemKind::kResult) && item.game == number) {
   }
   WriteGameEnd(run, GameBoard(), result);
   item = SkipRestOfGame(reader, item, number);
@@ -405,10 +417,13 @@ void AnnotateGames(const Words& words) {
     // a game next turns it on again.
     search_settings.ponder_enabled = false;
     PgnReader reader(input.get());
+    reader.tags = pgn_tags;
     PgnItem item = ReadPgnItem(reader);
     while (item.kind != PgnItemKind::kEnd &&
            AnnotateGame(*run, reader, item) == GameEnd::kNextGame) {
     }
+    // The run leaves the last game it read on the board, and that game's tags with it.
+    pgn_tags = reader.tags;
   }
 
   if (run->format->file_footer) run->format->file_footer(run->out);

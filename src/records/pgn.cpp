@@ -6,7 +6,9 @@
 #include <cstring>
 #include <utility>
 
+#include "board/attacks.h"
 #include "board/fen.h"
+#include "board/move_text.h"
 #include "common/output.h"
 #include "records/tags.h"
 
@@ -29,6 +31,7 @@ bool IsLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)); }
 
 // Ends a word of the movetext. A numeric annotation glyph glued to a move begins a word of its own.
 bool EndsMovetextWord(char c) { return IsBlank(c) || std::strchr("{}();$", c); }
+bool IsMoveMark(char c) { return c == '!' || c == '?'; }
 
 // Inside a comment or variation every bracket separates words.
 bool EndsPassageWord(char c) { return IsBlank(c) || std::strchr("{}()[];", c); }
@@ -102,6 +105,94 @@ bool NextPiece(PgnReader& reader) {
   return true;
 }
 
+// A reader of a word's shape, one character class at a time.
+class Shape {
+ public:
+  explicit Shape(std::string_view text) : text_(text) {}
+  // Takes the next character if it is one of `set`.
+  bool Take(std::string_view set) {
+    if (at_ == text_.size() || set.find(text_[at_]) == std::string_view::npos) return false;
+    ++at_;
+    return true;
+  }
+  bool Square() { return Take(kFiles) && Take(kRanks); }
+  bool AtEnd() const { return at_ == text_.size(); }
+
+  static constexpr std::string_view kFiles = "abcdefgh", kRanks = "12345678";
+
+ private:
+  std::string_view text_;
+  std::size_t at_ = 0;
+};
+
+bool IsPieceMove(std::string_view core) {
+  // The piece, then what tells it apart from another (a file, a rank, or both), a capture or a
+  // dash, and the square it goes to.
+  if (core.size() < 3) return false;
+  Shape shape(core.substr(0, core.size() - 2));
+  if (!shape.Take("KQRBN")) return false;
+  shape.Take(Shape::kFiles);
+  shape.Take(Shape::kRanks);
+  shape.Take("-x:");
+  return shape.AtEnd() && Shape(core.substr(core.size() - 2)).Square();
+}
+
+bool IsPawnMove(std::string_view core) {
+  Shape shape(core);
+  if (!shape.Take(Shape::kFiles)) return false;
+  if (shape.Take("x:") && !shape.Take(Shape::kFiles)) return false;
+  if (!shape.Take(Shape::kRanks)) return false;
+  if (shape.Take("=")) return shape.Take("QRBNqrbn") && shape.AtEnd();
+  shape.Take("QRBNqrbn");
+  return shape.AtEnd();
+}
+
+bool IsCoordinateMove(std::string_view core) {
+  Shape shape(core);
+  if (!shape.Square()) return false;
+  shape.Take("-x");
+  if (!shape.Square()) return false;
+  shape.Take("=");
+  shape.Take("QRBNqrbn");
+  return shape.AtEnd();
+}
+
+bool IsCastling(std::string_view core) {
+  Shape shape(core);
+  if (!shape.Take("O0") || !shape.Take("-") || !shape.Take("O0")) return false;
+  if (shape.Take("-") && !shape.Take("O0")) return false;
+  return shape.AtEnd();
+}
+
+// Whether the word, its number taken off, is written as a move, in SAN or in coordinates, with
+// or without its check sign and marks.
+bool IsWrittenAsMove(std::string_view word) {
+  const std::string_view core = word.substr(0, word.find_last_not_of("+#!?") + 1);
+  return IsPieceMove(core) || IsPawnMove(core) || IsCoordinateMove(core) || IsCastling(core);
+}
+
+// What databases glue to a move: an evaluation ("+-", "=/+", or a sign such as "\xC2\xB1" in
+// UTF-8) or the note that a capture is en passant. Nothing that could be part of a move.
+bool IsGluedMark(std::string_view rest) {
+  if (rest == "e.p." || rest == "ep") return true;
+  return std::all_of(rest.begin(), rest.end(), [](char c) {
+    return std::strchr("+-=/!?#", c) || static_cast<unsigned char>(c) >= 0x80;
+  });
+}
+
+// Calls `read` with each way of reading the word as a move followed by a glued mark, the longest
+// first, until it returns true; returns whether one did.
+template <typename Read>
+bool ReadLeadingMove(std::string_view word, Read read) {
+  for (std::size_t length = word.size(); length >= 2; --length) {
+    const std::string_view move = word.substr(0, length);
+    if (IsGluedMark(word.substr(length)) && IsWrittenAsMove(move) && read(move)) return true;
+  }
+  return false;
+}
+
+bool IsNullMove(std::string_view word) { return word == "--" || word == "Z0" || word == "0000"; }
+
 std::string_view RemoveMoveNumber(std::string_view word) {
   const std::size_t digits = std::min(word.find_first_not_of("0123456789"), word.size());
   if (digits < word.size() && word[digits] != '.') return word;
@@ -115,20 +206,18 @@ bool IsMoveLike(std::string_view word) {
 }
 
 // Stores a known tag; the value is cut to what a tag store holds, at a character's boundary.
-void StoreTag(std::string_view name, std::string_view value) {
-  std::string* store = TagStore(name);
+void StoreTag(PgnTags& tags, std::string_view name, std::string_view value) {
+  std::string* store = TagStore(tags, name);
   if (!store) return;
   std::size_t length = std::min(value.size(), kMaxTagLength);
   while (length < value.size() && length > 0 && (value[length] & 0xC0) == 0x80) --length;
   store->assign(value.substr(0, length));
 }
 
-// The game that an item of its tags or movetext belongs to. A game's tags begin from their start
-// values; only the first game of the input, when it has no tags, keeps those that commands set,
-// as when a list of moves is read into the game being played.
+// The game that an item of its tags or movetext belongs to.
 void EnterGame(PgnReader& reader, PgnItemKind kind) {
   if (!reader.game_open || (kind == PgnItemKind::kTag && reader.game_has_movetext)) {
-    if (kind == PgnItemKind::kTag || reader.game > 0) pgn_tags = PgnTags{};
+    if (kind == PgnItemKind::kTag || reader.game > 0) reader.tags = PgnTags{};
     ++reader.game;
     reader.game_open = true;
     reader.game_has_movetext = false;
@@ -180,7 +269,7 @@ std::optional<PgnItem> ReadTag(PgnReader& reader) {
   reader.cursor = bracket == std::string::npos ? at : bracket + 1;
   PgnItem item = MakeItem(reader, PgnItemKind::kTag, name);
   item.value = std::move(value);
-  StoreTag(item.text, item.value);
+  StoreTag(reader.tags, item.text, item.value);
   if (item.text == "FEN") {
     reader.game_fen = item.value;
     reader.game_fen_line = reader.line_number;
@@ -251,6 +340,40 @@ PassageEnd ReadPassage(PgnReader& reader) {
   }
 }
 
+// Passes over the rest of a word of the movetext. Marks end the word they close, since a move
+// number may follow them with no blank between ("e5!2.Nf3").
+void SkipWord(PgnReader& reader) {
+  const std::string& piece = reader.piece;
+  bool marked = IsMoveMark(piece[reader.cursor - 1]);
+  for (; reader.cursor < piece.size() && !EndsMovetextWord(piece[reader.cursor]); ++reader.cursor) {
+    const bool mark = IsMoveMark(piece[reader.cursor]);
+    if (marked && !mark) return;
+    marked = mark;
+  }
+}
+
+// The item that a word of the movetext gives, once its move number is taken off; nothing for a
+// word that is not written as a move.
+std::optional<PgnItem> MovetextItem(PgnReader& reader, std::string_view word) {
+  if (word != "0000") word = RemoveMoveNumber(word);
+  if (word.empty()) return std::nullopt;
+  PgnItemKind kind = PgnItemKind::kMove;
+  if (IsResultToken(word)) {
+    kind = PgnItemKind::kResult;
+  } else if (IsNullMove(word)) {
+    kind = PgnItemKind::kNullMove;
+  } else if (word != "exit" && !ReadLeadingMove(word, [](std::string_view) { return true; })) {
+    return std::nullopt;
+  }
+  PgnItem item = MakeItem(reader, kind, word);
+  if (kind == PgnItemKind::kResult) {
+    reader.game_open = false;
+  } else {
+    item.play_number = PlayNumber(reader);
+  }
+  return item;
+}
+
 PgnItem EndOfInput(const PgnReader& reader) {
   PgnItem item;
   item.game = reader.game;
@@ -298,17 +421,10 @@ PgnItem ReadPgnItem(PgnReader& reader, PgnSuggestions suggestions) {
       continue;
     }
     const std::size_t start = reader.cursor++;
-    while (reader.cursor < reader.piece.size() && !EndsMovetextWord(reader.piece[reader.cursor]))
-      ++reader.cursor;
+    SkipWord(reader);
     const std::string_view word =
-        RemoveMoveNumber(std::string_view(reader.piece).substr(start, reader.cursor - start));
-    if (word == "*") reader.game_open = false;
-    if (word.empty() || !(IsLetter(word[0]) || word.find('-') != std::string_view::npos)) continue;
-
-    PgnItem item = MakeItem(reader, PgnItemKind::kMove, word);
-    item.play_number = PlayNumber(reader);
-    if (IsResultToken(word)) reader.game_open = false;
-    return item;
+        std::string_view(reader.piece).substr(start, reader.cursor - start);
+    if (std::optional<PgnItem> item = MovetextItem(reader, word)) return *item;
   }
 }
 
@@ -319,6 +435,27 @@ std::optional<Board> GameStartBoard(const PgnReader& reader) {
     EmitMessage(kShowAlways, "ERROR.  FEN tag at line %d is no legal position, game skipped.\n",
                 reader.game_fen_line);
   return board;
+}
+
+PgnMove MoveOfItem(const Board& board, const PgnItem& item) {
+  if (item.kind == PgnItemKind::kNullMove) {
+    if (InCheck(board.position, board.side)) return {};
+    return {.playable = true};
+  }
+  // "Nf3+-" is Nf3 with White winning, unless Nf3 gives check.
+  PgnMove found;
+  if (item.text == "exit") return found;
+  ReadLeadingMove(item.text, [&](std::string_view text) {
+    found.move = ParseMoveToken(board, text);
+    // Long algebraic without the piece, as some tools write castling: "e1-g1".
+    if (!found.move && text.size() >= 5 && std::strchr("-x", text[2]) &&
+        IsCoordinateMove(text.substr(0, text.find_last_not_of("+#!?") + 1)))
+      found.move =
+          ParseMoveToken(board, std::string(text.substr(0, 2)) + std::string(text.substr(3)));
+    found.playable = found.move != kNoMove;
+    return found.playable;
+  });
+  return found;
 }
 
 bool IsResultToken(std::string_view token) {

@@ -1,7 +1,9 @@
-// Reading games in PGN, one item at a time: a tag, a token of the movetext, or the move that a
-// comment or a variation suggests. Whatever the file holds, no move is lost or invented: moves
-// glued to comments, lines of any length, a byte-order mark and ';' comments all read as they
-// should, and text that is not understood is passed over.
+// Reading games in PGN, one item at a time: a tag, a move, a null move, a result, or the move that
+// a comment or a variation suggests. Whatever the file holds, no move is lost or invented: moves
+// glued to comments, to marks or to the next move number, lines of any length, a byte-order mark
+// and ';' comments all read as they should, and words that are not written as moves (evaluation
+// and novelty marks such as "+-", "N" or "TN", "e.p.") are passed over. The three readers of games,
+// `read`, book creation and annotation, take their moves from here, so they read a text alike.
 #pragma once
 
 #include <cstdio>
@@ -9,12 +11,16 @@
 #include <string>
 #include <string_view>
 
+#include "common/move.h"
 #include "common/position.h"
+#include "records/tags.h"
 
 enum class PgnItemKind {
   kEnd,         // no more input
   kTag,         // a tag pair: `text` is its name, `value` its value
-  kMove,        // a token of the movetext: a word that begins with a letter, or holds a '-'
+  kMove,        // a word written as a move, in SAN or coordinates, with its marks; or "exit"
+  kNullMove,    // "--", "Z0" or "0000": the side to move passes
+  kResult,      // "1-0", "0-1", "1/2-1/2" or "*"
   kSuggestion,  // the first move-like word of a comment or variation, when suggestions are asked
 };
 
@@ -31,7 +37,7 @@ struct PgnItem {
 };
 
 // A tag that follows movetext, or any item after a game's result, begins a new game. A game's
-// known tags are stored in the game-state tags as they are read; its FEN tag is kept for it alone.
+// known tags are kept in `tags` as they are read, and its FEN tag for it alone.
 struct PgnReader {
   explicit PgnReader(std::FILE* input) : stream(input) {}
   explicit PgnReader(std::string_view text) : stream(nullptr), buffer(text) {}
@@ -50,6 +56,11 @@ struct PgnReader {
   int line_number = 0;
   std::string word;  // the move that the last comment or variation suggested
 
+  // The tags of the game being read. A game with tags begins from their start values; only the
+  // first game of the input, when it has none, keeps what the caller put here, as when a list of
+  // moves is read into the game being played.
+  PgnTags tags;
+
   int game = 0;
   bool game_open = false;  // false before the first game and after a result
   bool game_has_movetext = false;
@@ -65,6 +76,15 @@ void SkipRestOfLine(PgnReader& reader);
 // The position that the current game begins from: the standard one, or that of its FEN tag. A FEN
 // tag that cannot be read is reported, naming the line, and gives nothing.
 std::optional<Board> GameStartBoard(const PgnReader& reader);
+
+// What a move or null move of the movetext does in the game that stands at `board`: a move, a
+// pass, or nothing that can be played there (a move that is not legal, "exit", or a side in check
+// that would pass), which ends the game for every reader.
+struct PgnMove {
+  bool playable = false;
+  MoveWord move = kNoMove;  // kNoMove for a pass
+};
+PgnMove MoveOfItem(const Board& board, const PgnItem& item);
 
 // Whether the token is a game's result: "1-0", "0-1", "1/2-1/2" or "*".
 bool IsResultToken(std::string_view token);

@@ -2,9 +2,9 @@
 
 #include "common/text.h"
 
-std::string* TagStore(std::string_view name) {
+std::string* TagStore(PgnTags& tags, std::string_view name) {
   for (const auto& [tag, value] : kPgnTagFields) {
-    if (tag == name) return &(pgn_tags.*value);
+    if (tag == name) return &(tags.*value);
   }
   return nullptr;
 }

@@ -39,7 +39,7 @@ inline constexpr PgnTagField kPgnTagFields[] = {
 };
 
 // Where the tag of that name is kept; null for a tag that the game does not keep.
-std::string* TagStore(std::string_view name);
+std::string* TagStore(PgnTags& tags, std::string_view name);
 
 // The tags as a game record begins, one line each, with `date` in place of the Date tag.
 std::string TagLines(std::string_view date);

@@ -84,7 +84,8 @@ TEST(BookCreation, LimitsWhatGoesIn) {
     std::size_t positions;
     const char* report;
   } kCases[] = {
-      {"2", 4, "discarded 10 moves (maxply=2)"},
+      // The results of the three games are no moves, and are not counted among those discarded.
+      {"2", 4, "discarded 7 moves (maxply=2)"},
       {"30 2", 3, "discarded 7 moves (minplayed=2)"},
       {"30 0 100", 4, "discarded 6 moves (win/lose=100.0%)"},
   };
@@ -148,7 +149,7 @@ TEST(BookCreation, FailureLeavesTheOldBookAlone) {
   } kCases[] = {
       {"missing input", nullptr, false, "does not exist"},
       {"no moves", "[Event \"a\"]\n[Result \"*\"]\n", false, "ERROR - empty input PGN file"},
-      {"no tags", "1. e4 e5 *\n", false, "ERROR - empty input PGN file"},
+      {"nothing written as a move", "1. +- TN e.p. *\n", false, "ERROR - empty input PGN file"},
       {"full disk", kGames, true, "ERROR!  write failed, disk probably full."},
       {"bytes of every kind", kNotText.c_str(), false, "ERROR - empty input PGN file"},
   };

@@ -27,6 +27,8 @@ std::string Describe(const PgnItem& item) {
   switch (item.kind) {
     case PgnItemKind::kTag:
       return text + "[" + std::string(item.text) + "=" + item.value + "]";
+    case PgnItemKind::kNullMove:
+    case PgnItemKind::kResult:
     case PgnItemKind::kMove:
       text += std::string(item.text);
       if (item.play_number) text += " play " + std::to_string(item.play_number);
@@ -103,7 +105,7 @@ TEST(PgnReader, TellsTheGamesApart) {
       "[Event \"Third\"]\n[Site \"here\"]\n1. e4";
   EXPECT_EQ(ItemsOf(text),
             (Items{"g1 [Event=First]", "g1 [FEN=4k3/8/8/8/8/8/8/4K2R b K - 0 1]", "g1 Kd7",
-                   "g1 Rh7+", "g2 [Event=Second]", "g2 [White=A \"quoted\" name]", "g2 d4",
+                   "g1 Rh7+", "g1 *", "g2 [Event=Second]", "g2 [White=A \"quoted\" name]", "g2 d4",
                    "g2 1-0", "g3 c4", "g4 [Event=Third]", "g4 [Site=here]", "g4 e4", "end"}));
 }
 
@@ -115,7 +117,7 @@ TEST(PgnReader, KeepsAFenTagForItsOwnGame) {
   std::vector<std::optional<std::string>> starts;
   for (PgnItem item = ReadPgnItem(reader); item.kind != PgnItemKind::kEnd;
        item = ReadPgnItem(reader)) {
-    if (item.kind != PgnItemKind::kMove || IsResultToken(item.text)) continue;
+    if (item.kind != PgnItemKind::kMove) continue;
     const std::optional<Board> board = GameStartBoard(reader);
     starts.push_back(board ? std::optional(FenText(*board)) : std::nullopt);
   }
@@ -132,27 +134,28 @@ TEST(PgnReader, MatchesTagNamesWhole) {
   PgnReader reader(stream.get());
   while (ReadPgnItem(reader).kind == PgnItemKind::kTag) {
   }
-  EXPECT_EQ(pgn_tags.pgn_event, "Open");
-  EXPECT_EQ(pgn_tags.pgn_site, "Here");
-  EXPECT_EQ(pgn_tags.pgn_date, "2020.02.02");
-  EXPECT_EQ(pgn_tags.pgn_round, "Site");
-  EXPECT_EQ(pgn_tags.pgn_white, "Anna");
-  EXPECT_EQ(pgn_tags.pgn_white_elo, "2400");
-  EXPECT_EQ(pgn_tags.pgn_black, "Ben");
-  EXPECT_EQ(pgn_tags.pgn_black_elo, "2300");
-  EXPECT_EQ(pgn_tags.result_text, "0-1");
+  EXPECT_EQ(reader.tags.pgn_event, "Open");
+  EXPECT_EQ(reader.tags.pgn_site, "Here");
+  EXPECT_EQ(reader.tags.pgn_date, "2020.02.02");
+  EXPECT_EQ(reader.tags.pgn_round, "Site");
+  EXPECT_EQ(reader.tags.pgn_white, "Anna");
+  EXPECT_EQ(reader.tags.pgn_white_elo, "2400");
+  EXPECT_EQ(reader.tags.pgn_black, "Ben");
+  EXPECT_EQ(reader.tags.pgn_black_elo, "2300");
+  EXPECT_EQ(reader.tags.result_text, "0-1");
   EXPECT_EQ(FenText(*GameStartBoard(reader)), kStartFen);
 }
 
 // Each game's tags are its own: what one game names, the next does not inherit.
 TEST(PgnReader, KeepsEachGamesTagsToItself) {
   // As the commands of a game being played leave them.
-  pgn_tags.pgn_event = "Club Open";
-  pgn_tags.pgn_site = pgn_tags.pgn_date = pgn_tags.pgn_round = pgn_tags.pgn_white_elo =
-      pgn_tags.pgn_black_elo = "-";
-  pgn_tags.pgn_white = "Me";
-  pgn_tags.pgn_black = "You";
-  pgn_tags.result_text = "*";
+  PgnTags played;
+  played.pgn_event = "Club Open";
+  played.pgn_site = played.pgn_date = played.pgn_round = played.pgn_white_elo =
+      played.pgn_black_elo = "-";
+  played.pgn_white = "Me";
+  played.pgn_black = "You";
+  played.result_text = "*";
   const auto stream = StreamOf(
       "1. e4 *\n"
       "[Event \"First\"]\n[Site \"Here\"]\n[White \"Anna\"]\n[WhiteElo \"2400\"]\n"
@@ -161,14 +164,15 @@ TEST(PgnReader, KeepsEachGamesTagsToItself) {
       "[Event \"Second\"]\n1. d4 *\n"
       "1. c4\n");
   PgnReader reader(stream.get());
+  reader.tags = played;
   using Tags = std::vector<std::string>;
   std::vector<Tags> seen;
   for (PgnItem item = ReadPgnItem(reader); item.kind != PgnItemKind::kEnd;
        item = ReadPgnItem(reader)) {
-    if (item.kind != PgnItemKind::kMove || IsResultToken(item.text)) continue;
-    seen.push_back({pgn_tags.pgn_event, pgn_tags.pgn_site, pgn_tags.pgn_date, pgn_tags.pgn_round,
-                    pgn_tags.pgn_white, pgn_tags.pgn_white_elo, pgn_tags.pgn_black,
-                    pgn_tags.pgn_black_elo, pgn_tags.result_text});
+    if (item.kind != PgnItemKind::kMove) continue;
+    const PgnTags& tags = reader.tags;
+    seen.push_back({tags.pgn_event, tags.pgn_site, tags.pgn_date, tags.pgn_round, tags.pgn_white,
+                    tags.pgn_white_elo, tags.pgn_black, tags.pgn_black_elo, tags.result_text});
   }
   const std::string veskar = std::string("Veskar ") + version_text;
   EXPECT_EQ(seen, (std::vector<Tags>{
@@ -184,7 +188,7 @@ TEST(PgnReader, CutsAnOverlongValueAtACharacterBoundary) {
   const auto stream = StreamOf("[White \"" + name + "\"]\n");
   PgnReader reader(stream.get());
   ReadPgnItem(reader);
-  EXPECT_EQ(pgn_tags.pgn_white, std::string(126, 'a'));
+  EXPECT_EQ(reader.tags.pgn_white, std::string(126, 'a'));
 }
 
 // Lines far longer than any buffer: every move comes out once and whole.
@@ -198,8 +202,7 @@ TEST(PgnReader, ReadsAGameOnOneVeryLongLine) {
   const char* const expected[] = {"Nf3", "Nf6", "Ng1", "Ng8"};
   int moves = 0;
   PgnItem item;
-  for (item = ReadPgnItem(reader); item.kind == PgnItemKind::kMove && item.text != "1-0";
-       item = ReadPgnItem(reader)) {
+  for (item = ReadPgnItem(reader); item.kind == PgnItemKind::kMove; item = ReadPgnItem(reader)) {
     ASSERT_EQ(item.text, expected[moves % 4]) << "move " << moves;
     ASSERT_EQ(item.line, 2);
     ++moves;

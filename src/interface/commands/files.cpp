@@ -181,7 +181,7 @@ CommandResult LoadCommand(SmpBlock& block, const Words& words) {
 CommandResult PgnCommand(const Words& words) {
   if (words.size() < 3) return PrintUsage("pgn <tag> <value>");
   const std::string& tag = words[1];
-  std::string* const store = tag == "Date" || tag == "Result" ? nullptr : TagStore(tag);
+  std::string* const store = tag == "Date" || tag == "Result" ? nullptr : TagStore(pgn_tags, tag);
   if (!store) return CommandResult::kDone;
   if (tag == "Round" || tag == "WhiteElo" || tag == "BlackElo") {
     *store = words[2];
