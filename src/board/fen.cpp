@@ -77,12 +77,15 @@ bool ReadCastling(std::string_view field, FenRules rules, FenReading& reading) {
   return in_form;
 }
 
-// A game reads an empty field, or one that opens with '-', as no square; a record only "-". Which
-// squares a game can use it asks of the men (SetEnPassant); a record takes any square on the third
-// or sixth rank, in its two characters.
+// A game reads an empty field, or one that opens with '-', as no square; a record only "-". An
+// interface may leave the field out and go on with the clocks, so a game takes a number there for
+// no square as well. Which squares a game can use it asks of the men (SetEnPassant); a record takes
+// any square on the third or sixth rank, in its two characters.
 bool ReadEnPassant(std::string_view field, FenRules rules, FenReading& reading) {
   const bool game = rules == FenRules::kGame;
-  if (game ? field.empty() || field.starts_with('-') : field == "-") return true;
+  const bool no_square =
+      field.empty() || field.starts_with('-') || (field[0] >= '0' && field[0] <= '9');
+  if (game ? no_square : field == "-") return true;
   const std::optional<Square> square = ParseSquare(field);
   if (!square) {
     reading.errors.push_back("enpassant status is bad.");

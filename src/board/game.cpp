@@ -48,15 +48,16 @@ void ResetToStartPosition() {
   if (game_state.wtm == kBlack) WriteHistoryRecord(0, kPassRecord);
 }
 
-void StartGameFrom(const Board& board) {
+void StartGameFrom(const Board& board, int first_move_number) {
   game_state.start_position_text = FenText(board);
-  game_files.first_move_number = 1;
+  game_files.first_move_number = first_move_number;
   BeginHistory();
   ResetToStartPosition();
   SetGamePosition(board);  // the text does not hold everything
   ForgetPreviousSearch();
   last_search.moves_since_book = 0;
   game_state.game_ended = false;
+  game_state.position_refused = false;
 }
 
 void RefuseIllegalPosition() {

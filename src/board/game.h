@@ -26,8 +26,9 @@ void ForgetPreviousSearch();
 // by White as its first record.
 void ResetToStartPosition();
 
-// Makes `board` the start position of the game, and goes there.
-void StartGameFrom(const Board& board);
+// Makes `board` the start position of the game, and goes there; the game's moves are numbered from
+// `first_move_number`.
+void StartGameFrom(const Board& board, int first_move_number = 1);
 
 // The same from FEN fields. If they are wrong, says why and returns false; the game, its position
 // and its record are then as they were, since a typing slip must not cost the game.

@@ -15,6 +15,9 @@ struct GameProgress {
   bool game_ended = false;
   bool moves_played = false;
   bool force_flag = false;
+  // An interface gave a position that could not be set up: any move would be one from another
+  // position, so the engine plays none until it is given a position or a new game.
+  bool position_refused = false;
   Side own_side = kBlack;
   Side root_side_to_move = kBlack;  // the side of the engine's last search for a move
   MoveWord last_opponent_move = kNoMove;

@@ -415,7 +415,7 @@ void PlayTurn() {
   }
   const MoveWord move = AwaitOpponent();
   VerifyBoardState(root_block, 0, move, "Main(1)");
-  if (game_state.force_flag) return;
+  if (game_state.force_flag || game_state.position_refused) return;
   ThinkAndPlay(move);
   turn.ponder_result = PonderResult::kNotPondered;
 }

@@ -38,6 +38,7 @@ PerGameSettings saved_settings = per_game;
 
 void ForgetFinishedGame() {
   game_state.game_ended = false;
+  game_state.position_refused = false;
   last_search.moves_since_book = 0;
   last_search.game_learn_value = 0;
   ClearBookLine();

@@ -164,6 +164,17 @@ File OpenSuite(const std::string& path) {
   return file;
 }
 
+// Where an operation opens with the text, outside the quoted strings of other operations: a
+// comment or a name may hold the words "bm", "am" or "id" too.
+std::size_t FindOperation(const std::string& line, std::string_view opening) {
+  bool quoted = false;
+  for (std::size_t at = 0; at < line.size(); ++at) {
+    if (line[at] == '"') quoted = !quoted;
+    if (!quoted && std::string_view(line).substr(at).starts_with(opening)) return at;
+  }
+  return std::string::npos;
+}
+
 // One position a line: its FEN fields, then operations that end at ';'. Only the fields and the
 // operations "bm", "am" and "id" are read; nothing in a line is run.
 void RunEpdTestSuite(std::FILE* file) {
@@ -171,15 +182,15 @@ void RunEpdTestSuite(std::FILE* file) {
   std::string line;
   while (ReadLine(file, line)) {
     if (line.find_first_not_of(" \t") == std::string::npos) continue;
-    std::size_t found = line.find(" bm ");
-    if (found == std::string::npos) found = line.find(" am ");
+    std::size_t found = FindOperation(line, " bm ");
+    if (found == std::string::npos) found = FindOperation(line, " am ");
     if (found == std::string::npos) {
       EmitMessage(kShowAlways, "Error am/bm field missing, input string follows\n%s\n",
                   line.c_str());
       continue;
     }
     const std::string operation = line.substr(found + 1, line.find(';', found) - found - 1);
-    if (const std::size_t id = line.find(" id "); id != std::string::npos) {
+    if (const std::size_t id = FindOperation(line, " id "); id != std::string::npos) {
       const std::size_t open = line.find('"', id), close = line.find('"', open + 1);
       if (close != std::string::npos) ShowBanner({line.substr(open + 1, close - open - 1)}, true);
     }

@@ -91,7 +91,9 @@ std::optional<Run> ReadArguments(const Words& words) {
   }
   run.until_first_annotation = ContainsText(moves, "b");
   run.margin = ScaledNumber(words[4], 100, kMate);
-  run.time_limit = ScaledNumber(words[5], kSecond, std::numeric_limits<int>::max() / 3);
+  // No fixed time would leave the search to the game's clock; the least time there is stands in.
+  run.time_limit =
+      std::max(ScaledNumber(words[5], kSecond, std::numeric_limits<int>::max() / 3), 1);
   if (words.size() > 6) {
     run.best_moves = int(
         std::clamp<std::int64_t>(ParseInteger(words[6]), -kMostAlternatives, kMostAlternatives));

@@ -78,7 +78,7 @@ int SearchReplyToGuess() {
 
 PonderResult Pondered() {
   if (!search_settings.ponder_enabled || game_state.force_flag || game_state.game_ended ||
-      !InputCanInterrupt() || InputAvailable()) {
+      game_state.position_refused || !InputCanInterrupt() || InputAvailable()) {
     return PonderResult::kNotPondered;
   }
   last_search.hint_text = "none";

@@ -135,7 +135,8 @@ TimePlan MakePlan(SearchPurpose purpose) {
     plan.target = std::min(plan.target, Centiseconds{time_control.control_time} * 3 /
                                             std::max(time_control.control_moves, 1));
   }
-  plan.target = std::min(plan.target, plan.limit);
+  // A limit of the first iterations only is below every target; the target stays a time.
+  plan.target = std::max<Centiseconds>(std::min(plan.target, plan.limit), 1);
   return plan;
 }
 

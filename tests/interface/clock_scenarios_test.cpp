@@ -102,6 +102,18 @@ TEST(ClockScenarios, AFixedTimeLeavesTheInterfaceRoomForTheMove) {
   }
 }
 
+// A clock with next to nothing on it still leaves the move a time, not a time below nothing.
+TEST(ClockScenarios, ANearlyEmptyClockStillPlansATime) {
+  for (const char* time : {"time 0", "time 10", "time 20"}) {
+    TempDir folder;
+    Xboard xboard(folder);
+    xboard.Send(std::string("new\ncomputer\neasy\nlevel 0 0:05 0\n") + time + "\notim 500\ngo");
+    xboard.UpToMove();
+    xboard.Quit();
+    EXPECT_THAT(Logs(folder), HasSubstr("time limit 0.01 (+0.00) (0.00)")) << time;
+  }
+}
+
 // To an interface, "new" removes a depth limit and a fixed time, and "level" and "st" replace each
 // other; a client sets the limits of each game and of each search anew. At the console the
 // limits stay until they are changed.

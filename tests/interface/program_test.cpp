@@ -94,7 +94,7 @@ TEST(Program, AnswersTheFeatureNegotiation) {
   const std::string features = program.WaitFor("feature done=1\n");
   for (const char* feature :
        {"ping=1", "setboard=1", "san=1", "time=1", "draw=1", "sigint=0", "analyze=1",
-        "myname=\"Veskar-23.5 ZK\"", "playother=1", "colors=0", "memory=1", "smp=1"}) {
+        "myname=\"Veskar-23.5 ZK\"", "playother=1", "colors=0", "memory=1", "smp=1", "nps=0"}) {
     EXPECT_THAT(features, HasSubstr(feature));
   }
   program.Send("accepted ping\nrejected usermove\nprotover 4\nping 0");

@@ -13,6 +13,7 @@ namespace {
 
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 
 // Mate on the board, in the engine's lines and in a variation of the file, and Black moving first
 // in a game set up from a position.
@@ -86,6 +87,20 @@ TEST(AnnotateScenarios, RefusesArgumentsItCannotFollow) {
     EXPECT_THAT(output, HasSubstr(message)) << line;
     for (const char* written : {"games.pgn.vrd", "games.pgn.html", "games.pgn.tex", "none.pgn.vrd"})
       EXPECT_FALSE(folder.Has(written)) << line << ": " << written;
+  }
+}
+
+// A time too short to count is the least time there is, not no time at all, which would leave
+// the search to the game's clock; the header says the time that was used.
+TEST(AnnotateScenarios, SearchesATimeBelowACentisecondForTheLeastTime) {
+  for (const char* time : {"0.004", "0"}) {
+    const TempDir folder;
+    folder.Write("games.pgn", "[Event \"Short\"]\n\n1. e4 e5 2. Nf3 *\n");
+    const std::string output =
+        RunProgram(folder, std::string("annotate games.pgn w 1 9 ") + time + "\nquit\n");
+    EXPECT_THAT(folder.Read("games.pgn.vrd"), HasSubstr("{search time limit is 0.01}\n")) << time;
+    EXPECT_THAT(output, HasSubstr("time limit 0.01 (+0.00) (0.01)")) << time;
+    EXPECT_THAT(output, Not(HasSubstr("time limit 30.00"))) << time;
   }
 }
 

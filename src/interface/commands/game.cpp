@@ -72,7 +72,12 @@ void AfterSetUp() {
 }
 
 CommandResult SetUp(const Words& fields) {
-  if (LoadPositionText(fields)) AfterSetUp();
+  if (LoadPositionText(fields)) {
+    AfterSetUp();
+  } else if (display_settings.xboard_mode) {
+    Print("tellusererror Illegal position\n");
+    game_state.position_refused = true;
+  }
   return CommandResult::kDone;
 }
 

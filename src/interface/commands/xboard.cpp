@@ -181,6 +181,9 @@ CommandResult ProtoverCommand(const Words& words) {
                 interface_settings.xboard_memory_option);
     EmitMessage(kShowAlways, "feature smp=%d\n", interface_settings.xboard_cores_option);
     EmitMessage(kShowAlways, "feature variants=\"normal,nocastle\"\n");
+    // The search takes no node limit from the clock commands; a client that knows this refuses
+    // one itself rather than send what it would be turned into.
+    EmitMessage(kShowAlways, "feature nps=0\n");
     EmitMessage(kShowAlways, "feature done=1\n");
     game_flow.feature_done_sent = true;
   }

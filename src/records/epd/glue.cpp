@@ -152,7 +152,7 @@ bool EGSetHostPosition() {
     Print("Illegal position: %s\n", EPDCurrentText().c_str());
     return false;
   }
-  StartGameFrom(*board);
+  StartGameFrom(*board, EPDCurrentEnvironment().fullmove_number);
   return true;
 }
 
@@ -162,8 +162,8 @@ std::optional<std::string> EGHostGamePGN() {
   game.moves.clear();
   const Board start = StartBoard();
   game.start = start;
-  game.start_move_number = 1;
-  EPDSetBoard(start, {start.state.fifty_move_count, 1});
+  game.start_move_number = game_files.first_move_number;
+  EPDSetBoard(start, {start.state.fifty_move_count, game.start_move_number});
 
   // A game that Black begins has White's pass as its first record.
   const int first = start.side == kBlack ? 1 : 0;

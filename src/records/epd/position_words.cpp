@@ -123,7 +123,8 @@ bool EGCmdDstr(GlueWords) {
 bool EGCmdDtpv(GlueWords words) {
   const std::optional<int> tag = RosterTag(words[1]);
   if (!tag || !epd_glue.glue_game) return false;
-  Print("[%s \"%s\"]\n", words[1].c_str(), epd_glue.glue_game->tags[*tag].c_str());
+  Print("[%s \"%s\"]\n", words[1].c_str(),
+        std::string(EPDRosterValue(*epd_glue.glue_game, *tag)).c_str());
   return true;
 }
 

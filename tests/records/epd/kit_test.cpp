@@ -192,8 +192,8 @@ TEST(EPDGame, TakesTagsFromAPtpOperation) {
   EPDTagsFromOperations(game, *EPDDecodeText("4k3/8/8/8/8/8/8/4K3 w - - ptp Event \"Test match\" "
                                              "Round 3 Annotator Me Result 1/2-1/2;"));
   EXPECT_EQ(EPDRosterText(game),
-            "[Event \"Test match\"]\n[Site \"\"]\n[Date \"\"]\n[Round \"3\"]\n[White \"\"]\n"
-            "[Black \"\"]\n[Result \"1/2-1/2\"]\n");
+            "[Event \"Test match\"]\n[Site \"?\"]\n[Date \"????.??.??\"]\n[Round \"3\"]\n"
+            "[White \"?\"]\n[Black \"?\"]\n[Result \"1/2-1/2\"]\n");
   EXPECT_EQ(game.result, kDrawnGame);
 }
 

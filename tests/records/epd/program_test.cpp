@@ -33,7 +33,7 @@ TEST(EPDProgram, AnswersAllTwentySixWordsWithTheirHelp) {
       {"epddsml", "There are 20 moves available.\n Na3 Nc3 Nf3 Nh3 a3 a4 "},
       {"epdstpv Event Club_Match", "White(1): White(1): "},
       {"epddtpv Event", "[Event \"Club Match\"]\n"},
-      {"epddstr", "[Event \"Club Match\"]\n[Site \"\"]\n"},
+      {"epddstr", "[Event \"Club Match\"]\n[Site \"?\"]\n"},
       {"epdenum 3 perft.epd counted.epd", "Enumeration to depth 3 totals 106764\n"},
       {"epdpfdn suite.epd normal.epd", "White(1): White(1): "},
       {"epdpfdr suite.epd repaired.epd", "White(1): White(1): "},

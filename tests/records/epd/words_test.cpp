@@ -202,9 +202,11 @@ TEST_F(EPDWords, SetAndShowTheRosterTags) {
   EXPECT_TRUE(RunGlue("epdstpv Event Grand_Prix").done);
   EXPECT_TRUE(RunGlue("epdstpv Result 1-0").done);
   EXPECT_EQ(RunGlue("epddtpv Event").output, "[Event \"Grand Prix\"]\n");
+  // Tags nobody set read as a saved game writes them.
+  EXPECT_EQ(RunGlue("epddtpv Site").output, "[Site \"?\"]\n");
   EXPECT_EQ(RunGlue("epddstr").output,
-            "[Event \"Grand Prix\"]\n[Site \"\"]\n[Date \"\"]\n[Round \"\"]\n[White \"\"]\n"
-            "[Black \"\"]\n[Result \"1-0\"]\n");
+            "[Event \"Grand Prix\"]\n[Site \"?\"]\n[Date \"????.??.??\"]\n[Round \"?\"]\n"
+            "[White \"?\"]\n[Black \"?\"]\n[Result \"1-0\"]\n");
   EXPECT_FALSE(RunGlue("epdstpv Opening Sicilian").done);
 }
 

@@ -46,12 +46,15 @@ std::optional<int> EPDRosterIndex(std::string_view name) {
   return int(found - kRosterTagNames.begin());
 }
 
+std::string_view EPDRosterValue(const EPDGame& game, int tag) {
+  if (tag == kResultTag) return kResultTexts[game.result];
+  return game.tags[tag].empty() ? kUnknownValues[tag] : game.tags[tag];
+}
+
 std::string EPDRosterText(const EPDGame& game) {
   std::string text;
-  for (int tag = 0; tag < kRosterSize; ++tag) {
-    text +=
-        Format("[%s \"%s\"]\n", std::string(kRosterTagNames[tag]).c_str(), game.tags[tag].c_str());
-  }
+  for (int tag = 0; tag < kRosterSize; ++tag)
+    text += TagLine(kRosterTagNames[tag], EPDRosterValue(game, tag));
   return text;
 }
 
@@ -81,12 +84,8 @@ void EPDTagsFromOperations(EPDGame& game, const EPDRecord& record) {
 
 std::string EPDGamePGNText(const EPDGame& game) {
   std::string text;
-  for (int tag = 0; tag < kRosterSize; ++tag) {
-    const std::string_view value = tag == kResultTag        ? kResultTexts[game.result]
-                                   : game.tags[tag].empty() ? kUnknownValues[tag]
-                                                            : game.tags[tag];
-    text += TagLine(kRosterTagNames[tag], value);
-  }
+  for (int tag = 0; tag < kRosterSize; ++tag)
+    text += TagLine(kRosterTagNames[tag], EPDRosterValue(game, tag));
   if (game.start && *game.start != StandardBoard()) {
     text += TagLine("SetUp", "1");
     text += TagLine("FEN", Format("%s %d %d", FenText(*game.start).c_str(),

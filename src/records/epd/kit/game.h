@@ -40,7 +40,10 @@ std::optional<int> EPDRosterIndex(std::string_view name);
 // Sets a roster tag. A Result of a result text, or empty, sets the result as well.
 void EPDSetTag(EPDGame& game, int tag, std::string_view value);
 
-// Seven lines [Name "value"].
+// A tag's value as a game record shows it: unknown values marked, the Result tag the result.
+std::string_view EPDRosterValue(const EPDGame& game, int tag);
+
+// Seven lines [Name "value"], as the game's PGN text begins.
 std::string EPDRosterText(const EPDGame& game);
 
 // Adds a move of the toolkit's current list, played from `before`.
