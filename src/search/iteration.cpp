@@ -149,7 +149,14 @@ int GrowStep(int& delta) {
 int WidenAlphaBound(int bound, int& delta) { return std::max(bound - GrowStep(delta), -kMate); }
 int WidenBetaBound(int bound, int& delta) { return std::min(bound + GrowStep(delta), kMate); }
 
-// Searches until the score lies inside the window. A fail low after a fail high is left at that.
+// No score lies beyond a mate, so a window that reaches one on the side that failed cannot be
+// widened, and a search again would fail as this one did.
+bool CanWiden(bool failed_high) {
+  return failed_high ? search_state.root_beta < kMate : search_state.root_alpha > -kMate;
+}
+
+// Searches until the score lies inside the window. A fail low after a fail high is left at that,
+// and so is a fail that no wider window can mend.
 int SearchWithAspiration() {
   for (int delta = kAspirationMargin;;) {
     const int value = SearchRootMoves();
@@ -157,6 +164,7 @@ int SearchWithAspiration() {
     if (Aborted() ||
         (value < search_state.root_beta && (value > search_state.root_alpha || first.failed_high)))
       return value;
+    if (!CanWiden(value >= search_state.root_beta)) return value;
     if (value >= search_state.root_beta) {
       ShowFailHigh(search_state.root_beta, value);
       search_state.root_beta = WidenBetaBound(search_state.root_beta, delta);

@@ -2,6 +2,7 @@
 // root and split nodes all take this step.
 #pragma once
 
+#include <algorithm>
 #include <climits>
 
 #include "evaluate/search_terms.h"
@@ -81,13 +82,19 @@ bool IsFutile(const Position& position, const Node& node, const MoveScreen& scre
            node.depth < passed_pawn_prune_depth[RelativeRank(side, To(move))]);
 }
 
-// After the move. A check is extended unless it loses the man that gives it.
+// After the move. A check is extended unless it loses the man that gives it. With an extension of
+// more than a ply every check would leave a line as deep as before or deeper, and only the ply
+// limit, with its made-up score, would end a line of checks: past its first ply, an extension is
+// given only as far as the line stays within twice the depth of the iteration.
 template <Side side>
-int CheckExtension(SmpBlock& block, int ply, MoveWord move) {
-  if (!block.king_in_check[ply + 1]) return 0;
+int CheckExtension(SmpBlock& block, const Node& node, MoveWord move) {
+  if (!block.king_in_check[node.ply + 1]) return 0;
   if (ExchangeValueOfSquare(block.board_state, move, side) > 0) return 0;
   ++block.counters.extension_count;
-  return search_terms.check_extension_plies;
+  const int plies = search_terms.check_extension_plies;
+  if (plies <= 1) return plies;
+  const int room = 2 * search_state.deepening_depth - node.ply - node.depth;
+  return std::clamp(room, 1, plies);
 }
 
 template <Side side>
@@ -171,7 +178,7 @@ int SearchMove(SmpBlock& block, const Node& node, const MoveScreen& screen, Sele
   ApplyMove<side>(block, ply, move);
   if (node.depth > 1) PrefetchTransRef(position, Opponent(side));
   block.king_in_check[ply + 1] = may_check && InCheck(position, Opponent(side));
-  const int extension = CheckExtension<side>(block, ply, move);
+  const int extension = CheckExtension<side>(block, node, move);
   int value = kNotSearched;
   if (futile && !extension) {
     ++block.counters.pruned_move_count;
