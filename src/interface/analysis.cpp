@@ -14,7 +14,6 @@
 #include "interface/game_flow.h"
 #include "interface/speech.h"
 #include "search/iteration.h"
-#include "search/ponder.h"
 #include "search/settings.h"
 #include "search/state.h"
 

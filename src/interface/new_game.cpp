@@ -23,7 +23,6 @@
 #include "records/tags.h"
 #include "search/clocks.h"
 #include "search/hash_tables.h"
-#include "search/ponder.h"
 #include "search/settings.h"
 #include "search/state.h"
 

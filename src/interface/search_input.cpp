@@ -15,7 +15,6 @@
 #include "interface/commands/table.h"
 #include "interface/game_flow.h"
 #include "search/host.h"
-#include "search/ponder.h"
 #include "search/report.h"
 #include "search/root_moves.h"
 #include "search/split.h"

@@ -15,7 +15,6 @@
 #include "interface/new_game.h"
 #include "records/tags.h"
 #include "search/hash_tables.h"
-#include "search/ponder.h"
 #include "search/settings.h"
 #include "search/state.h"
 

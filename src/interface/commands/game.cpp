@@ -26,7 +26,6 @@
 #include "interface/settings.h"
 #include "records/tags.h"
 #include "search/clocks.h"
-#include "search/ponder.h"
 #include "search/settings.h"
 #include "search/state.h"
 #include "search/time_control.h"

@@ -1,4 +1,4 @@
-#include "search/ponder.h"
+#include "interface/ponder.h"
 
 #include "board/last_search.h"
 #include "board/legality.h"
@@ -6,6 +6,7 @@
 #include "common/game_state.h"
 #include "common/input.h"
 #include "common/override.h"
+#include "interface/game_flow.h"
 #include "search/hash_tables.h"
 #include "search/iteration.h"
 #include "search/scope.h"
