@@ -17,7 +17,6 @@
 #include "common/clock.h"
 #include "common/game_state.h"
 #include "common/output.h"
-#include "common/override.h"
 #include "common/random.h"
 #include "common/text.h"
 #include "evaluate/evaluate.h"
@@ -53,6 +52,7 @@ using Candidates = std::vector<Candidate>;
 
 struct Probe {
   Side side;
+  bool guessing;  // for the opponent's move, to ponder on
   Board board;
   Candidates candidates;
   std::int64_t total = 0;  // of `played`, before the screening
@@ -117,7 +117,7 @@ Candidates GatherCandidates(Probe& probe, const std::vector<BookRecord>& records
     const BookRecord* record = FindRecord(records, key);
     if (!record || candidates.size() >= kMaxCandidates) continue;
     Candidate c{.move = entry.move, .key = key};
-    c.played = int(PlayedOf(record->word)) + (activity.finding_ponder_move ? 1 : 0);
+    c.played = int(PlayedOf(record->word)) + (probe.guessing ? 1 : 0);
     c.flags = FlagsOf(record->word);
     c.learn_centi = LearnCentipawns(record->learn);
     c.score = StaticScore(probe.side, entry.move);
@@ -303,37 +303,40 @@ void ShareBySelection(Candidates& considered) {
   }
 }
 
-bool PlayDirectly(const Candidate& c) {
-  Variation& line = root_block.ply_variation[1];
-  line = {};
+using BookLine = std::optional<Variation>;
+
+BookLine PlayDirectly(const Candidate& c) {
+  Variation line;
   line.moves[1] = c.move;
   line.pathl = 2;
-  return true;
+  return line;
 }
 
 // The book's own search among the root entries set out for it: it asks the book nothing, and it
 // takes a tenth of a move's time.
-int BookSearch(Side side, SearchPurpose purpose) {
-  const Override book_search(activity.book_search_active, true);
-  return IterativeSearch(side, purpose, RootList::kReady);
+SearchResult BookSearch(Side side, SearchPurpose purpose) {
+  return IterativeSearch({.side = side,
+                          .purpose = purpose,
+                          .root_list = RootList::kReady,
+                          .kind = SearchKind::kBook,
+                          .book_may_answer = false});
 }
 
-bool SearchAmong(Side side, const Candidates& considered) {
+BookLine SearchAmong(Side side, const Candidates& considered) {
   root_moves.root_entries.clear();
   for (const Candidate& c : considered) root_moves.root_entries.push_back({.move = c.move});
   last_search.previous_variation.found_depth = 0;
-  const int score = BookSearch(side, SearchPurpose::kMove);
+  SearchResult result = BookSearch(side, SearchPurpose::kMove);
   search_abort = false;
-  if (score < kBookSearchFloor) {
+  if (result.score < kBookSearchFloor) {
     last_search.previous_variation.found_depth = 0;
-    return false;
+    return std::nullopt;
   }
-  root_block.ply_variation[1] = root_block.ply_variation[0];
-  return true;
+  return std::move(result.line);
 }
 
 // In tournament mode the move to ponder on is searched among the moves that the book lacks.
-bool SearchOutsideBook(Side side, const Candidates& considered) {
+BookLine SearchOutsideBook(Side side, const Candidates& considered) {
   PrepareRootMoves(side);
   std::erase_if(root_moves.root_entries, [&](const RootEntry& entry) {
     return std::ranges::any_of(considered,
@@ -342,9 +345,7 @@ bool SearchOutsideBook(Side side, const Candidates& considered) {
   EmitMessage(kShowGeneral, "               moves considered {only non-book moves}\n");
   if (root_moves.root_entries.size() <= 1) return PlayDirectly(considered.front());
   last_search.previous_variation.found_depth = 0;
-  BookSearch(side, SearchPurpose::kPonderMove);
-  root_block.ply_variation[1] = root_block.ply_variation[0];
-  return true;
+  return BookSearch(side, SearchPurpose::kPonderMove).line;
 }
 
 // The random numbers run the same sequence in every run, so a program started afresh would pick
@@ -381,15 +382,14 @@ const Candidate& ChooseByWeight(const Candidates& considered) {
   return considered.back();
 }
 
-bool PlayChosen(const Probe& probe, const Candidate& c) {
-  PlayDirectly(c);
-  Variation& line = root_block.ply_variation[1];
+BookLine PlayChosen(const Probe& probe, const Candidate& c) {
+  BookLine line = PlayDirectly(c);
   MoveWord reply = kNoMove;
   const Board after = AfterMove(probe.board, c.move);
   if (!time_control.tournament_mode) reply = BookReplyForPonder(after);
   if (reply) {
-    line.moves[2] = reply;
-    line.pathl = 3;
+    line->moves[2] = reply;
+    line->pathl = 3;
   }
   book_probe_state.book_move_key = c.key;
   std::string text = Format("               book   0.0s    %3d%%   ", probe.Percent(c));
@@ -397,11 +397,11 @@ bool PlayChosen(const Probe& probe, const Candidate& c) {
       " " + MoveToText(probe.board, c.move) + MarkText(c.flags & book_settings.book_accept_mask);
   if (reply) text += " " + MoveToText(after, reply);
   EmitMessage(kShowGeneral, "%s\n", text.c_str());
-  return true;
+  return line;
 }
 
-bool Decide(Probe& probe, Candidates& considered, bool preferred) {
-  if (activity.finding_ponder_move) {
+BookLine Decide(Probe& probe, Candidates& considered, bool preferred) {
+  if (probe.guessing) {
     if (time_control.tournament_mode) return SearchOutsideBook(probe.side, considered);
     return PlayChosen(probe, ChooseByWeight(considered));
   }
@@ -415,18 +415,22 @@ bool Decide(Probe& probe, Candidates& considered, bool preferred) {
 
 }  // namespace
 
-bool ProbeBook(Side side, RootList root_list) {
+std::optional<Variation> ProbeBook(const SearchRequest& asking) {
   // Without the main book no move can come from a book: the root list is left to the search.
-  if (!book_files.main_book_stream) return false;
-  if (root_list == RootList::kBuild) PrepareRootMoves(side);
-  Probe probe{.side = side, .board = BoardAt(root_block, 1, side), .candidates = {}};
-  if (AnyMoveRepeats(probe.board)) return false;
+  if (!book_files.main_book_stream) return std::nullopt;
+  const Side side = asking.side;
+  if (asking.root_list == RootList::kBuild) PrepareRootMoves(side);
+  Probe probe{.side = side,
+              .guessing = asking.kind == SearchKind::kGuess,
+              .board = BoardAt(root_block, 1, side),
+              .candidates = {}};
+  if (AnyMoveRepeats(probe.board)) return std::nullopt;
 
   const std::vector<BookRecord> selection = SelectionRecords(probe.board);
   auto cluster = ReadBookCluster(book_files.main_book_stream.get(), probe.board.position.hash_key);
   std::vector<BookRecord> records;
   if (cluster) records = std::move(cluster->records);
-  if (records.empty() && selection.empty()) return false;
+  if (records.empty() && selection.empty()) return std::nullopt;
   for (BookRecord record : selection) {
     if (FindRecord(records, record.key)) continue;
     record.word &= ~kPlayedMask;
@@ -434,9 +438,9 @@ bool ProbeBook(Side side, RootList root_list) {
   }
 
   probe.candidates = GatherCandidates(probe, records, selection);
-  if (probe.candidates.empty()) return false;
+  if (probe.candidates.empty()) return std::nullopt;
   book_probe_state.book_choice_count = int(probe.candidates.size());
-  if (!activity.finding_ponder_move) book_probe_state.book_probe_board = probe.board;
+  if (!probe.guessing) book_probe_state.book_probe_board = probe.board;
 
   Screen(probe);
   Weigh(probe);
@@ -445,15 +449,15 @@ bool ProbeBook(Side side, RootList root_list) {
 
   Candidates list = KeptByFilter(probe.candidates);
   bool preferred = false;
-  if (!activity.finding_ponder_move) {
+  if (!probe.guessing) {
     search_state.commentary_text = CommentaryText(probe, list);
     list = Preferred(list, preferred);
   }
-  if (list.empty()) return false;
+  if (list.empty()) return std::nullopt;
 
   EmitMessage(kShowGeneral, "               book moves {%s}\n", MoveListText(probe, list).c_str());
   Candidates considered(list.begin(), list.begin() + ConsideredCount(list));
-  if (considered.empty()) return false;
+  if (considered.empty()) return std::nullopt;
   if (book_settings.show_book_stats)
     EmitMessage(kShowGeneral, "               moves considered {%s}\n",
                 MoveListText(probe, considered).c_str());

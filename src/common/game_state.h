@@ -25,15 +25,10 @@ struct GameProgress {
 
 inline GameProgress game_state;
 
-// What the engine is busy with.
+// What the engine is busy with, apart from the search under way, which the search itself keeps.
 struct Activity {
-  Shared<bool> own_search_active = false;
-  Shared<bool> ponder_search_active = false;  // also set while analysis searches
-  Shared<bool> finding_ponder_move = false;
-  Shared<bool> book_search_active = false;
-  Shared<bool> analysis_active = false;
-  Shared<bool> annotate_active = false;
-  bool quit_requested = false;
+  Shared<bool> analysis_active = false;  // the analysis loop runs, between its searches too
+  bool quit_requested = false;           // carried out when the search under way has returned
 };
 
 inline Activity activity;

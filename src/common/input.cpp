@@ -101,16 +101,15 @@ InputResult WaitInputLine(std::string& line) {
   return InputResult::kEndOfFile;
 }
 
-InputResult TakeInputLine(std::string& line) {
+InputResult TakeInputLine(std::string& line, FileLines file_lines) {
   line.clear();
-  return InputAvailable() ? WaitInputLine(line) : InputResult::kNothingYet;
+  return InputAvailable(file_lines) ? WaitInputLine(line) : InputResult::kNothingYet;
 }
 
-bool InputAvailable() {
+bool InputAvailable(FileLines file_lines) {
   if (!InputCanInterrupt()) return false;
   CloseFinishedFiles();
-  // A file was written ahead of time: its next line is meant for when the engine has moved.
-  if (!input_sources.command_files.empty()) return !activity.own_search_active;
+  if (!input_sources.command_files.empty()) return file_lines == FileLines::kTaken;
   if (!StandardInputHasAnswer() && InputPending()) FillInputBuffer();
   return StandardInputHasAnswer();
 }

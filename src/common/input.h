@@ -20,11 +20,15 @@ enum class InputResult {
 // The next line of the current source. `line` is empty unless there is one.
 InputResult WaitInputLine(std::string& line);
 
+// A command file may be written ahead of time, its next line meant for when the engine has moved:
+// while the engine thinks of its own move, the file's lines are held back.
+enum class FileLines { kTaken, kHeldBack };
+
 // The same for a running search: never blocks, and gives nothing that may not interrupt it.
-InputResult TakeInputLine(std::string& line);
+InputResult TakeInputLine(std::string& line, FileLines file_lines);
 
 // Whether TakeInputLine has a line, or the end of input, to give.
-bool InputAvailable();
+bool InputAvailable(FileLines file_lines);
 
 // False for piped console input and in batch mode, where every line waits for the search to end.
 bool InputCanInterrupt();

@@ -27,10 +27,7 @@ void Prompt() {
 void AnalysePosition() {
   EmptyVariation(last_search.previous_variation);
   turn.pending_input_state = PendingInput::kNone;
-  {
-    const Override pondering(activity.ponder_search_active, true);
-    IterativeSearch(game_state.wtm);
-  }
+  IterativeSearch({.side = game_state.wtm, .kind = SearchKind::kAnalysis});
   if (search_state.book_move_chosen) last_search.moves_since_book = 0;
 }
 

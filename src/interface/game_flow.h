@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/clock.h"
+#include "search/request.h"
 
 struct GameFlow {
   bool draw_offer_received = false;  // the opponent offers a draw: answered after the search
@@ -56,7 +57,7 @@ enum class PonderResult {
 struct Turn {
   PendingInput pending_input_state = PendingInput::kNone;
   PonderResult ponder_result = PonderResult::kNotPondered;
-  int ponder_score = 0;  // the ponder search's, which stands when its result does
+  SearchResult ponder_search;  // which stands when its result does
   bool new_game_pending = false;
   // Set while the engine thinks, when a line has made the move it is thinking of pointless.
   bool move_withdrawn = false;

@@ -13,7 +13,6 @@
 #include "common/game_state.h"
 #include "common/input.h"
 #include "common/output.h"
-#include "common/override.h"
 #include "common/score.h"
 #include "common/settings.h"
 #include "common/text.h"
@@ -144,7 +143,7 @@ MoveWord AwaitOpponent() {
     AnswerPendingPings();
     shown_position = GameBoard();
     if (turn.ponder_result == PonderResult::kFinished) {
-      game_flow.working_score = turn.ponder_score;
+      game_flow.working_score = turn.ponder_search.score;
     } else if (game_state.wtm == kBlack || game_state.full_move_number > 1) {
       turn.move_withdrawn = false;
       PonderSearch();
@@ -155,11 +154,12 @@ MoveWord AwaitOpponent() {
     }
     if (turn.ponder_result == PonderResult::kPredictedMove) {
       // The ponder search played the guess on a copy of the game; now the game has it too.
-      game_flow.working_score = search_state.last_iteration_value;
+      game_flow.working_score = turn.ponder_search.score;
       PlayOpponentMove(last_search.ponder_move);
       return last_search.ponder_move;
     }
-    if (turn.ponder_result == PonderResult::kFinished) game_flow.working_score = turn.ponder_score;
+    if (turn.ponder_result == PonderResult::kFinished)
+      game_flow.working_score = turn.ponder_search.score;
     if (turn.ponder_result != PonderResult::kInterrupted) {
       Prompt();
       if (!ReadLine()) continue;
@@ -189,8 +189,16 @@ bool CarryOutPendingLine(const Board& searched) {
          GameBoard() == searched;
 }
 
+// The ponder search's move, with the score that the turn works with: a draw claimed on the
+// opponent's move may have replaced the search's.
+SearchResult PonderedMove() {
+  SearchResult result = turn.ponder_search;
+  result.score = game_flow.working_score;
+  return result;
+}
+
 // The engine's search for its move; nothing when a line has made the move pointless.
-std::optional<int> SearchForMove() {
+std::optional<SearchResult> SearchForMove() {
   for (;;) {
     turn.ponder_result = PonderResult::kNotPondered;
     last_search.ponder_move = kNoMove;
@@ -202,13 +210,9 @@ std::optional<int> SearchForMove() {
     }
     EmptyVariation(last_search.previous_variation);
     const Board searched = GameBoard();
-    int score;
-    {
-      const Override own_search(activity.own_search_active, true);
-      score = IterativeSearch(game_state.wtm);
-    }
+    SearchResult result = IterativeSearch({.side = game_state.wtm, .kind = SearchKind::kOwnMove});
     if (turn.move_withdrawn) return std::nullopt;
-    if (!turn.LineWaiting()) return score;
+    if (!turn.LineWaiting()) return result;
     if (!CarryOutPendingLine(searched)) return std::nullopt;
     // The line changed how the engine searches, not what: the clocks have run on, and the move
     // is due in the time that was left to it.
@@ -216,20 +220,21 @@ std::optional<int> SearchForMove() {
   }
 }
 
-// The score of the move that the engine is to play, from the search or from the ponder search.
-std::optional<int> ChooseMove(MoveWord opponent_move) {
+// The search of the move that the engine is to play, or the ponder search's. The score is the one
+// that the turn works with.
+std::optional<SearchResult> ChooseMove(MoveWord opponent_move) {
   game_state.root_side_to_move = game_state.wtm;
   if (turn.ponder_result == PonderResult::kFinished && opponent_move &&
       opponent_move == last_search.ponder_move) {
     turn.ponder_result = PonderResult::kPredictedMove;
     if (!search_state.book_move_chosen) ++last_search.predicted_count;
     last_search.ponder_move = kNoMove;
-    return game_flow.working_score;
+    return PonderedMove();
   }
   if (turn.ponder_result == PonderResult::kPredictedMove) {
     last_search.ponder_move = kNoMove;
     if (turn.move_withdrawn) return std::nullopt;
-    return game_flow.working_score;
+    return PonderedMove();
   }
   return SearchForMove();
 }
@@ -285,7 +290,7 @@ void ShowMove(const std::string& text) {
   }
 }
 
-void CommentOnMove(int score) {
+void CommentOnMove(int score, const std::string& commentary) {
   if (!per_game.commentary_level) return;
   if (search_state.best_move_depth) {
     ServerCommentary(Comment::kMove,
@@ -295,10 +300,9 @@ void CommentOnMove(int score) {
                       .value = score,
                       .nodes = root_block.node_count,
                       .tablebase_hits = root_block.counters.tablebase_hit_count,
-                      .text = search_state.commentary_text});
+                      .text = commentary});
   } else {
-    ServerCommentary(Comment::kBookMove,
-                     {.side = game_state.wtm, .text = search_state.commentary_text});
+    ServerCommentary(Comment::kBookMove, {.side = game_state.wtm, .text = commentary});
   }
 }
 
@@ -325,7 +329,7 @@ void AnnounceStalemate() {
   }
 }
 
-void PlayEngineMove(int score) {
+void PlayEngineMove(int score, const std::string& commentary) {
   const MoveWord move = FirstMove(last_search.previous_variation);
   AnnounceMate(score);
   ConsiderConcession(score);
@@ -340,7 +344,7 @@ void PlayEngineMove(int score) {
   EmitMessage(kShowTime, "              time used: %s\n", FormatElapsed(used).c_str());
   ChargeMoveTime(used, game_state.wtm);
   last_search.last_search_score = score;
-  CommentOnMove(score);
+  CommentOnMove(score, commentary);
 
   PlayGameMove(move);
   game_state.moves_played = true;
@@ -378,20 +382,19 @@ void KeepBookAccounts() {
 }
 
 void ThinkAndPlay(MoveWord opponent_move) {
-  const std::optional<int> chosen = ChooseMove(opponent_move);
-  activity.own_search_active = false;
+  const std::optional<SearchResult> chosen = ChooseMove(opponent_move);
   if (!chosen) return;
-  const int score = *chosen;
+  const int score = chosen->score;
   AnswerDrawOffer(score);
   last_search.previous_score = score;
-  last_search.previous_variation = BestLine();
+  last_search.previous_variation = chosen->line;
   if (IsMateScore(score)) last_search.last_mate_score = score;
 
   const MoveWord move = FirstMove(last_search.previous_variation);
   if (!move) {
     EndGameWithoutMove(score);
   } else {
-    PlayEngineMove(score);
+    PlayEngineMove(score, chosen->commentary);
   }
   KeepBookAccounts();
   VerifyBoardState(root_block, 0, kNoMove, "Main(2)");

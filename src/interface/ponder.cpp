@@ -34,17 +34,17 @@ void GuessBySearch() {
   PlanMoveTime(SearchPurpose::kPonderMove);
   if (time_limits.target_time < kLeastTime) return;
 
-  const Override finding(activity.finding_ponder_move, true);
   EmitMessage(kShowGeneral, "              puzzling over a move to ponder.\n");
   EmptyVariation(last_search.previous_variation);
   root_block.killer_moves = {};
-  IterativeSearch(game_state.wtm, SearchPurpose::kPonderMove);
+  const SearchResult guess = IterativeSearch(
+      {.side = game_state.wtm, .purpose = SearchPurpose::kPonderMove, .kind = SearchKind::kGuess});
   root_block.killer_moves = {};
 
-  last_search.ponder_move = FirstMove(BestLine());
+  last_search.ponder_move = guess.move;
   if (!last_search.ponder_move) return;
-  std::ranges::copy(MovesFromRoot(BestLine()).subspan(1), &last_search.previous_variation.moves[1]);
-  last_search.previous_variation.pathl = BestLine().pathl - 1;
+  std::ranges::copy(MovesFromRoot(guess.line).subspan(1), &last_search.previous_variation.moves[1]);
+  last_search.previous_variation.pathl = guess.line.pathl - 1;
 }
 
 // The last search's line is the best guess, then the hash table's move, then a new search's.
@@ -63,32 +63,31 @@ void AnnounceGuess() {
 }
 
 // The guess is played like a move of the game, and the game put back afterwards.
-int SearchReplyToGuess() {
+SearchResult SearchReplyToGuess() {
   const SearchScope scope;
   const Override position(root_block.board_state, root_block.board_state);
   const Override state(root_block.ply_state[0], root_block.ply_state[0]);
   const Override keys(root_block.repetition_keys, root_block.repetition_keys);
   const Override key_count(root_block.repetition_count, root_block.repetition_count);
   const Override last_move(game_state.last_opponent_move, last_search.ponder_move);
-  const Override own_search(activity.own_search_active, false);
-  const Override pondering(activity.ponder_search_active, true);
   ApplyRootMove(root_block, last_search.ponder_move, game_state.wtm);
   if (per_game.commentary_level) search_state.commentary_text = "n/a";
-  return IterativeSearch(Opponent(game_state.wtm));
+  return IterativeSearch({.side = Opponent(game_state.wtm), .kind = SearchKind::kPonder});
 }
 
 PonderResult Pondered() {
   if (!search_settings.ponder_enabled || game_state.force_flag || game_state.game_ended ||
-      game_state.position_refused || !InputCanInterrupt() || InputAvailable()) {
+      game_state.position_refused || !InputCanInterrupt() || InputAvailable(FileLines::kTaken)) {
     return PonderResult::kNotPondered;
   }
   last_search.hint_text = "none";
   GuessOpponentMove();
-  if (!last_search.ponder_move || InputAvailable()) return PonderResult::kNotPondered;
+  if (!last_search.ponder_move || InputAvailable(FileLines::kTaken))
+    return PonderResult::kNotPondered;
 
   AnnounceGuess();
   turn.pending_input_state = PendingInput::kNone;
-  turn.ponder_score = SearchReplyToGuess();
+  turn.ponder_search = SearchReplyToGuess();
   switch (turn.pending_input_state) {
     case PendingInput::kPredictedMove:
       return PonderResult::kPredictedMove;

@@ -16,6 +16,7 @@
 #include "interface/game_flow.h"
 #include "search/host.h"
 #include "search/report.h"
+#include "search/request.h"
 #include "search/root_moves.h"
 #include "search/split.h"
 #include "search/state.h"
@@ -39,7 +40,7 @@ void ShowStatus(int ply) {
 void EchoLine(const std::string& line) {
   const Side typist = Opponent(game_state.own_side);
   const int number =
-      game_state.full_move_number + (activity.own_search_active && game_state.own_side == kBlack);
+      game_state.full_move_number + (ThinkingOnOwnTime() && game_state.own_side == kBlack);
   EmitMessage(kShowGeneral, "%s(%d): %s\n", SideTitle(typist), number, line.c_str());
 }
 
@@ -48,8 +49,7 @@ Outcome OpponentMoved(MoveWord move) {
   if (move != last_search.ponder_move) return Outcome::kEndSearch;
   ++last_search.predicted_count;
   turn.pending_input_state = PendingInput::kPredictedMove;
-  activity.ponder_search_active = false;
-  activity.own_search_active = true;
+  TakePonderSearchAsOwn();
   // The opponent's clock stops and the engine's starts now; the search keeps its own start, so
   // that the time already pondered counts against the plan and the move may come at once.
   game_flow.opponent_end_time = search_state.move_clock_start = ClockCentiseconds();
@@ -71,10 +71,10 @@ Outcome RunCommand(const std::string& line) {
   if (result == CommandResult::kDone) return Outcome::kGoOn;
   if (result == CommandResult::kRestart || activity.analysis_active) return Outcome::kEndSearch;
   if (result == CommandResult::kBusy) {
-    if (!activity.own_search_active) return Outcome::kEndSearch;
+    if (!ThinkingOnOwnTime()) return Outcome::kEndSearch;
     EmitMessage(kShowGeneral, "command not legal now.\n");
   } else if (result == CommandResult::kNotCommand) {
-    if (activity.ponder_search_active) return NoCommandWhilePondering(line);
+    if (ThinkingOnOpponentsTime()) return NoCommandWhilePondering(line);
     const std::string first = SplitArguments(line, CommandSeparators(line))[0];
     EmitMessage(kShowAlways, "unrecognized/illegal command: %s\n", first.c_str());
   }
@@ -101,13 +101,13 @@ void InputHasEnded() { EndCommand(); }
 }  // namespace
 
 void HandleSearchInput(int ply) {
-  if (activity.finding_ponder_move) {
+  if (AskedFor(SearchKind::kGuess)) {
     search_abort = true;
     return;
   }
   for (;;) {
     std::string line;
-    switch (TakeInputLine(line)) {
+    switch (TakeInputLine(line, FileLinesNow())) {
       case InputResult::kNothingYet:
         return;
       case InputResult::kEndOfFile:

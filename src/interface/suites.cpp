@@ -57,14 +57,13 @@ struct SearchTotals {
 
 // A search for the side to move of the game's position, from empty tables, as if it were the
 // engine's move; the same position gives the same tree every time.
-void SearchGamePosition() {
+SearchResult SearchGamePosition() {
   const Override out_of_book(last_search.moves_since_book, kOutOfBook);
   ClearHashTables();
   ForgetPreviousSearch();
   game_state.own_side = game_state.wtm;
   root_block.ply_state[1] = root_block.ply_state[0];
-  const Override own_search(activity.own_search_active, true);
-  IterativeSearch(game_state.wtm);
+  return IterativeSearch({.side = game_state.wtm, .kind = SearchKind::kSuite});
 }
 
 // The words that fit the frame; a position's name is shown whole, however long it is.
@@ -108,12 +107,12 @@ void ReadSolution(const std::vector<std::string>& words, bool marks, bool avoid)
 
 // Searches the position and judges the move that the engine would play.
 void TestPosition(SearchTotals& totals) {
-  SearchGamePosition();
+  const MoveWord move = SearchGamePosition().move;
   totals.positions += 1;
   totals.time += search_state.search_end_time - search_state.search_clock_start;
   totals.nodes += root_block.node_count;
   totals.depths += search_state.deepening_depth;
-  const bool right = SolvesTest(FirstMove(BestLine()));
+  const bool right = SolvesTest(move);
   totals.right += right;
   EmitMessage(kShowAlways, "----------------------> solution %s (%d/%d).\n",
               right ? "correct" : "incorrect", totals.right, totals.positions);

@@ -147,13 +147,18 @@ bool IsAnnotated(const Run& run, const GameText& game, Side side) {
 }
 
 // Searches the root position with the settings of this search alone.
-int SearchFor(Side side, MoveWord only_move, int depth, Centiseconds time, RootList root_list) {
-  const Override own_search(activity.own_search_active, true);
+SearchResult SearchFor(Side side, MoveWord only_move, int depth, Centiseconds time,
+                       RootList root_list) {
   const Override only(search_settings.search_only_move, only_move);
   const Override depth_limit(search_limits.fixed_search_depth, depth);
   const Override time_limit(search_limits.fixed_search_time, time);
   ClearHashTables();
-  return IterativeSearch(side, SearchPurpose::kAnnotation, root_list);
+  // What the engine itself thinks of the moves: the book does not answer.
+  return IterativeSearch({.side = side,
+                          .purpose = SearchPurpose::kAnnotation,
+                          .root_list = root_list,
+                          .kind = SearchKind::kAnnotation,
+                          .book_may_answer = false});
 }
 
 // The best moves, the best first, as far as the run asks for them; those past `printed` were no
@@ -174,11 +179,12 @@ BestMoves SearchBestMoves(Run& run, Side side, MoveWord played,
     const bool first = searched.empty();
     const int depth = first ? run.saved_depth : searched[0].line.found_depth;
     const Centiseconds time = first ? run.time_limit : 3 * run.time_limit;
-    const int value = SearchFor(side, kNoMove, depth, time, RootList::kReady);
-    searched.push_back({value, BestLine()});
-    if (first) run.last_best_depth = BestLine().found_depth;
+    const SearchResult result = SearchFor(side, kNoMove, depth, time, RootList::kReady);
+    const int value = result.score;
+    searched.push_back({value, result.line});
+    if (first) run.last_best_depth = result.line.found_depth;
 
-    const MoveWord move = FirstMove(BestLine());
+    const MoveWord move = result.move;
     if (move == played) played_result = searched.back();
     std::erase_if(root_moves.root_entries,
                   [move](const RootEntry& entry) { return entry.move == move; });
@@ -199,8 +205,8 @@ Alternative SearchPlayedMove(const Run& run, Side side, MoveWord played,
   root_moves.root_entries = {RootEntry{.move = played}};
   const int depth = searched.empty() ? run.saved_depth : searched[0].line.found_depth;
   const Centiseconds time = depth == run.saved_depth ? run.time_limit : 3 * run.time_limit;
-  const int value = SearchFor(side, played, depth, time, RootList::kReady);
-  return {value, BestLine()};
+  const SearchResult result = SearchFor(side, played, depth, time, RootList::kReady);
+  return {result.score, result.line};
 }
 
 void WriteLine(const Run& run, const Board& board, const Alternative& alternative) {
@@ -259,8 +265,10 @@ void AnnotateSuggestion(const Run& run, GameText& game, std::string_view text) {
   EmitMessage(kShowAlways, "\n              Searching only the move suggested.");
   EmitMessage(kShowAlways, "--------------------\n");
   const int depth = run.last_best_depth ? run.last_best_depth : run.saved_depth;
-  const int value = SearchFor(board.side, move, depth, 3 * run.time_limit, RootList::kBuild);
-  const Variation& line = BestLine();
+  const SearchResult result =
+      SearchFor(board.side, move, depth, 3 * run.time_limit, RootList::kBuild);
+  const int value = result.score;
+  const Variation& line = result.line;
   if (line.found_depth <= 1 || line.pathl == 0) return;
 
   if (board.side == kWhite && !game.line_broken) {
@@ -410,7 +418,6 @@ void AnnotateGames(const Words& words) {
   if (run->format->file_header) run->format->file_header(run->out, output_name);
 
   {
-    const Override annotating(activity.annotate_active, true);
     const Override no_swindle(search_settings.swindle_mode, false);
     const Override depth(search_limits.fixed_search_depth, search_limits.fixed_search_depth);
     const Override time(search_limits.fixed_search_time, search_limits.fixed_search_time.Load());

@@ -27,7 +27,8 @@ Board RootBoard() { return BoardAt(root_block, 1, game_state.own_side); }
 
 bool Aborted() { return search_abort || search_state.time_abort; }
 
-void BeginSearch(Side side, SearchPurpose purpose) {
+void BeginSearch(const SearchRequest& request) {
+  const Side side = request.side;
   game_state.own_side = side;
   last_search.draw_value[side] = search_terms.engine_draw_value;
   last_search.draw_value[Opponent(side)] = -last_search.draw_value[side];
@@ -40,28 +41,28 @@ void BeginSearch(Side side, SearchPurpose purpose) {
   search_state.best_move_depth = search_state.deepening_depth = 0;
   if (!std::exchange(search_state.resume_move_clock, false))
     search_state.search_clock_start = ClockCentiseconds();
-  if (!activity.book_search_active) search_state.move_clock_start = search_state.search_clock_start;
-  LimitMoveTime(purpose);
+  // The book's search is part of the move that asked the book.
+  if (request.kind != SearchKind::kBook)
+    search_state.move_clock_start = search_state.search_clock_start;
+  LimitMoveTime(request.purpose);
   RestartStatusSchedule();
   BeginPolling();
 }
 
 // The book may have searched its own moves. Input that ended that search ends this one too; its
-// time running out does not. An annotation asks what the engine itself thinks of the moves, so
-// it never takes a move from the book.
-bool TakeBookMove(SearchPurpose purpose, RootList root_list) {
-  if (activity.book_search_active || activity.annotate_active ||
-      last_search.moves_since_book > kLastMoveInBook)
-    return false;
-  if (!ProbeBook(game_state.own_side, root_list)) {
+// time running out does not.
+bool TakeBookMove(const SearchRequest& request) {
+  if (!request.book_may_answer || last_search.moves_since_book > kLastMoveInBook) return false;
+  const std::optional<Variation> line = ProbeBook(request);
+  if (!line) {
     if (search_state.time_abort) search_abort = search_state.time_abort = false;
     search_state.deepening_depth = 0;
-    LimitMoveTime(purpose);
+    LimitMoveTime(request.purpose);
     return false;
   }
   search_state.book_move_chosen = true;
-  root_block.ply_variation[0] = root_block.ply_variation[1];
-  if (activity.analysis_active)
+  root_block.ply_variation[0] = *line;
+  if (request.kind == SearchKind::kAnalysis)
     ServerCommentary(Comment::kBookMove,
                      {.side = game_state.own_side, .text = search_state.commentary_text});
   return true;
@@ -70,7 +71,7 @@ bool TakeBookMove(SearchPurpose purpose, RootList root_list) {
 // The tables would call every drawing move equal; without them the search looks for a way to win.
 void ChooseTablebaseUse() {
   const bool swindle =
-      root_moves.swindle_active && search_settings.swindle_mode && !activity.finding_ponder_move;
+      root_moves.swindle_active && search_settings.swindle_mode && !AskedFor(SearchKind::kGuess);
   search_state.search_tablebase_men = swindle ? 0 : search_settings.tablebase_max_men;
   if (swindle && search_settings.tablebase_max_men)
     EmitMessage(kShowGeneral, "Drawn at root, trying for swindle.\n");
@@ -201,7 +202,7 @@ bool HasReachedALimit() {
           search_state.deepening_depth >= search_limits.fixed_search_depth) ||
          (search_limits.fixed_search_nodes &&
           std::int64_t(root_block.node_count) >= search_limits.fixed_search_nodes) ||
-         (activity.own_search_active && SearchElapsed() >= time_limits.target_time);
+         (ThinkingOnOwnTime() && SearchElapsed() >= time_limits.target_time);
 }
 
 // A search too short to have shown its lines shows its last at the end.
@@ -245,21 +246,21 @@ void EnsureAMove() {
   line.pathl = 2;
 }
 
-int SearchPosition(SearchPurpose purpose, RootList root_list) {
-  if (root_list == RootList::kBuild) PrepareRootMoves(game_state.own_side);
+int SearchPosition(const SearchRequest& request) {
+  if (request.root_list == RootList::kBuild) PrepareRootMoves(request.side);
   ChooseTablebaseUse();
   root_block.counters = {};
   AgeHashTables();
   if (root_moves.root_entries.empty()) return ScoreWithoutMoves();
 
-  PlanMoveTime(purpose);
+  PlanMoveTime(request.purpose);
   PutOnlyMoveFirst();
   ChooseFirstIteration();
   StartHelperThreads();
   Deepen();
   ClearStatusLine();
   EnsureAMove();
-  if ((!search_abort || search_state.time_abort) && !activity.finding_ponder_move) ShowStatistics();
+  if ((!search_abort || search_state.time_abort) && !AskedFor(SearchKind::kGuess)) ShowStatistics();
   return search_state.last_iteration_value;
 }
 
@@ -274,11 +275,20 @@ void EndSearch() {
 
 }  // namespace
 
-int IterativeSearch(Side side, SearchPurpose purpose, RootList root_list) {
+SearchResult IterativeSearch(const SearchRequest& request) {
   const SearchScope scope;
-  BeginSearch(side, purpose);
-  search_state.last_iteration_value =
-      TakeBookMove(purpose, root_list) ? 0 : SearchPosition(purpose, root_list);
+  const bool inside_another = request.kind == SearchKind::kBook;
+  if (!inside_another) running_search.asker = request.kind;
+  running_search.kind = request.kind;
+  running_search.under_way = true;
+  BeginSearch(request);
+  search_state.last_iteration_value = TakeBookMove(request) ? 0 : SearchPosition(request);
   EndSearch();
-  return search_state.last_iteration_value;
+  // The asker's kind, not the one it had when the book was asked: the predicted move may have come.
+  running_search.kind = running_search.asker.Load();
+  running_search.under_way = inside_another;
+  return {.move = FirstMove(BestLine()),
+          .score = search_state.last_iteration_value,
+          .line = BestLine(),
+          .commentary = search_state.commentary_text};
 }

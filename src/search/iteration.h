@@ -2,14 +2,12 @@
 #pragma once
 
 #include "common/block.h"
-#include "search/root_moves.h"
-#include "search/time_control.h"
+#include "search/request.h"
 
-// Searches the root block's position (its ply 0) for `side`, after asking the book, and returns the
-// score of the last iteration that ended inside its window. It goes on from previous_variation if
-// that is not empty. Main thread only.
-int IterativeSearch(Side side, SearchPurpose purpose = SearchPurpose::kMove,
-                    RootList root_list = RootList::kBuild);
+// Searches the root block's position (its ply 0) for the request's side, after asking the book if
+// the request lets it answer. It goes on from previous_variation if that is not empty. The request
+// is the running search's while it runs. Main thread only.
+SearchResult IterativeSearch(const SearchRequest& request);
 
 // The line of the last search. It is legal, and has a move whenever the position had one.
 inline const Variation& BestLine() { return root_block.ply_variation[0]; }

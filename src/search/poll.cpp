@@ -5,6 +5,7 @@
 #include "common/threads.h"
 #include "evaluate/search_terms.h"
 #include "search/host.h"
+#include "search/request.h"
 #include "search/settings.h"
 #include "search/state.h"
 #include "search/time_control.h"
@@ -52,8 +53,8 @@ void PacePolling() {
   const int checks_a_second = time_limits.target_time > 3 * kSecond   ? 10
                               : time_limits.target_time > kSecond / 2 ? 100
                                                                       : 1000;
-  const auto nodes =
-      activity.analysis_active ? std::min<std::uint64_t>(rate, 100'000) : rate / checks_a_second;
+  const auto nodes = AskedFor(SearchKind::kAnalysis) ? std::min<std::uint64_t>(rate, 100'000)
+                                                     : rate / checks_a_second;
   input_schedule.nodes_between_checks = int(std::clamp<std::uint64_t>(nodes, 10'000, 1'000'000));
 }
 
@@ -64,7 +65,7 @@ void Poll(int thread, int ply) {
     search_state.time_abort = true;
     search_abort = true;
   } else if (InputCheckIsDue()) {
-    if (InputAvailable()) HandleSearchInput(ply);
+    if (InputAvailable(FileLinesNow())) HandleSearchInput(ply);
     ScheduleInputCheck();
   }
 }

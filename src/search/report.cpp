@@ -12,6 +12,7 @@
 #include "common/settings.h"
 #include "common/text.h"
 #include "common/threads.h"
+#include "search/request.h"
 #include "search/root_moves.h"
 #include "search/settings.h"
 #include "search/split.h"
@@ -162,7 +163,7 @@ void PrintStatus() {
   const std::string status = Format(
       "               %2i   %s%7s%c  %s%-8s(%snps)             ", search_state.deepening_depth,
       FormatElapsed(SearchElapsed()).c_str(), status_line.root_progress_text.c_str(),
-      activity.ponder_search_active ? '?' : '*', MoveNumberText().c_str(),
+      ThinkingOnOpponentsTime() ? '?' : '*', MoveNumberText().c_str(),
       status_line.root_move_san.c_str(), FormatNodeCount(search_state.nodes_per_second).c_str());
   Print("%s\r", status.c_str());
   status_line.status_width = std::max(status_line.status_width, status.size());
@@ -194,7 +195,7 @@ void DescribeBlock(const SmpBlock& block, int first_ply, int last_ply, std::stri
 }  // namespace
 
 void ServerCommentary(Comment kind, const SearchReport& report) {
-  if (activity.finding_ponder_move) return;
+  if (AskedFor(SearchKind::kGuess)) return;
   TellServer(kind, report);
   if (kind == Comment::kMove) TellServer(Comment::kLine, report);
   if (search_settings.post_enabled && kind != Comment::kMateIn) PostThinking(report);

@@ -10,6 +10,7 @@
 #include "common/text.h"
 #include "search/clocks.h"
 #include "search/report.h"
+#include "search/request.h"
 #include "search/root_moves.h"
 #include "search/settings.h"
 #include "search/state.h"
@@ -127,7 +128,7 @@ TimePlan MakePlan(SearchPurpose purpose) {
   ApplyUserBias(plan);
   if (!time_control.tournament_mode && !time_control.computer_opponent) KeepUpWithOpponent(plan);
   if (search_limits.fixed_search_time) plan.target = plan.limit = FixedMoveTime();
-  if (purpose == SearchPurpose::kPonderMove || activity.book_search_active) {
+  if (purpose == SearchPurpose::kPonderMove || SearchingBookMoves()) {
     plan.target /= 10;
     plan.limit = 3 * plan.target;
   }
@@ -214,9 +215,9 @@ void ChargeMoveTime(Centiseconds used, Side side) {
 bool TimeCheckAndStatus(SearchMoment moment) {
   constexpr int kEasyMovePercent = 36;
   ShowStatusWhenDue();
-  if (activity.ponder_search_active || activity.analysis_active) return false;
+  if (ThinkingOnOpponentsTime()) return false;
   if (search_state.deepening_depth > 1 && root_moves.root_entries.size() == 1 &&
-      !activity.book_search_active && !activity.annotate_active) {
+      !SearchingBookMoves() && !AskedFor(SearchKind::kAnnotation)) {
     return true;
   }
   const Centiseconds elapsed = SearchElapsed();

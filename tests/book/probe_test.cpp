@@ -74,7 +74,7 @@ MoveWord BookSearch(const TempDir& folder, const std::string& fen, std::string* 
   search_limits.fixed_search_depth = 2;
   StartGameFrom(BoardOf(fen));
   ClearHashTables();
-  IterativeSearch(BoardOf(fen).side);
+  IterativeSearch({.side = BoardOf(fen).side});
   display_settings.display_mask = 0;
   const std::string text = testing::internal::GetCapturedStdout();
   if (output) *output = text;

@@ -17,6 +17,7 @@
 #include "search/hash_tables.h"
 #include "search/settings.h"
 #include "search/state.h"
+#include "support/searching.h"
 
 namespace {
 
@@ -89,14 +90,13 @@ TEST(CommandTable, RefusesWhatWouldDisturbASearch) {
   };
   SetGamePosition(StandardBoard());
   for (const bool pondering : {false, true}) {
-    activity.own_search_active = !pondering;
-    activity.ponder_search_active = pondering;
+    running_search = Running(pondering ? SearchKind::kPonder : SearchKind::kOwnMove);
     for (const WordCase& test : cases) {
       EXPECT_EQ(RunLine(test.line), test.result) << test.line;
       EXPECT_TRUE(test.effect()) << test.line;
     }
   }
-  activity.own_search_active = activity.ponder_search_active = false;
+  running_search = {};
 }
 
 // The words that a running search gives a meaning of their own, as the table's column has them.
@@ -122,8 +122,7 @@ TEST(CommandTable, GivesTheWordsOfARunningSearchTheirMeaning) {
   for (const Case& test : cases) {
     game_state.full_move_number = 3;
     search_abort = search_state.time_abort = false;
-    activity.own_search_active = !test.pondering;
-    activity.ponder_search_active = test.pondering;
+    running_search = Running(test.pondering ? SearchKind::kPonder : SearchKind::kOwnMove);
     testing::internal::CaptureStdout();
     EXPECT_EQ(RunCommandLine(root_block, test.line), CommandResult::kDone) << test.line;
     const std::string output = testing::internal::GetCapturedStdout();
@@ -131,7 +130,7 @@ TEST(CommandTable, GivesTheWordsOfARunningSearchTheirMeaning) {
     EXPECT_EQ(game_state.full_move_number, test.move_number) << test.line;
     EXPECT_EQ(output, test.move_number == 3 ? "" : "move number set to 25\n") << test.line;
   }
-  activity.own_search_active = activity.ponder_search_active = false;
+  running_search = {};
   search_abort = search_state.time_abort = false;
   game_state.full_move_number = 1;
   // Between searches there is nothing to hurry.

@@ -27,7 +27,7 @@ std::vector<std::string> PrintedLines(
   ClearHashTables();
   before();
   testing::internal::CaptureStdout();
-  IterativeSearch(board.side);
+  IterativeSearch({.side = board.side});
   std::istringstream text(testing::internal::GetCapturedStdout());
   std::vector<std::string> lines;
   for (std::string line; std::getline(text, line);) {

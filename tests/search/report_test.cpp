@@ -170,7 +170,7 @@ TEST_F(Display, PostsTheThinkingLineForAnInterface) {
     ServerCommentary(kind, {side, 5, 100, 31, 4000, 0, text});
     EXPECT_EQ(testing::internal::GetCapturedStdout(), line) << text;
   }
-  const Override pondering(activity.finding_ponder_move, true);
+  const Override guessing(running_search, Running(SearchKind::kGuess));
   testing::internal::CaptureStdout();
   ServerCommentary(Comment::kIteration, {kWhite, 5, 100, 31, 4000, 0, " 1. e4"});
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");

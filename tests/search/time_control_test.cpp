@@ -204,7 +204,8 @@ TEST_F(Time, OneLegalMoveNeedsOneIteration) {
     bool pondering, stop;
   } kCases[] = {{1, false, false}, {2, false, true}, {2, true, false}};
   for (const auto& [depth, pondering, stop] : kCases) {
-    const Override ponder(activity.ponder_search_active, pondering);
+    const Override ponder(running_search,
+                          pondering ? Running(SearchKind::kPonder) : RunningSearch{});
     search_state.deepening_depth = depth;
     EXPECT_EQ(TimeCheckAndStatus(SearchMoment::kBetweenRootMoves), stop) << depth;
   }
@@ -213,7 +214,6 @@ TEST_F(Time, OneLegalMoveNeedsOneIteration) {
 TEST_F(Time, ASearchForItsOwnMoveEndsAtItsTarget) {
   // Each reading of the clock moves it on: the search knows only that time passes.
   ClockCentiseconds = [] { return now += 1; };
-  const Override own(activity.own_search_active, true);
   const Override mode(time_control.sudden_death_state, SuddenDeath::kNow);
   const Override clock(clocks.clock_remaining[kWhite], 4000);
   const Override other(clocks.clock_remaining[kBlack], 4000);
@@ -222,7 +222,7 @@ TEST_F(Time, ASearchForItsOwnMoveEndsAtItsTarget) {
   display_settings.batch_mode = true;
   search_limits.fixed_search_depth = 0;
   ClearHashTables();
-  const int score = IterativeSearch(kWhite);
+  const int score = IterativeSearch({.side = kWhite}).score;
   EXPECT_GT(search_state.deepening_depth, 2);
   EXPECT_LT(now - search_state.search_clock_start,
             time_limits.absolute_time_limit + time_limits.target_time);
@@ -242,7 +242,7 @@ TEST_F(Time, ASearchStoppedBeforeItsFirstScoreStillHasAMove) {
   const Board board = BoardOf(kKiwipete);
   StartGameFrom(board);
   ClearHashTables();
-  IterativeSearch(kWhite);
+  IterativeSearch({.side = kWhite});
   EXPECT_TRUE(search_state.time_abort);
   EXPECT_EQ(search_state.deepening_depth, 1);
   EXPECT_TRUE(IsLegalMove(board, FirstMove(BestLine())));

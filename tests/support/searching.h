@@ -17,5 +17,10 @@ inline int SearchAfresh(const Board& board, int depth, int shown = 0) {
   search_limits.fixed_search_depth = depth;
   StartGameFrom(board);
   ClearHashTables();
-  return IterativeSearch(board.side);
+  return IterativeSearch({.side = board.side}).score;
+}
+
+// What the commands and the time checks see while a search of this kind runs.
+inline RunningSearch Running(SearchKind kind) {
+  return {.under_way = true, .kind = kind, .asker = kind};
 }

@@ -7,11 +7,11 @@
 #include <string_view>
 
 #include "common/command.h"
-#include "common/game_state.h"
+#include "search/request.h"
 
 // The commands that would disturb a search are refused while one runs, the engine's own or a
 // ponder search.
-inline bool SearchActive() { return activity.own_search_active || activity.ponder_search_active; }
+inline bool SearchActive() { return ThinkingOnOwnTime() || ThinkingOnOpponentsTime(); }
 
 // Whether `typed` is the command word or a leading part of it.
 constexpr bool MatchesWord(std::string_view command_word, std::string_view typed) {

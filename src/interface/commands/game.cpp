@@ -26,6 +26,7 @@
 #include "interface/settings.h"
 #include "records/tags.h"
 #include "search/clocks.h"
+#include "search/request.h"
 #include "search/settings.h"
 #include "search/state.h"
 #include "search/time_control.h"
@@ -332,7 +333,7 @@ CommandResult HardCommand() {
 // An interface sends it whenever its user turns pondering off. A ponder search gives way to it;
 // the engine's own search goes on, and only the next ponder search is not begun.
 CommandResult EasyCommand() {
-  if (activity.ponder_search_active) return CommandResult::kBusy;
+  if (ThinkingOnOpponentsTime()) return CommandResult::kBusy;
   search_settings.ponder_enabled = false;
   EmitMessage(kShowGeneral, "pondering disabled.\n");
   return CommandResult::kDone;
@@ -402,10 +403,10 @@ CommandResult ResultCommand(const Words& words) {
   }
   StoreBookLearning();
   game_state.game_ended = true;
-  if (activity.own_search_active) {
+  if (ThinkingOnOwnTime()) {
     turn.move_withdrawn = true;
     search_abort = true;
-  } else if (activity.ponder_search_active && !activity.analysis_active) {
+  } else if (ThinkingOnOpponentsTime() && !activity.analysis_active) {
     search_abort = true;
   }
   return CommandResult::kDone;
@@ -428,7 +429,7 @@ CommandResult EndCommand() {
 // The engine's own search ends with the best move it has found; a ponder search or an analysis
 // goes on, and between searches there is nothing to hurry.
 CommandResult MoveNowCommand() {
-  if (activity.own_search_active) search_state.time_abort = search_abort = true;
+  if (ThinkingOnOwnTime()) search_state.time_abort = search_abort = true;
   return CommandResult::kDone;
 }
 

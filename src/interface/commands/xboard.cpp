@@ -20,6 +20,7 @@
 #include "interface/settings.h"
 #include "records/tags.h"
 #include "search/clocks.h"
+#include "search/request.h"
 #include "search/root_moves.h"
 #include "search/settings.h"
 #include "search/state.h"
@@ -210,7 +211,7 @@ CommandResult DotCommand() {
 // While the engine thinks of its move, the answer comes after the move, as the protocol wants:
 // the interface then knows that the move belongs to the game before the ping.
 CommandResult PingCommand(const Words& words) {
-  if (activity.own_search_active) {
+  if (ThinkingOnOwnTime()) {
     game_flow.pending_pongs.push_back(int(ParseInteger(words[1])));
   } else {
     EmitMessage(kShowAlways, "pong %s\n", words[1].c_str());

@@ -6,7 +6,6 @@
 #include "board/last_search.h"
 #include "common/game_state.h"
 #include "common/output.h"
-#include "common/override.h"
 #include "common/score.h"
 #include "common/text.h"
 #include "records/epd/kit/current.h"
@@ -52,11 +51,12 @@ void AnalyseRecord(EPDRecord& record) {
   const std::time_t begun = std::time(nullptr);
   // The engine's own search, as far as a line typed during it can tell: what would change the
   // position or the tables under it is refused.
-  const Override own_search(activity.own_search_active, true);
-  const int score = IterativeSearch(game_state.wtm, SearchPurpose::kMove, RootList::kBuild);
+  const SearchResult result =
+      IterativeSearch({.side = game_state.wtm, .kind = SearchKind::kFileAnalysis});
+  const int score = result.score;
   const long seconds = long(std::time(nullptr) - begun);
 
-  last_search.previous_variation = BestLine();
+  last_search.previous_variation = result.line;
   last_search.previous_score = score;
   EPDSetIntegerOperation(record, "acd", std::max(search_state.deepening_depth, 1));
   EPDSetIntegerOperation(record, "acn",

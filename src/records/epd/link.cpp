@@ -79,16 +79,15 @@ std::optional<EPDRecord> Respond(const EPDRecord& record, bool& success) {
 
   last_search.ponder_move = kNoMove;
   EmptyVariation(last_search.previous_variation);
-  int score;
+  SearchResult result;
   {
     // The referee is the only one to talk to while the link runs.
     const Override quiet_console(display_settings.batch_mode, true);
-    const Override own_search(activity.own_search_active, true);
-    score = IterativeSearch(game_state.wtm, SearchPurpose::kMove, RootList::kBuild);
+    result = IterativeSearch({.side = game_state.wtm, .kind = SearchKind::kOwnMove});
   }
-  last_search.previous_variation = BestLine();
-  last_search.previous_score = score;
-  const std::optional<EPDMove> move = EPDFindMove(FirstMove(BestLine()));
+  last_search.previous_variation = result.line;
+  last_search.previous_score = result.score;
+  const std::optional<EPDMove> move = EPDFindMove(result.move);
   if (!move) {
     success = Fault("the search found no move");
     return std::nullopt;

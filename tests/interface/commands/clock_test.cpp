@@ -10,6 +10,7 @@
 #include "search/clocks.h"
 #include "search/settings.h"
 #include "support/commands.h"
+#include "support/searching.h"
 
 namespace {
 
@@ -152,14 +153,14 @@ TEST(ClockCommands, ShowALossOnTimeToAnInterfaceWhateverTheDisplay) {
 }
 
 TEST(ClockCommands, AreRefusedWhileASearchRunsOnlyWhereTheyWouldDisturbIt) {
-  activity.own_search_active = true;
+  running_search = Running(SearchKind::kOwnMove);
   display_settings.xboard_mode = false;
   const Control before = CurrentControl();
   EXPECT_EQ(RunCommand(TimeCommand, "time 40 5"), CommandResult::kBusy);
   EXPECT_EQ(RunCommandLine(root_block, "settc 10 5 10 5"), CommandResult::kBusy);
   EXPECT_EQ(CurrentControl(), before);
   EXPECT_EQ(RunCommand(LevelCommand, "level 40 5 0"), CommandResult::kDone);
-  activity.own_search_active = false;
+  running_search = {};
 }
 
 }  // namespace

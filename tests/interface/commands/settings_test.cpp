@@ -11,6 +11,7 @@
 #include "search/hash_tables.h"
 #include "search/settings.h"
 #include "support/commands.h"
+#include "support/searching.h"
 
 namespace {
 
@@ -61,14 +62,14 @@ TEST(TableCommands, ShowTheirSize) {
 }
 
 TEST(TableCommands, AreRefusedWhileASearchRuns) {
-  activity.ponder_search_active = true;
+  running_search = Running(SearchKind::kPonder);
   const std::size_t entries = trans_ref_entries;
   EXPECT_EQ(RunCommandLine(root_block, "hash 1M"), CommandResult::kBusy);
   EXPECT_EQ(RunCommandLine(root_block, "hashp 1M"), CommandResult::kBusy);
   EXPECT_EQ(trans_ref_entries, entries);
   EXPECT_EQ(RunCommand(ThreadsCommand, "mt 4"), CommandResult::kRestart);
   EXPECT_EQ(search_settings.thread_limit, 0);
-  activity.ponder_search_active = false;
+  running_search = {};
 }
 
 TEST(SettingCommands, KeepTheirSettingsInRange) {
