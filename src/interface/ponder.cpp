@@ -30,8 +30,11 @@ void CheckGuess(int source) {
 // Searches briefly for the opponent, if there is time for that. The rest of the line is kept.
 void GuessBySearch() {
   constexpr Centiseconds kLeastTime = 20;
-  const Override side(game_state.own_side, game_state.wtm);
-  PlanMoveTime(SearchPurpose::kPonderMove);
+  // The plan of a move of the side to move, not of the engine's.
+  PlanInputs inputs = PlanInputsNow(SearchPurpose::kPonderMove);
+  inputs.side = game_state.wtm;
+  inputs.move_number = game_state.full_move_number;
+  DropUsageAfterEmptyPlan(PlanMoveTime(SearchPurpose::kPonderMove, inputs));
   if (time_limits.target_time < kLeastTime) return;
 
   EmitMessage(kShowGeneral, "              puzzling over a move to ponder.\n");

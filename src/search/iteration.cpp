@@ -253,7 +253,7 @@ int SearchPosition(const SearchRequest& request) {
   AgeHashTables();
   if (root_moves.root_entries.empty()) return ScoreWithoutMoves();
 
-  PlanMoveTime(request.purpose);
+  DropUsageAfterEmptyPlan(PlanMoveTime(request.purpose, PlanInputsNow(request.purpose)));
   PutOnlyMoveFirst();
   ChooseFirstIteration();
   StartHelperThreads();

@@ -21,125 +21,185 @@ constexpr Centiseconds kLeastTarget = 5;           // with a clock of five secon
 constexpr Centiseconds kFirstIterationsOnly = -1;  // a limit that any search time passes
 constexpr int kMostTargets = 6;  // no move takes more than this many times its target
 
-struct TimePlan {
-  Centiseconds target = 0;
-  Centiseconds limit = 0;
-  Centiseconds surplus = 0;  // time in hand beyond the control's even share
-  Centiseconds book_extra = 0;
-  std::string warning = "";
-};
+// The moves a game is expected to last from here: at least kFewestMovesLeft, and one more for
+// every kPointsPerMoveLeft points of pieces on the board, up to kMostPiecePoints of them.
+constexpr int kFewestMovesLeft = 18;
+constexpr int kMovesLeftBase = 17;
+constexpr int kMostPiecePoints = 63;
+constexpr int kPointsPerMoveLeft = 4;
+// Moves added to those expected, for a sudden death with and without pondering.
+constexpr int kMovesAddedPondering = 2;
+constexpr int kMovesAddedNotPondering = 8;
 
-Centiseconds OwnClock() { return clocks.clock_remaining[game_state.own_side]; }
-Centiseconds MovesToGo() { return std::max(clocks.moves_to_control[game_state.own_side], 1); }
-Centiseconds Reserve() { return Centiseconds{time_control.reserve_seconds} * MovesToGo(); }
-Centiseconds UsableTime() { return OwnClock() - Reserve(); }
+// Just out of the book, with an increment of more than kLargeIncrement, a move gets a fifth more.
+constexpr Centiseconds kLargeIncrement = 2 * kSecond;
+constexpr int kJustOutOfBook = 1;
+constexpr int kAfterBookPercent = 120;
+// A clock with no target left keeps kClockShareForLeast percent for the least target.
+constexpr int kClockShareForLeast = 1;
+// The limit is the target with half the surplus and a quarter of the usable time, and at most half
+// the clock.
+constexpr int kSurplusDivisor = 2;
+constexpr int kUsableDivisor = 4;
+constexpr int kClockDivisor = 2;
 
-// The more pieces are left, the longer the game will go on.
-int ExpectedMovesLeft() {
-  return std::max(18, 17 + std::min(TotalPiecePoints(root_block.board_state), 63) / 4);
+// A guess of the move to ponder, and the book's search among its moves, take a tenth of the target
+// and may go on to three times that.
+constexpr int kTenthDivisor = 10;
+constexpr int kTenthLimitTargets = 3;
+// Without sudden death no move takes more than three moves' even share of the control.
+constexpr int kMostEvenShares = 3;
+
+// Behind on the clock, without increment and with less than kBehindClock, the target is cut to a
+// half, below kShortClock to a quarter, and below kVeryShortClock to a centisecond.
+constexpr Centiseconds kBehindClock = 30 * kSecond;
+constexpr Centiseconds kShortClock = 20 * kSecond;
+constexpr Centiseconds kVeryShortClock = 10 * kSecond;
+constexpr int kBehindDivisor = 2;
+constexpr int kShortDivisor = 4;
+
+Centiseconds OwnClock(const Clocks& clock, const PlanInputs& in) {
+  return clock.clock_remaining[in.side];
+}
+Centiseconds MovesToGo(const Clocks& clock, const PlanInputs& in) {
+  return std::max(clock.moves_to_control[in.side], 1);
+}
+Centiseconds Reserve(const TimeControl& control, const Clocks& clock, const PlanInputs& in) {
+  return Centiseconds{control.reserve_seconds} * MovesToGo(clock, in);
+}
+Centiseconds UsableTime(const TimeControl& control, const Clocks& clock, const PlanInputs& in) {
+  return OwnClock(clock, in) - Reserve(control, clock, in);
+}
+
+int ExpectedMovesLeft(const PlanInputs& in) {
+  return std::max(kFewestMovesLeft, kMovesLeftBase + std::min(in.piece_points, kMostPiecePoints) /
+                                                         kPointsPerMoveLeft);
 }
 
 // Pondering gives some of the time back, so it can be spent faster.
-Centiseconds SuddenDeathTarget() {
-  const int moves = ExpectedMovesLeft() + (search_settings.ponder_enabled ? 2 : 8);
-  if (!time_control.time_increment) return OwnClock() / moves;
+Centiseconds SuddenDeathTarget(const TimeControl& control, const Clocks& clock,
+                               const PlanInputs& in) {
+  const Centiseconds own = OwnClock(clock, in);
+  const int moves =
+      ExpectedMovesLeft(in) + (in.pondering ? kMovesAddedPondering : kMovesAddedNotPondering);
+  if (!control.time_increment) return own / moves;
 
   constexpr int kMovesSavedByIncrement = 6;
   constexpr Centiseconds kShort = 5 * kSecond, kVeryShort = kShort / 2, kLastReserve = kSecond / 2;
-  const Centiseconds in_hand = OwnClock() - time_control.time_increment;
+  const Centiseconds in_hand = own - control.time_increment;
   Centiseconds target =
-      UsableTime() / (moves - kMovesSavedByIncrement) + time_control.time_increment;
+      UsableTime(control, clock, in) / (moves - kMovesSavedByIncrement) + control.time_increment;
   if (in_hand < kShort)
-    target = in_hand < kVeryShort ? time_control.time_increment / 2 : time_control.time_increment;
-  if (OwnClock() - target < kLastReserve)
-    target = std::max(OwnClock() - kLastReserve, kLeastTarget);
+    target = in_hand < kVeryShort ? control.time_increment / 2 : control.time_increment;
+  if (own - target < kLastReserve) target = std::max(own - kLastReserve, kLeastTarget);
   return target;
 }
 
-TimePlan MoveCountPlan() {
-  const bool later = RootMoveNumber() > time_control.control_moves;
+TimePlan MoveCountPlan(const TimeControl& control, const Clocks& clock, const PlanInputs& in) {
+  const bool later = in.move_number > control.control_moves;
   const Centiseconds share =
-      ((later ? time_control.later_control_time : time_control.control_time) - Reserve()) /
-      std::max(later ? time_control.later_control_moves : time_control.control_moves, 1);
+      ((later ? control.later_control_time : control.control_time) - Reserve(control, clock, in)) /
+      std::max(later ? control.later_control_moves : control.control_moves, 1);
+  const Centiseconds usable = UsableTime(control, clock, in), to_go = MovesToGo(clock, in);
   // A share below nothing is a reserve beyond the control: there is no surplus then.
-  const Centiseconds surplus =
-      share < 0 ? 0 : std::max<Centiseconds>(UsableTime() - MovesToGo() * share, 0);
-  const Centiseconds fair = UsableTime() / MovesToGo() + time_control.time_increment;
-  return {.target = std::min(fair, surplus < time_control.surplus_time ? share : 2 * share),
+  const Centiseconds surplus = share < 0 ? 0 : std::max<Centiseconds>(usable - to_go * share, 0);
+  const Centiseconds fair = usable / to_go + control.time_increment;
+  return {.target = std::min(fair, surplus < control.surplus_time ? share : 2 * share),
           .surplus = surplus};
 }
 
-TimePlan BasePlan() {
-  TimePlan plan = time_control.sudden_death_state == SuddenDeath::kNow
-                      ? TimePlan{.target = SuddenDeathTarget()}
-                      : MoveCountPlan();
-  if (time_control.time_increment > 2 * kSecond && last_search.moves_since_book <= 1)
-    plan.target = plan.target * 6 / 5;
+TimePlan BasePlan(const TimeControl& control, const Clocks& clock, const PlanInputs& in) {
+  TimePlan plan = control.sudden_death_state == SuddenDeath::kNow
+                      ? TimePlan{.target = SuddenDeathTarget(control, clock, in)}
+                      : MoveCountPlan(control, clock, in);
+  if (control.time_increment > kLargeIncrement && in.moves_since_book <= kJustOutOfBook)
+    plan.target = plan.target * kAfterBookPercent / 100;
+  const Centiseconds own = OwnClock(clock, in);
   // The least target must leave a nearly empty clock enough for the moves still to come.
-  if (plan.target <= 0) plan.target = std::min(kLeastTarget, OwnClock() / 100);
-  plan.limit = std::min({plan.target + plan.surplus / 2 + UsableTime() / 4,
-                         kMostTargets * plan.target, OwnClock() / 2});
+  if (plan.target <= 0) plan.target = std::min(kLeastTarget, own * kClockShareForLeast / 100);
+  plan.limit = std::min({plan.target + plan.surplus / kSurplusDivisor +
+                             UsableTime(control, clock, in) / kUsableDivisor,
+                         kMostTargets * plan.target, own / kClockDivisor});
   // Not a centisecond to spend: the move is the first iterations' own.
   if (plan.target <= 0) plan.limit = kFirstIterationsOnly;
   return plan;
 }
 
-void ApplyUserBias(TimePlan& plan) {
-  plan.target = plan.target * (100 + time_control.time_usage_percent) / 100;
-  if (last_search.moves_since_book < time_control.timebook_span) {
-    const int moves_left = time_control.timebook_span - last_search.moves_since_book + 1;
+void ApplyUserBias(const TimeControl& control, const PlanInputs& in, TimePlan& plan) {
+  plan.target = plan.target * (100 + control.time_usage_percent) / 100;
+  if (in.moves_since_book < control.timebook_span) {
+    const int moves_left = control.timebook_span - in.moves_since_book + 1;
     plan.book_extra =
-        plan.target * time_control.timebook_factor * moves_left / time_control.timebook_span / 100;
+        plan.target * control.timebook_factor * moves_left / control.timebook_span / 100;
     plan.target += plan.book_extra;
   }
 }
 
 // A person may try to win on time; against one, the engine keeps up with the other clock.
-void KeepUpWithOpponent(TimePlan& plan) {
+void KeepUpWithOpponent(const TimeControl& control, const Clocks& clock, const PlanInputs& in,
+                        TimePlan& plan) {
   constexpr struct {
     double ratio;
     int divisor;
   } behind_time_divisors[] = {{32, 96}, {16, 48}, {8, 24}, {4, 12}, {2, 6}, {1.5, 3}};
 
-  const Centiseconds own = OwnClock(),
-                     opponent = clocks.clock_remaining[Opponent(game_state.own_side)];
+  const Centiseconds own = OwnClock(clock, in), opponent = clock.clock_remaining[Opponent(in.side)];
   for (const auto [ratio, divisor] : behind_time_divisors) {
     if (double(opponent) <= double(own) * ratio) continue;
     plan.target /= divisor;
     plan.warning = Format("Veskar is behind %4.1f on time, reducing by 1/%d.\n", ratio, divisor);
     break;
   }
-  if (time_control.time_increment || own >= opponent || own >= 30 * kSecond) return;
-  plan.target = own < 10 * kSecond ? 1 : plan.target / (own < 20 * kSecond ? 4 : 2);
+  if (control.time_increment || own >= opponent || own >= kBehindClock) return;
+  plan.target = own < kVeryShortClock
+                    ? 1
+                    : plan.target / (own < kShortClock ? kShortDivisor : kBehindDivisor);
 }
 
 // Where the interface keeps the clock, a move that comes at the limit itself has lost: the
 // search leaves the move a tenth of the time, within bounds, to reach the interface. At the
 // console the time is exact.
-Centiseconds FixedMoveTime() {
+Centiseconds FixedMoveTime(const PlanInputs& in) {
   constexpr Centiseconds kLeastRoom = 5, kMostRoom = kSecond / 2;
-  const Centiseconds fixed = search_limits.fixed_search_time;
-  if (!display_settings.xboard_mode) return fixed;
-  return fixed - std::min(std::clamp(fixed / 10, kLeastRoom, kMostRoom), fixed / 2);
+  constexpr int kRoomDivisor = 10;
+  const Centiseconds fixed = in.fixed_time;
+  if (!in.interface_keeps_clock) return fixed;
+  return fixed - std::min(std::clamp(fixed / kRoomDivisor, kLeastRoom, kMostRoom), fixed / 2);
 }
 
-TimePlan MakePlan(SearchPurpose purpose) {
-  TimePlan plan = BasePlan();
-  ApplyUserBias(plan);
-  if (!time_control.tournament_mode && !time_control.computer_opponent) KeepUpWithOpponent(plan);
-  if (search_limits.fixed_search_time) plan.target = plan.limit = FixedMoveTime();
-  if (purpose == SearchPurpose::kPonderMove || SearchingBookMoves()) {
-    plan.target /= 10;
-    plan.limit = 3 * plan.target;
+}  // namespace
+
+TimePlan MakePlan(const TimeControl& control, const Clocks& clock, const PlanInputs& in) {
+  TimePlan plan = BasePlan(control, clock, in);
+  ApplyUserBias(control, in, plan);
+  if (!control.tournament_mode && !control.computer_opponent)
+    KeepUpWithOpponent(control, clock, in, plan);
+  if (in.fixed_time) plan.target = plan.limit = FixedMoveTime(in);
+  if (in.tenth) {
+    plan.target /= kTenthDivisor;
+    plan.limit = kTenthLimitTargets * plan.target;
   }
-  if (time_control.sudden_death_state == SuddenDeath::kNever && !search_limits.fixed_search_time) {
-    plan.target = std::min(plan.target, Centiseconds{time_control.control_time} * 3 /
-                                            std::max(time_control.control_moves, 1));
+  if (control.sudden_death_state == SuddenDeath::kNever && !in.fixed_time) {
+    plan.target = std::min(plan.target, Centiseconds{control.control_time} * kMostEvenShares /
+                                            std::max(control.control_moves, 1));
   }
   // A limit of the first iterations only is below every target; the target stays a time.
   plan.target = std::max<Centiseconds>(std::min(plan.target, plan.limit), 1);
   return plan;
 }
+
+PlanInputs PlanInputsNow(SearchPurpose purpose) {
+  return {.side = game_state.own_side,
+          .move_number = RootMoveNumber(),
+          .piece_points = TotalPiecePoints(root_block.board_state),
+          .moves_since_book = last_search.moves_since_book,
+          .pondering = search_settings.ponder_enabled,
+          .fixed_time = search_limits.fixed_search_time,
+          .interface_keeps_clock = display_settings.xboard_mode,
+          .tenth = purpose == SearchPurpose::kPonderMove || SearchingBookMoves()};
+}
+
+namespace {
 
 void ShowPlan(const TimePlan& plan) {
   std::string text =
@@ -166,7 +226,8 @@ bool MayStopAfterTarget(SearchMoment moment, Centiseconds elapsed) {
       return in_first_move || moment == SearchMoment::kBetweenRootMoves;
     }
   }
-  return elapsed > kMostTargets * time_limits.target_time || elapsed + kLastSeconds > OwnClock();
+  return elapsed > kMostTargets * time_limits.target_time ||
+         elapsed + kLastSeconds > clocks.clock_remaining[game_state.own_side];
 }
 
 int Saturated(Centiseconds time) { return int(std::clamp<Centiseconds>(time, 0, INT_MAX)); }
@@ -187,17 +248,21 @@ int ParseClockText(std::string_view text) {
   return Saturated(minutes * 60 + value);
 }
 
-void PlanMoveTime(SearchPurpose purpose) {
-  const TimePlan plan = MakePlan(purpose);
+TimePlan PlanMoveTime(SearchPurpose purpose, const PlanInputs& inputs) {
+  const TimePlan plan = MakePlan(time_control, clocks, inputs);
   EmitMessage(kShowGeneral, "%s", plan.warning.c_str());
   if (purpose != SearchPurpose::kPonderMove) ShowPlan(plan);
   time_limits.absolute_time_limit = plan.limit;
   time_limits.target_time = std::max<Centiseconds>(plan.target, 1);
+  return plan;
+}
+
+void DropUsageAfterEmptyPlan(const TimePlan& plan) {
   if (plan.target <= 1) time_control.time_usage_percent = 0;
 }
 
 void LimitMoveTime(SearchPurpose purpose) {
-  time_limits.absolute_time_limit = MakePlan(purpose).limit;
+  time_limits.absolute_time_limit = MakePlan(time_control, clocks, PlanInputsNow(purpose)).limit;
 }
 
 void ChargeMoveTime(Centiseconds used, Side side) {

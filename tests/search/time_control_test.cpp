@@ -62,9 +62,37 @@ TEST_F(Time, PlansTheMoveFromTheClocks) {
     const Override pondering(search_settings.ponder_enabled, test.ponder);
     const Override own(clocks.clock_remaining[kWhite], test.own_clock);
     const Override other(clocks.clock_remaining[kBlack], test.other_clock);
-    PlanMoveTime(SearchPurpose::kMove);
+    PlanMoveTime(SearchPurpose::kMove, PlanInputsNow(SearchPurpose::kMove));
     EXPECT_EQ(time_limits.target_time, test.target) << test.name;
     EXPECT_EQ(time_limits.absolute_time_limit, test.limit) << test.name;
+  }
+}
+
+// The plan reads its inputs alone: what the game's own clocks hold does not enter it.
+TEST(TimePlan, IsAFunctionOfItsInputs) {
+  const Override game_clocks(clocks.clock_remaining, BySide<Shared<int>>{1, 1});
+  TimeControl control;
+  control.sudden_death_state = SuddenDeath::kNow;
+  Clocks clock;
+  clock.clock_remaining = {30000, 30000};
+  // Full material, which counts on 32 more moves.
+  const PlanInputs inputs{.side = kBlack, .piece_points = 62, .moves_since_book = 10};
+  const struct {
+    const char* name;
+    bool pondering, tenth;
+    Centiseconds target, limit;
+  } kCases[] = {
+      {"pondering off", false, false, 750, 4500},
+      {"pondering on", true, false, 882, 5292},
+      {"a tenth of a move", false, true, 75, 225},
+  };
+  for (const auto& [name, pondering, tenth, target, limit] : kCases) {
+    PlanInputs these = inputs;
+    these.pondering = pondering;
+    these.tenth = tenth;
+    const TimePlan plan = MakePlan(control, clock, these);
+    EXPECT_EQ(plan.target, target) << name;
+    EXPECT_EQ(plan.limit, limit) << name;
   }
 }
 
@@ -73,7 +101,7 @@ TEST_F(Time, ShortensTheSearchForAPonderMove) {
   const Override pondering(search_settings.ponder_enabled, false);
   const Override own(clocks.clock_remaining[kWhite], 30000);
   const Override other(clocks.clock_remaining[kBlack], 30000);
-  PlanMoveTime(SearchPurpose::kPonderMove);
+  PlanMoveTime(SearchPurpose::kPonderMove, PlanInputsNow(SearchPurpose::kPonderMove));
   EXPECT_EQ(time_limits.target_time, 75);
   EXPECT_EQ(time_limits.absolute_time_limit, 225);
 }
@@ -97,7 +125,7 @@ TEST_F(Time, PlansSomethingForEveryClock) {
     const Override moves(clocks.moves_to_control[kWhite], test.moves_to_go);
     const Override control(time_control.control_moves, test.control);
     const Override increment(time_control.time_increment, test.increment);
-    PlanMoveTime(SearchPurpose::kMove);
+    PlanMoveTime(SearchPurpose::kMove, PlanInputsNow(SearchPurpose::kMove));
     EXPECT_GE(time_limits.target_time, 1) << test.name;
     EXPECT_GE(time_limits.absolute_time_limit, -1) << test.name;  // -1: the first iterations only
   }

@@ -80,8 +80,9 @@ constexpr std::int64_t kBytesPerGroup = 32;
 // Sizes the tables for the time that a move of this control will take: the transposition table
 // for the nodes that the adaptive rate gives, within its bounds, and the pawn table in proportion.
 void SizeTablesForControl() {
-  PlanMoveTime(SearchPurpose::kMove);
-  const std::int64_t seconds = time_limits.target_time / kSecond;
+  const TimePlan plan = MakePlan(time_control, clocks, PlanInputsNow(SearchPurpose::kMove));
+  DropUsageAfterEmptyPlan(plan);
+  const std::int64_t seconds = std::max<Centiseconds>(plan.target, 1) / kSecond;
   std::int64_t hash = seconds * interface_settings.adaptive_nps / kNodesPerGroup * kBytesPerGroup;
   EmitMessage(kShowGeneral, "optimal=%lld\n", static_cast<long long>(hash));
   hash = std::max<std::int64_t>(hash, interface_settings.adaptive_hash_min);
@@ -415,7 +416,8 @@ CommandResult TimeTestCommand() {
   constexpr std::size_t kLongestAnswer = 127;
   if (SearchIsRunning()) return CommandResult::kBusy;
   for (;;) {
-    PlanMoveTime(SearchPurpose::kMove);
+    DropUsageAfterEmptyPlan(
+        PlanMoveTime(SearchPurpose::kMove, PlanInputsNow(SearchPurpose::kMove)));
     Print("time used? ");
     std::fflush(stdout);
     std::string answer;
