@@ -22,6 +22,7 @@
 #include "interface/commands/execute.h"
 #include "interface/commands/game.h"
 #include "interface/commands/xboard.h"
+#include "interface/ending.h"
 #include "interface/game_flow.h"
 #include "interface/new_game.h"
 #include "interface/ponder.h"
@@ -77,7 +78,7 @@ bool ReadLine() {
   const InputResult read = WaitInputLine(game_flow.pending_line);
   Log("%s(%d): %s\n", SideTitle(game_state.wtm), game_state.full_move_number.Load(),
       game_flow.pending_line.c_str());
-  if (read == InputResult::kEndOfInput) EndCommand();
+  if (read == InputResult::kEndOfInput) EndProgram();
   return read == InputResult::kLine;
 }
 

@@ -57,8 +57,7 @@ void ResetClocks() {
   time_control.computer_opponent = false;
   last_search.draw_value = {0, 0};
   game_state.own_side = kBlack;  // until told otherwise, the engine answers the first move
-  clocks.clock_remaining = {time_control.control_time, time_control.control_time};
-  clocks.moves_to_control = {time_control.control_moves, time_control.control_moves};
+  StartClocks();
 }
 
 // An interface sets the limits of every game afresh, and its clients count on "new" to take away

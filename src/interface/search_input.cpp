@@ -13,6 +13,7 @@
 #include "common/text.h"
 #include "interface/commands/game.h"
 #include "interface/commands/table.h"
+#include "interface/ending.h"
 #include "interface/game_flow.h"
 #include "search/host.h"
 #include "search/report.h"
@@ -96,7 +97,7 @@ Outcome HandleLine(const std::string& line, int ply) {
 }
 
 // The end of input ends the program, once the search has returned.
-void InputHasEnded() { EndCommand(); }
+void InputHasEnded() { EndProgram(); }
 
 }  // namespace
 

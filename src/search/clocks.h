@@ -33,3 +33,9 @@ struct Clocks {
 };
 
 inline Clocks clocks;
+
+// Both clocks at the start of the time control.
+void StartClocks();
+
+// Takes a move's time off the side's clock, and adds what the time control gives.
+void ChargeMoveTime(Centiseconds used, Side side);

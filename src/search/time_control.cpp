@@ -265,18 +265,6 @@ void LimitMoveTime(SearchPurpose purpose) {
   time_limits.absolute_time_limit = MakePlan(time_control, clocks, PlanInputsNow(purpose)).limit;
 }
 
-void ChargeMoveTime(Centiseconds used, Side side) {
-  Centiseconds clock = std::max<Centiseconds>(clocks.clock_remaining[side] - used, 0);
-  if (--clocks.moves_to_control[side] <= 0) {
-    if (time_control.sudden_death_state == SuddenDeath::kAfterControl)
-      time_control.sudden_death_state = SuddenDeath::kNow;
-    clocks.moves_to_control[side] = time_control.later_control_moves;
-    clock += time_control.later_control_time;
-    EmitMessage(kShowAlways, "time control reached (%s)\n", SideName(side));
-  }
-  clocks.clock_remaining[side] = Saturated(clock + time_control.time_increment);
-}
-
 bool TimeCheckAndStatus(SearchMoment moment) {
   constexpr int kEasyMovePercent = 36;
   ShowStatusWhenDue();

@@ -58,9 +58,6 @@ void DropUsageAfterEmptyPlan(const TimePlan& plan);
 // Sets only the limit, without a word: it guards the work that comes before the plan.
 void LimitMoveTime(SearchPurpose purpose);
 
-// Takes a move's time off the side's clock, and adds what the time control gives.
-void ChargeMoveTime(Centiseconds used, Side side);
-
 // Between root moves a search can stop at no loss; inside one it loses that move's work.
 enum class SearchMoment { kInsideRootMove, kBetweenRootMoves };
 

@@ -13,8 +13,8 @@
 #include "common/text.h"
 #include "common/threads.h"
 #include "interface/commands/arguments.h"
-#include "interface/commands/game.h"
 #include "interface/commands/settings.h"
+#include "interface/ending.h"
 #include "interface/settings.h"
 #include "search/clocks.h"
 #include "search/time_control.h"
@@ -64,11 +64,6 @@ std::optional<int> ParseMinutesAndSeconds(const std::string& text) {
     return std::nullopt;
   }
   return int(time);
-}
-
-void StartBothClocks() {
-  clocks.clock_remaining = {time_control.control_time, time_control.control_time};
-  clocks.moves_to_control = {time_control.control_moves, time_control.control_moves};
 }
 
 // The transposition table is given two bytes for every node that a move will search, one 16-byte
@@ -200,7 +195,7 @@ CommandResult ConsoleTime(const Words& words) {
   time_control.later_control_time = controls->secondary.time;
   time_control.time_increment = controls->increment;
   time_control.sudden_death_state = controls->state;
-  StartBothClocks();
+  StartClocks();
   time_control.surplus_time = time_control.control_time / 6;
   AnnounceTimeControl(ControlUnits::kMinutes);
   return CommandResult::kDone;
@@ -267,7 +262,7 @@ CommandResult LevelCommand(const Words& words) {
   time_control.sudden_death_state = *moves ? SuddenDeath::kNever : SuddenDeath::kNow;
   time_control.later_control_moves = time_control.control_moves;
   time_control.later_control_time = time_control.control_time;
-  StartBothClocks();
+  StartClocks();
   // To an interface a level and a fixed time are two kinds of time control, each replacing the
   // other. At the console a fixed time stays until it is changed.
   if (display_settings.xboard_mode) search_limits.fixed_search_time = 0;
@@ -422,7 +417,10 @@ CommandResult TimeTestCommand() {
     std::fflush(stdout);
     std::string answer;
     const InputResult input = WaitInputLine(answer);
-    if (input == InputResult::kEndOfInput) return EndCommand();
+    if (input == InputResult::kEndOfInput) {
+      EndProgram();
+      return CommandResult::kDone;
+    }
     if (input != InputResult::kLine) continue;
     answer.resize(std::min(answer.size(), kLongestAnswer));
     const std::int64_t given = ParseInteger(answer);

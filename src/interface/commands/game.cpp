@@ -21,6 +21,7 @@
 #include "interface/commands/arguments.h"
 #include "interface/commands/clock.h"
 #include "interface/commands/execute.h"
+#include "interface/ending.h"
 #include "interface/game_flow.h"
 #include "interface/new_game.h"
 #include "interface/settings.h"
@@ -100,11 +101,6 @@ void Transform(Mirror mirror, bool colours_change) {
   RebuildPositionState(after.position, after.state);
   StartGameFrom(after);
   AfterSetUp();
-}
-
-void StoreLearningWith(int value) {
-  last_search.game_learn_value = value;
-  StoreBookLearning();
 }
 
 // Gives the present move another number; the moves before it are numbered to match.
@@ -418,12 +414,8 @@ CommandResult VariantCommand(std::string_view line) {
 }
 
 CommandResult EndCommand() {
-  search_abort = true;
-  activity.quit_requested = true;
-  if (last_search.moves_since_book)
-    StoreLearningWith(LearnValueOfScore(last_search.last_search_score));
-  if (SearchIsRunning()) return CommandResult::kDone;
-  StopThreadsAndExit(0);
+  EndProgram();
+  return CommandResult::kDone;
 }
 
 // The engine's own search ends with the best move it has found; a ponder search or an analysis
