@@ -5,6 +5,8 @@
 #include <cinttypes>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
+#include <utility>
 
 #include "common/output.h"
 #include "common/score.h"
@@ -116,6 +118,28 @@ std::string TodayText() {
   std::tm local{};
   localtime_r(&now, &local);
   return Format("%4d.%02d.%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+namespace {
+
+std::int64_t SaturatedInt(std::int64_t value) {
+  return std::clamp<std::int64_t>(value, 0, std::numeric_limits<int>::max());
+}
+
+}  // namespace
+
+int ParseClockText(std::string_view text) {
+  std::int64_t minutes = 0, value = 0;
+  for (const char character : text) {
+    if (character >= '0' && character <= '9') {
+      value = SaturatedInt(value * 10 + (character - '0'));
+    } else if (character == ':') {
+      minutes = SaturatedInt(minutes * 60 + std::exchange(value, 0));
+    } else {
+      EmitMessage(kShowAlways, "illegal character in time, please re-enter\n");
+    }
+  }
+  return int(SaturatedInt(minutes * 60 + value));
 }
 
 std::int64_t ParseInteger(const std::string& text) {

@@ -50,6 +50,11 @@ constexpr int CountCharacter(std::string_view text, char character) {
   return int(std::count(text.begin(), text.end(), character));
 }
 
+// A time as the user types it: ss, m:ss or h:mm:ss in seconds, and so with any number of fields,
+// each colon making what stands before it sixty times its value. Other characters are reported and
+// passed over; a time too large for an int is cut to the largest.
+int ParseClockText(std::string_view text);
+
 // The decimal number that the text begins with, or 0. One too large for the type is cut to the
 // largest, so that a range check refuses it.
 std::int64_t ParseInteger(const std::string& text);

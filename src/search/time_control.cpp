@@ -1,8 +1,5 @@
 #include "search/time_control.h"
 
-#include <climits>
-#include <utility>
-
 #include "board/last_search.h"
 #include "common/game_state.h"
 #include "common/output.h"
@@ -230,23 +227,7 @@ bool MayStopAfterTarget(SearchMoment moment, Centiseconds elapsed) {
          elapsed + kLastSeconds > clocks.clock_remaining[game_state.own_side];
 }
 
-int Saturated(Centiseconds time) { return int(std::clamp<Centiseconds>(time, 0, INT_MAX)); }
-
 }  // namespace
-
-int ParseClockText(std::string_view text) {
-  Centiseconds minutes = 0, value = 0;
-  for (const char character : text) {
-    if (character >= '0' && character <= '9') {
-      value = Saturated(value * 10 + (character - '0'));
-    } else if (character == ':') {
-      minutes = Saturated(minutes * 60 + std::exchange(value, 0));
-    } else {
-      EmitMessage(kShowAlways, "illegal character in time, please re-enter\n");
-    }
-  }
-  return Saturated(minutes * 60 + value);
-}
 
 TimePlan PlanMoveTime(SearchPurpose purpose, const PlanInputs& inputs) {
   const TimePlan plan = MakePlan(time_control, clocks, inputs);

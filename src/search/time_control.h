@@ -1,8 +1,6 @@
 // The time for a move: planning it, watching it, and charging it to a clock.
 #pragma once
 
-#include <string_view>
-
 #include <string>
 
 #include "common/clock.h"
@@ -43,10 +41,6 @@ struct TimeLimits {
   Shared<Centiseconds> absolute_time_limit = 0;
 };
 inline TimeLimits time_limits;
-
-// Seconds, from ss, m:ss or h:mm:ss. Other characters are reported and passed over; a time too
-// large for an int is cut to the largest.
-int ParseClockText(std::string_view text);
 
 // Plans the move, shows the plan, and sets both times of time_limits by it. A plan of a centisecond
 // or less is the caller's to act on.

@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <climits>
+#include <utility>
+
 #include "board/fen.h"
 #include "common/text.h"
 #include "common/words.h"
@@ -104,6 +107,12 @@ TEST(Words, SplitAtAnyRunOfSeparators) {
   testing::internal::CaptureStdout();
   EXPECT_TRUE(SplitArguments("name " + longest + "w next", " ").empty());
   EXPECT_THAT(testing::internal::GetCapturedStdout(), testing::HasSubstr("word longer than"));
+}
+
+TEST(ClockTexts, AreReadInSecondsWhateverTheirFields) {
+  const std::pair<const char*, int> kCases[] = {
+      {"90", 90}, {"1:30", 90}, {"1:02:03", 3723}, {"1.5", 15}, {"", 0}, {"99999999999", INT_MAX}};
+  for (const auto& [text, seconds] : kCases) EXPECT_EQ(ParseClockText(text), seconds) << text;
 }
 
 }  // namespace

@@ -131,12 +131,6 @@ TEST_F(Time, PlansSomethingForEveryClock) {
   }
 }
 
-TEST_F(Time, ReadsClockTexts) {
-  const std::pair<const char*, int> kCases[] = {
-      {"90", 90}, {"1:30", 90}, {"1:02:03", 3723}, {"1.5", 15}, {"", 0}, {"99999999999", INT_MAX}};
-  for (const auto& [text, seconds] : kCases) EXPECT_EQ(ParseClockText(text), seconds) << text;
-}
-
 TEST_F(Time, ChargesAMoveAndStartsTheNextControl) {
   const Override mode(time_control.sudden_death_state, SuddenDeath::kAfterControl);
   const Override increment(time_control.time_increment, 200);

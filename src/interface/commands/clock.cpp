@@ -46,18 +46,13 @@ void LogClock(const char* owner, Centiseconds time) {
   Log("time remaining: %s (%s).\n", FormatElapsed(time).c_str(), owner);
 }
 
-// Minutes, or minutes:seconds, as centiseconds.
-std::optional<int> ParseMinutesAndSeconds(const std::string& text) {
-  const std::size_t colon = text.find(':');
-  const auto minutes = IntInRange(text.substr(0, colon), 0, kLongestMinutes, "the minutes");
-  if (!minutes) return std::nullopt;
-  int seconds = 0;
-  if (colon != std::string::npos) {
-    const auto extra = IntInRange(text.substr(colon + 1), 0, kLongestSeconds, "the seconds");
-    if (!extra) return std::nullopt;
-    seconds = *extra;
-  }
-  const std::int64_t time = (std::int64_t{*minutes} * 60 + seconds) * kSecond;
+// A control's time, in minutes or as m:ss, in centiseconds.
+std::optional<int> ParseControlTime(const std::string& text) {
+  constexpr int kSecondsToAMinute = 60;
+  const bool has_seconds = ContainsText(text, ":");
+  const std::int64_t seconds =
+      std::int64_t{ParseClockText(text)} * (has_seconds ? 1 : kSecondsToAMinute);
+  const std::int64_t time = seconds * kSecond;
   if (time > kLongestCentiseconds) {
     EmitMessage(kShowAlways, "ERROR.  a time control may last %d minutes at most.\n",
                 kLongestMinutes);
@@ -251,7 +246,7 @@ CommandResult LevelCommand(const Words& words) {
   if (words.size() < 4) return PrintUsage("level <nmoves> <stime> <inc>");
   const auto moves = IntInRange(words[1], 0, kMostMoves, "the number of moves");
   if (!moves) return CommandResult::kDone;
-  const auto time = ParseMinutesAndSeconds(words[2]);
+  const auto time = ParseControlTime(words[2]);
   if (!time) return CommandResult::kDone;
   const auto increment = IntInRange(words[3], 0, kLongestSeconds, "the increment");
   if (!increment) return CommandResult::kDone;

@@ -42,6 +42,7 @@ TEST(ClockCommands, SetTheTimeControl) {
   } kCases[] = {
       {LevelCommand, "level 40 5 0", {40, 30'000, 40, 30'000, 0, SuddenDeath::kNever}},
       {LevelCommand, "level 0 2:30 12", {1000, 15'000, 1000, 15'000, 1200, SuddenDeath::kNow}},
+      {LevelCommand, "level 40 1:30:00 0", {40, 540'000, 40, 540'000, 0, SuddenDeath::kNever}},
       {TimeCommand, "time", {60, 180'000, 60, 180'000, 0, SuddenDeath::kNever}},
       {TimeCommand, "time sd 30", {1000, 180'000, 1000, 180'000, 0, SuddenDeath::kNow}},
       {TimeCommand,
