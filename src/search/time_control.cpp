@@ -24,6 +24,8 @@ constexpr int kFewestMovesLeft = 18;
 constexpr int kMovesLeftBase = 17;
 constexpr int kMostPiecePoints = 63;
 constexpr int kPointsPerMoveLeft = 4;
+// With a surplus of surplus_time or more, a move of a control by moves may take this many shares.
+constexpr int kSharesWithSurplus = 2;
 // Moves added to those expected, for a sudden death with and without pondering.
 constexpr int kMovesAddedPondering = 2;
 constexpr int kMovesAddedNotPondering = 8;
@@ -101,8 +103,9 @@ TimePlan MoveCountPlan(const TimeControl& control, const Clocks& clock, const Pl
   // A share below nothing is a reserve beyond the control: there is no surplus then.
   const Centiseconds surplus = share < 0 ? 0 : std::max<Centiseconds>(usable - to_go * share, 0);
   const Centiseconds fair = usable / to_go + control.time_increment;
-  return {.target = std::min(fair, surplus < control.surplus_time ? share : 2 * share),
-          .surplus = surplus};
+  return {
+      .target = std::min(fair, surplus < control.surplus_time ? share : kSharesWithSurplus * share),
+      .surplus = surplus};
 }
 
 TimePlan BasePlan(const TimeControl& control, const Clocks& clock, const PlanInputs& in) {
@@ -248,15 +251,17 @@ void LimitMoveTime(SearchPurpose purpose) {
 
 bool TimeCheckAndStatus(SearchMoment moment) {
   constexpr int kEasyMovePercent = 36;
+  constexpr int kOnlyMoveIterations = 1;  // one legal move needs no more than one iteration
+  constexpr int kQuickIterations = 2;
   ShowStatusWhenDue();
   if (ThinkingOnOpponentsTime()) return false;
-  if (search_state.deepening_depth > 1 && root_moves.root_entries.size() == 1 &&
+  if (search_state.deepening_depth > kOnlyMoveIterations && root_moves.root_entries.size() == 1 &&
       !SearchingBookMoves() && !AskedFor(SearchKind::kAnnotation)) {
     return true;
   }
   const Centiseconds elapsed = SearchElapsed();
   // The first iterations are over in no time, except where the captures explode.
-  if (search_state.deepening_depth <= 2)
+  if (search_state.deepening_depth <= kQuickIterations)
     return elapsed > std::max<Centiseconds>(time_limits.absolute_time_limit, kSecond);
   if (elapsed > time_limits.absolute_time_limit) return true;
   if (search_limits.fixed_search_time) return elapsed >= time_limits.target_time;
