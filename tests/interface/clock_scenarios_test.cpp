@@ -260,9 +260,11 @@ int ThinkingTime(const std::string& line) {
 TEST(ClockScenarios, ASearchBegunAgainKeepsTheTimeOfTheMove) {
   TempDir folder;
   Xboard xboard(folder);
-  xboard.Send("new\nst 10\nnoise 0\npost\nforce\ne4\ngo");
-  xboard.WaitFor("\t14 ");
-  const int before = ThinkingTime("14 " + xboard.WaitFor("\n"));
+  // A long limit, and a depth that a slow build reaches well within it: the move must not come
+  // before the thread count does.
+  xboard.Send("new\nst 120\nnoise 0\npost\nforce\ne4\ngo");
+  xboard.WaitFor("\t10 ");
+  const int before = ThinkingTime("10 " + xboard.WaitFor("\n"));
   ASSERT_GE(before, 0);
   xboard.Send("cores 1");
   xboard.WaitFor("Warning--  xboard 'cores' option disabled\n");
