@@ -57,6 +57,25 @@ int PlayOut(Exchange& exchange, Side side, int gain, int standing) {
   return gain;
 }
 
+// Whether the side that made the first capture, which gains `gain`, comes out of the exchange with
+// at least `bar`. The answer is known as soon as a side's gain, were it to stop there, falls short
+// of what it needs: every later capture is its opponent's to refuse. So the side that falls short
+// loses the question, and each side needs more than what the other may keep: 1 - bar from its own
+// view.
+bool PlaysOutToAtLeast(Exchange& exchange, Side side, int gain, int standing, int bar) {
+  if (gain < bar) return false;
+  bool first_side = true;  // whether `gain` is the first capturer's
+  for (; CanCapture(exchange, side); side = Opponent(side)) {
+    gain = standing - gain;
+    bar = 1 - bar;
+    first_side = !first_side;
+    if (gain < bar) return !first_side;
+    standing = Capture(exchange, side);
+    if (gain > standing) break;  // as in PlayOut
+  }
+  return first_side;
+}
+
 }  // namespace
 
 int ExchangeValueOfMove(const Position& position, MoveWord move, Side side) {
@@ -71,4 +90,30 @@ int ExchangeValueOfSquare(const Position& position, MoveWord move, Side side) {
   if (!CanCapture(exchange, Opponent(side))) return 0;
   const int standing = Capture(exchange, Opponent(side));
   return PlayOut(exchange, side, exchange_values[Moved(move)], standing);
+}
+
+// A pawn is the least valuable man, so where an enemy pawn guards the square the first two entries
+// are known without the other attackers, and they often settle the question.
+bool ExchangeOfMoveIsAtLeast(const Position& position, MoveWord move, Side side, int bar) {
+  const int gain = exchange_values[Captured(move)];
+  if (gain < bar) return false;
+  if (pawn_attacks[side][To(move)] & Pawns(position, Opponent(side))) {
+    const int answer = exchange_values[Moved(move)] - gain;
+    if (answer < 1 - bar) return true;
+    if (answer > exchange_values[kPawn] || exchange_values[kPawn] - answer < bar) return false;
+  }
+  Exchange exchange = BeginExchange(position, To(move));
+  Withdraw(exchange, Moved(move), Bit(From(move)));
+  return PlaysOutToAtLeast(exchange, Opponent(side), exchange_values[Captured(move)],
+                           exchange_values[Moved(move)], bar);
+}
+
+bool CanWinMovedMan(const Position& position, MoveWord move, Side side) {
+  if (Moved(move) != kPawn && pawn_attacks[side][To(move)] & Pawns(position, Opponent(side))) {
+    return true;
+  }
+  Exchange exchange = BeginExchange(position, To(move));
+  if (!CanCapture(exchange, Opponent(side))) return false;
+  const int standing = Capture(exchange, Opponent(side));
+  return PlaysOutToAtLeast(exchange, side, exchange_values[Moved(move)], standing, 1);
 }

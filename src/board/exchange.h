@@ -13,6 +13,12 @@ int ExchangeValueOfMove(const Position& position, MoveWord move, Side side);
 // What the opponent gains by taking the man that `side` has just moved; 0 if it cannot take it.
 int ExchangeValueOfSquare(const Position& position, MoveWord move, Side side);
 
+// The same judgements where only a comparison is wanted, made without working out the whole
+// exchange: whether ExchangeValueOfMove is at least `bar`, and whether ExchangeValueOfSquare is
+// above 0.
+bool ExchangeOfMoveIsAtLeast(const Position& position, MoveWord move, Side side, int bar);
+bool CanWinMovedMan(const Position& position, MoveWord move, Side side);
+
 // A capture of a man worth at least the capturer cannot lose, and needs no exchange worked out.
 constexpr bool TakesEqualOrMore(MoveWord move) {
   return exchange_values[Captured(move)] >= exchange_values[Moved(move)];

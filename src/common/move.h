@@ -26,6 +26,9 @@ constexpr Piece Captured(MoveWord move) { return Piece(move >> 15 & 7); }
 constexpr Piece Promoted(MoveWord move) { return Piece(move >> 18); }
 
 constexpr bool ChangesMaterial(MoveWord move) { return move >> 15; }
+constexpr bool ChangesPawns(MoveWord move) {
+  return (Moved(move) == kPawn) | (Captured(move) == kPawn);
+}
 constexpr bool IsCastling(MoveWord move) {
   return Moved(move) == kKing && Difference(From(move), To(move)) == 2;
 }

@@ -49,6 +49,10 @@ void ClearPawnTable() {
   root_block.pawn_entry_copy = {};
 }
 
+void PrefetchPawnEntry(const Position& position) {
+  __builtin_prefetch(PawnHashTable.get() + (position.pawn_hash_key & (pawn_table_entries - 1)));
+}
+
 void FetchPawnEntry(const Position& position, PawnHashEntry& copy) {
   const HashKey key = position.pawn_hash_key;
   // The key without pawns is 0, which every empty entry has too.

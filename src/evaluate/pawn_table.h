@@ -17,5 +17,8 @@ bool ResizePawnTable(std::size_t entries);
 
 void ClearPawnTable();
 
+// Starts to fetch the entry of the position's pawns, for an evaluation soon after.
+void PrefetchPawnEntry(const Position& position);
+
 // Makes `copy` the entry of the position's pawns, from the table or by working it out.
 void FetchPawnEntry(const Position& position, PawnHashEntry& copy);

@@ -52,7 +52,7 @@ void SortMoves(MoveWord* moves, int count, KeyOf key_of) {
 
 template <Side side>
 bool IsGoodCapture(const Position& position, MoveWord move) {
-  return TakesEqualOrMore(move) || ExchangeValueOfMove(position, move, side) >= 0;
+  return TakesEqualOrMore(move) || ExchangeOfMoveIsAtLeast(position, move, side, 0);
 }
 
 // Where the moves of this ply are written.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "evaluate/pawn_table.h"
 #include "evaluate/search_terms.h"
 #include "search/hash_tables.h"
 #include "search/move_selection.h"
@@ -89,7 +90,7 @@ bool IsFutile(const Position& position, const Node& node, const MoveScreen& scre
 template <Side side>
 int CheckExtension(SmpBlock& block, const Node& node, MoveWord move) {
   if (!block.king_in_check[node.ply + 1]) return 0;
-  if (ExchangeValueOfSquare(block.board_state, move, side) > 0) return 0;
+  if (CanWinMovedMan(block.board_state, move, side)) return 0;
   ++block.counters.extension_count;
   const int plies = search_terms.check_extension_plies;
   if (plies <= 1) return plies;
@@ -162,7 +163,6 @@ int SearchMove(SmpBlock& block, const Node& node, const MoveScreen& screen, Sele
   const MoveWord move = selected.move;
   const int ply = node.ply;
   ++block.node_count;
-  if (node.depth > 1) PrefetchTransRef(LikelyKeyAfter<side>(block, ply, move));
   if (Contains(screen.may_expose_king, From(move)) && !LeavesKingSafe(position, move, side)) {
     return kNotSearched;
   }
@@ -174,9 +174,17 @@ int SearchMove(SmpBlock& block, const Node& node, const MoveScreen& screen, Sele
     return kNotSearched;
   }
 
+  // Only for a move that is made: most of the others are pruned in great numbers. The guess of the
+  // key is checked once the move is made.
+  const HashKey likely_key = LikelyKeyAfter<side>(block, ply, move);
+  if (node.depth > 1) PrefetchTransRef(likely_key);
   block.current_move[ply] = move;
   ApplyMove<side>(block, ply, move);
-  if (node.depth > 1) PrefetchTransRef(position, Opponent(side));
+  if (ChangesPawns(move)) PrefetchPawnEntry(position);
+  if (const HashKey key = KeyWithSide(position, Opponent(side));
+      node.depth > 1 && key != likely_key) {
+    PrefetchTransRef(key);
+  }
   block.king_in_check[ply + 1] = may_check && InCheck(position, Opponent(side));
   const int extension = CheckExtension<side>(block, node, move);
   int value = kNotSearched;

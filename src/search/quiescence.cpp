@@ -2,6 +2,7 @@
 
 #include "board/draw.h"
 #include "evaluate/evaluate.h"
+#include "evaluate/pawn_table.h"
 #include "search/lines.h"
 #include "search/move_selection.h"
 #include "search/poll.h"
@@ -19,6 +20,7 @@ template <Side side, typename Answer>
 bool TryMove(SmpBlock& block, int ply, MoveWord move, Window& window, Answer answer) {
   block.current_move[ply] = move;
   ApplyMove<side>(block, ply, move);
+  if (ChangesPawns(move)) PrefetchPawnEntry(block.board_state);
   ++block.node_count;
   window.best = std::max(window.best, answer(block, window, ply));
   RevertMove(block, ply);
@@ -77,7 +79,7 @@ void TryQuietChecks(SmpBlock& block, int ply, Window& window) {
   MoveWord* const end = GenCheckingMoves<side>(block.board_state, start);
   EndList(block, ply, end);
   for (const MoveWord move : std::span(start, end)) {
-    if (ExchangeValueOfMove(block.board_state, move, side) < 0) continue;
+    if (!ExchangeOfMoveIsAtLeast(block.board_state, move, side, 0)) continue;
     if (TryMove<side>(block, ply, move, window, AnswerChecksInFull<side>)) return;
   }
 }

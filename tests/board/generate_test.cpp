@@ -140,4 +140,22 @@ TEST(Exchange, ValuesTheManJustMoved) {
   }
 }
 
+// The early answers must agree with the whole exchange worked out, at any bar, in positions rich in
+// captures.
+TEST(Exchange, ComparesAsTheWholeExchangeDoes) {
+  ForRandomPositions(60, [](const Board& board) {
+    for (const MoveWord move : LegalMoves(board)) {
+      const int value = ExchangeValueOfMove(board.position, move, board.side);
+      for (const int bar : {-9900, -600, -200, -100, 0, 1, 100, 200, 500, 1000}) {
+        ASSERT_EQ(ExchangeOfMoveIsAtLeast(board.position, move, board.side, bar), value >= bar)
+            << FenText(board) << " " << SanText(board, move) << " at " << bar;
+      }
+      const Position after = AfterMove(board, move).position;
+      ASSERT_EQ(CanWinMovedMan(after, move, board.side),
+                ExchangeValueOfSquare(after, move, board.side) > 0)
+          << FenText(board) << " " << SanText(board, move);
+    }
+  });
+}
+
 }  // namespace
