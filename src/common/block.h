@@ -65,7 +65,8 @@ struct SearchCounters {
 
 struct SmpBlock;
 
-// A node whose remaining moves a group of threads shares.
+// A node whose remaining moves a group of threads shares. Its members write the second cache line
+// for every move they take; threads that look for a group to join read only the first.
 struct alignas(kCacheLine) SplitPoint {
   // Fixed while the group works.
   int split_alpha = 0;
@@ -73,17 +74,17 @@ struct alignas(kCacheLine) SplitPoint {
   Side split_side = kBlack;
   int split_depth = 0;
   int split_ply = 0;
-
-  SpinLock block_lock;  // the node's move selection, and the results below
-  int split_best_value = 0;
-  MoveWord best_split_move = kNoMove;
-  Shared<int> split_moves_searched;
   Shared<bool> all_moves_taken;  // or the node has no use for more threads
 
   // Changed under SplitLock.
+  Shared<std::uint32_t> helper_threads;  // one bit a thread with a helper block
   int helper_count = 0;
   std::array<SmpBlock*, kMaxThreads> helper_blocks{};  // by thread
-  Shared<std::uint32_t> helper_threads;                // one bit a thread with a helper block
+
+  alignas(kCacheLine) SpinLock block_lock;  // the node's move selection, and the results below
+  int split_best_value = 0;
+  MoveWord best_split_move = kNoMove;
+  Shared<int> split_moves_searched;
 };
 
 struct alignas(kCacheLine) SmpBlock {

@@ -28,8 +28,10 @@ void StartHelperThreads();
 
 // `starting_count` is the block's node count when the node was entered.
 inline bool WorthSplitting(const SmpBlock& block, std::uint64_t starting_count) {
-  return helpers_idle > 0 &&
-         std::int64_t(block.node_count - starting_count) > search_settings.split_min_nodes;
+  // The thread's own count first: every node asks, and the idle count is a line that other
+  // threads write.
+  return std::int64_t(block.node_count - starting_count) > search_settings.split_min_nodes &&
+         helpers_idle > 0;
 }
 
 // True if a group has searched all the remaining moves, and `node` holds the outcome.
