@@ -69,11 +69,6 @@ constexpr int Difference(int a, int b) { return a < b ? b - a : a - b; }
 constexpr int FileDistance(Square a, Square b) { return Difference(FileOf(a), FileOf(b)); }
 constexpr int RankDistance(Square a, Square b) { return Difference(RankOf(a), RankOf(b)); }
 
-// The number of king moves from one square to the other.
-constexpr int Distance(Square a, Square b) {
-  return std::max(FileDistance(a, b), RankDistance(a, b));
-}
-
 // A constant table whose entry i is rule(i).
 template <std::size_t size, typename Rule>
 constexpr auto Tabulate(Rule rule) {
@@ -81,3 +76,13 @@ constexpr auto Tabulate(Rule rule) {
   for (std::size_t i = 0; i < size; ++i) table[i] = rule(int(i));
   return table;
 }
+
+// The number of king moves from one square to another, looked up: the evaluation asks for it in
+// every piece's tropism, where working it out costs several times the load.
+inline constexpr auto kKingMoves = Tabulate<64>([](Square from) {
+  return Tabulate<64>([from](Square to) {
+    return std::uint8_t(std::max(FileDistance(from, to), RankDistance(from, to)));
+  });
+});
+
+constexpr int Distance(Square a, Square b) { return kKingMoves[a][b]; }
