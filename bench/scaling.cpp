@@ -4,8 +4,12 @@
 // --yardstick, another engine that speaks UCI searches the same positions for a fixed time with
 // the same thread counts within each run, and its node rate is shown beside ours.
 //
+// With --settings, every pair of group size and split minimum given takes its turn in each run, so
+// that the settings are compared in the same run as the thread counts are; one thread, which never
+// splits, is measured once a run.
+//
 //   veskar_scaling [--threads 1,4,8] [--runs 5] [--offset -3] [--smpgroup 4] [--smpsn 2000]
-//                  [--yardstick ENGINE] [--yardstick-ms 2000]
+//                  [--settings 4:2000,8:1000] [--yardstick ENGINE] [--yardstick-ms 2000]
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -26,6 +30,7 @@
 #include "board/attacks.h"
 #include "board/fen.h"
 #include "board/game.h"
+#include "common/output.h"
 #include "common/settings.h"
 #include "common/threads.h"
 #include "evaluate/evaluate.h"
@@ -178,12 +183,35 @@ std::vector<int> ParseCounts(const char* text) {
   return counts;
 }
 
+// `smpgroup` and `smpsn`.
+struct SplitSettings {
+  int group, min_nodes;
+};
+
+std::vector<SplitSettings> ParseSettings(const char* text) {
+  std::vector<SplitSettings> settings;
+  for (const char* part = text; *part;
+       part += std::strcspn(part, ",") + (part[std::strcspn(part, ",")] != 0)) {
+    const char* const colon = std::strchr(part, ':');
+    if (!colon || colon > part + std::strcspn(part, ",")) return {};
+    settings.push_back({std::atoi(part), std::atoi(colon + 1)});
+  }
+  return settings;
+}
+
+// A thread count with the settings it searches under; one row of the table.
+struct Configuration {
+  int threads;
+  SplitSettings settings;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<int> counts = {1, 4, 8};
   int runs = 5, offset = -3, yardstick_ms = 2000;
   const char* yardstick_program = nullptr;
+  std::vector<SplitSettings> settings;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--yardstick") && std::strcmp(argv[i + 1], "none")) {
       yardstick_program = argv[i + 1];
@@ -195,12 +223,28 @@ int main(int argc, char** argv) {
     if (!std::strcmp(argv[i], "--smpgroup"))
       search_settings.split_group_size = std::atoi(argv[i + 1]);
     if (!std::strcmp(argv[i], "--smpsn")) search_settings.split_min_nodes = std::atoi(argv[i + 1]);
+    if (!std::strcmp(argv[i], "--settings")) {
+      settings = ParseSettings(argv[i + 1]);
+      if (settings.empty()) runs = 0;
+    }
   }
   if (counts.empty() || runs < 1) {
     std::fprintf(stderr,
                  "usage:  veskar_scaling [--threads 1,4,8] [--runs 5] [--offset -3] [--smpgroup 4] "
-                 "[--smpsn 2000] [--yardstick ENGINE] [--yardstick-ms 2000]\n");
+                 "[--smpsn 2000] [--settings 4:2000,8:1000] [--yardstick ENGINE] "
+                 "[--yardstick-ms 2000]\n");
     return 1;
+  }
+  const bool compares_settings = !settings.empty();
+  if (!compares_settings) {
+    settings = {{search_settings.split_group_size, search_settings.split_min_nodes}};
+  }
+  std::vector<Configuration> configurations;
+  for (const int threads : counts) {
+    for (const SplitSettings& each : settings) {
+      configurations.push_back({threads, each});
+      if (threads == 1) break;
+    }
   }
 
   BuildMagicTables();
@@ -221,14 +265,23 @@ int main(int argc, char** argv) {
     }
   }
 
-  // By thread count, one value a run.
-  std::vector<std::vector<double>> rates(counts.size()), times(counts.size());
-  std::vector<std::vector<double>> yardstick_rates(counts.size()), processors(counts.size());
+  // By configuration, one value a run; the yardstick's by thread count.
+  const std::size_t rows = configurations.size();
+  std::vector<std::vector<double>> rates(rows), times(rows), processors(rows);
+  std::vector<std::vector<double>> yardstick_rates(counts.size());
+  const auto label = [&](std::size_t c) {
+    const Configuration& row = configurations[c];
+    return compares_settings && row.threads > 1
+               ? Format("  smpgroup %2d  smpsn %5d", row.settings.group, row.settings.min_nodes)
+               : std::string();
+  };
   for (int run = 1; run <= runs; ++run) {
-    for (std::size_t c = 0; c < counts.size(); ++c) {
+    for (std::size_t c = 0; c < rows; ++c) {
+      search_settings.split_group_size = configurations[c].settings.group;
+      search_settings.split_min_nodes = configurations[c].settings.min_nodes;
       Measure total;
       for (const auto [fen, depth] : kPositions) {
-        const Measure one = Search(fen, counts[c], std::max(depth + offset, 1));
+        const Measure one = Search(fen, configurations[c].threads, std::max(depth + offset, 1));
         total.seconds += one.seconds;
         total.nodes += one.nodes;
         total.processor_seconds += one.processor_seconds;
@@ -236,9 +289,10 @@ int main(int argc, char** argv) {
       rates[c].push_back(double(total.nodes) / total.seconds);
       times[c].push_back(total.seconds);
       processors[c].push_back(total.processor_seconds / total.seconds);
-      std::printf(
-          "run %d  threads %2d  %7.2f s  %12" PRIu64 " nodes  %6.0fK nps  %5.2f processors\n", run,
-          counts[c], total.seconds, total.nodes, rates[c].back() / 1000, processors[c].back());
+      std::printf("run %d  threads %2d  %7.2f s  %12" PRIu64
+                  " nodes  %6.0fK nps  %5.2f processors%s\n",
+                  run, configurations[c].threads, total.seconds, total.nodes,
+                  rates[c].back() / 1000, processors[c].back(), label(c).c_str());
       std::fflush(stdout);
     }
     for (std::size_t c = 0; yardstick && c < counts.size(); ++c) {
@@ -265,15 +319,16 @@ int main(int argc, char** argv) {
               yardstick ? "   yardstick nodes/s   node rate x" : "");
   const double rate_1 = Median(rates[0]), time_1 = Median(times[0]);
   const double yardstick_1 = yardstick ? Median(yardstick_rates[0]) : 0;
-  for (std::size_t c = 0; c < counts.size(); ++c) {
+  for (std::size_t c = 0; c < rows; ++c) {
     const double rate = Median(rates[c]), time = Median(times[c]);
-    std::printf("%7d  %7.0fK  %12.2f s  %12.2f  %16.2f  %11.2f", counts[c], rate / 1000, time,
-                rate / rate_1, time_1 / time, Median(processors[c]));
+    std::printf("%7d  %7.0fK  %12.2f s  %12.2f  %16.2f  %11.2f", configurations[c].threads,
+                rate / 1000, time, rate / rate_1, time_1 / time, Median(processors[c]));
+    const std::size_t count = std::ranges::find(counts, configurations[c].threads) - counts.begin();
     if (yardstick) {
-      const double other = Median(yardstick_rates[c]);
+      const double other = Median(yardstick_rates[count]);
       std::printf("  %17.0fK  %12.2f", other / 1000, yardstick_1 > 0 ? other / yardstick_1 : 0);
     }
-    std::printf("\n");
+    std::printf("%s\n", label(c).c_str());
   }
   StopHelperThreads();
   return 0;

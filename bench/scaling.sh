@@ -4,6 +4,7 @@
 # it searches the same positions with the same thread counts in each run, as a yardstick for the
 # node rate (--yardstick none leaves it out).
 #   bench/scaling.sh [--threads 1,4,8] [--runs 5] [--offset -3] [--smpgroup 4] [--smpsn 2000]
+#                    [--settings 4:2000,8:1000]
 #                    [--yardstick ENGINE|none] [--yardstick-ms 2000]
 set -eu
 cd "$(dirname "$0")/.."
