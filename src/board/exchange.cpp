@@ -1,6 +1,7 @@
 #include "board/exchange.h"
 
 #include "board/attacks.h"
+#include "board/masks.h"
 
 namespace {
 
@@ -10,6 +11,7 @@ struct Exchange {
   Square target;
   Bitboard occupied;
   Bitboard attackers;
+  bool king_left = false;  // and the line behind it has not been looked along since
 };
 
 Exchange BeginExchange(const Position& position, Square target) {
@@ -17,14 +19,23 @@ Exchange BeginExchange(const Position& position, Square target) {
 }
 
 // A man leaves its square, and a slider behind it may come into play; none does behind a king.
+// Only the line from the target through the man's square can change, so the other is looked along
+// only after a king has left, whose line was not.
 void Withdraw(Exchange& exchange, Piece piece, Bitboard man) {
-  const auto& [position, target, occupied, attackers] = exchange;
+  const auto& [position, target, occupied, attackers, king_left] = exchange;
   exchange.occupied ^= man;
-  if (piece != kKing) {
+  if (piece == kKing) {
+    exchange.king_left = true;
+  } else {
     const Bitboard queens = OfBothSides(position, kQueen);
-    exchange.attackers |=
-        (BishopAttacks(target, occupied) & (OfBothSides(position, kBishop) | queens)) |
-        (RookAttacks(target, occupied) & (OfBothSides(position, kRook) | queens));
+    if (king_left || (bishop_lines[target] & man)) {
+      exchange.attackers |=
+          BishopAttacks(target, occupied) & (OfBothSides(position, kBishop) | queens);
+    }
+    if (king_left || (rook_lines[target] & man)) {
+      exchange.attackers |= RookAttacks(target, occupied) & (OfBothSides(position, kRook) | queens);
+    }
+    exchange.king_left = false;
   }
   exchange.attackers &= occupied;
 }
