@@ -78,7 +78,7 @@ Measure Search(const char* fen, int threads, int depth) {
   search_limits.fixed_search_depth = depth;
   const double processor_start = ProcessorSeconds();
   const auto start = std::chrono::steady_clock::now();
-  IterativeSearch(GameBoard().side);
+  IterativeSearch({.side = GameBoard().side, .kind = SearchKind::kSuite});
   const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
 
   return {spent.count(), root_block.node_count, ProcessorSeconds() - processor_start};

@@ -41,7 +41,7 @@ void SearchFrom(const char* fen) {
   if (!board) std::abort();
   StartGameFrom(*board);
   ClearHashTables();
-  IterativeSearch(board->side);
+  IterativeSearch({.side = board->side, .kind = SearchKind::kSuite});
 }
 
 }  // namespace
