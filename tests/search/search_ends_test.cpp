@@ -49,9 +49,9 @@ class Deadline {
 
 constexpr std::chrono::seconds kGenerous(30);
 
-// The script, through an interface. With the two-ply extension Black's second iteration
-// failed low at -32768 again and again, until the time rules gave up on it after three minutes;
-// after "undo" the search of the same position has the table of the last one.
+// A script that once never ended, through an interface. With the two-ply extension Black's second
+// iteration failed low at -32768 again and again, until the time rules gave up on it after three
+// minutes; after "undo" the search of the same position has the table of the last one.
 TEST(SearchEnds, ATwoPlyCheckExtensionStillMovesAtTheSetDepth) {
   TempDir folder;
   Xboard xboard(folder);
