@@ -6,6 +6,8 @@
 #include "board/move_text.h"
 #include "common/game_state.h"
 #include "common/history.h"
+#include "common/output.h"
+#include "common/settings.h"
 #include "common/text.h"
 #include "common/threads.h"
 
@@ -62,6 +64,10 @@ void StartGameFrom(const Board& board, int first_move_number) {
 
 void RefuseIllegalPosition() {
   EmitMessage(kShowAlways, "Illegal position, the position is unchanged\n");
+  if (display_settings.xboard_mode) {
+    Print("tellusererror Illegal position\n");
+    game_state.position_refused = true;
+  }
 }
 
 bool LoadPositionText(const Words& fields) {

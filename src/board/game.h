@@ -34,7 +34,9 @@ void StartGameFrom(const Board& board, int first_move_number = 1);
 // and its record are then as they were, since a typing slip must not cost the game.
 bool LoadPositionText(const Words& fields);
 
-// Says that a position could not be set up, and so the game stays as it was.
+// Says that a position could not be set up, and so the game stays as it was. An interface is told
+// in its protocol's form, and gets no move until it gives a position or a new game: any move would
+// be one from another position than the one it holds.
 void RefuseIllegalPosition();
 
 // Makes a legal move of the game and passes the turn. PlayGameMove also records it in the

@@ -50,7 +50,9 @@ void ClearPawnTable() {
 }
 
 void PrefetchPawnEntry(const Position& position) {
-  __builtin_prefetch(PawnHashTable.get() + (position.pawn_hash_key & (pawn_table_entries - 1)));
+  // A run without the table has no entry to fetch, and no address to compute for one.
+  if (const auto* const table = PawnHashTable.get())
+    __builtin_prefetch(table + (position.pawn_hash_key & (pawn_table_entries - 1)));
 }
 
 void FetchPawnEntry(const Position& position, PawnHashEntry& copy) {

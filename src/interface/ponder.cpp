@@ -40,6 +40,9 @@ void GuessBySearch() {
   EmitMessage(kShowGeneral, "              puzzling over a move to ponder.\n");
   EmptyVariation(last_search.previous_variation);
   root_block.killer_moves = {};
+  // The search takes the side it searches for as its own; the engine's side must outlast it, as
+  // the clocks that the interface reports are placed by it.
+  const Override engine_side(game_state.own_side, game_state.own_side);
   const SearchResult guess = IterativeSearch(
       {.side = game_state.wtm, .purpose = SearchPurpose::kPonderMove, .kind = SearchKind::kGuess});
   root_block.killer_moves = {};

@@ -125,12 +125,15 @@ class Shape {
   std::size_t at_ = 0;
 };
 
+// The shapes are as wide as the move text that a typed move may take: a piece in either case, a
+// pawn's capture without its "x", castling with small letters. Which move a word names, if any,
+// the position decides.
 bool IsPieceMove(std::string_view core) {
   // The piece, then what tells it apart from another (a file, a rank, or both), a capture or a
   // dash, and the square it goes to.
   if (core.size() < 3) return false;
   Shape shape(core.substr(0, core.size() - 2));
-  if (!shape.Take("KQRBN")) return false;
+  if (!shape.Take("KQRBNPkqrbnp")) return false;
   shape.Take(Shape::kFiles);
   shape.Take(Shape::kRanks);
   shape.Take("-x:");
@@ -140,7 +143,11 @@ bool IsPieceMove(std::string_view core) {
 bool IsPawnMove(std::string_view core) {
   Shape shape(core);
   if (!shape.Take(Shape::kFiles)) return false;
-  if (shape.Take("x:") && !shape.Take(Shape::kFiles)) return false;
+  if (shape.Take("x:")) {
+    if (!shape.Take(Shape::kFiles)) return false;
+  } else {
+    shape.Take(Shape::kFiles);  // "ed5"
+  }
   if (!shape.Take(Shape::kRanks)) return false;
   if (shape.Take("=")) return shape.Take("QRBNqrbn") && shape.AtEnd();
   shape.Take("QRBNqrbn");
@@ -159,8 +166,8 @@ bool IsCoordinateMove(std::string_view core) {
 
 bool IsCastling(std::string_view core) {
   Shape shape(core);
-  if (!shape.Take("O0") || !shape.Take("-") || !shape.Take("O0")) return false;
-  if (shape.Take("-") && !shape.Take("O0")) return false;
+  if (!shape.Take("Oo0") || !shape.Take("-") || !shape.Take("Oo0")) return false;
+  if (shape.Take("-") && !shape.Take("Oo0")) return false;
   return shape.AtEnd();
 }
 
@@ -172,12 +179,13 @@ bool IsWrittenAsMove(std::string_view word) {
 }
 
 // What databases glue to a move: an evaluation ("+-", "=/+", or a sign such as "\xC2\xB1" in
-// UTF-8) or the note that a capture is en passant. Nothing that could be part of a move.
+// UTF-8), then perhaps a novelty mark or the note that a capture is en passant.
 bool IsGluedMark(std::string_view rest) {
-  if (rest == "e.p." || rest == "ep") return true;
-  return std::all_of(rest.begin(), rest.end(), [](char c) {
-    return std::strchr("+-=/!?#", c) || static_cast<unsigned char>(c) >= 0x80;
-  });
+  constexpr std::string_view kSigns = "+-=/!?#";
+  while (!rest.empty() && (kSigns.find(rest[0]) != std::string_view::npos ||
+                           static_cast<unsigned char>(rest[0]) >= 0x80))
+    rest.remove_prefix(1);
+  return rest.empty() || rest == "N" || rest == "TN" || rest == "e.p." || rest == "ep";
 }
 
 // Calls `read` with each way of reading the word as a move followed by a glued mark, the longest

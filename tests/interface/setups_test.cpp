@@ -29,9 +29,14 @@ TEST(SetUps, AnInterfaceGetsNoMoveFromAPositionThatWasRefused) {
        "setboard 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1\ngo", "move Ra8#\n"},
       {"no kings, then a new game", "setboard 8/8/8/8/8/8/8/8 w - - 0 1",
        "new\nforce\nsd 2\ne4\ngo", "move "},
+      {"an edited board without kings, then a position", "edit\n#\n.",
+       "setboard 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1\ngo", "move Ra8#\n"},
+      {"no kings, then a game read", "setboard 8/8/8/8/8/8/8/8 w - - 0 1", "read mate.pgn\ngo",
+       "move Qxf7#\n"},
   };
   for (const auto& test : kCases) {
     const TempDir folder;
+    folder.Write("mate.pgn", "1. e4 e5 2. Qh5 Nc6 3. Bc4 Nf6 *\n");
     Xboard xboard(folder);
     xboard.Send(std::string("new\nforce\n") + test.refused + "\ngo\nplayother");
     const std::string refused = xboard.Sync();

@@ -90,6 +90,11 @@ const ReadCase kCases[] = {
      "e4 e5 Qh5 Nc6 Bc4 Nf6 Qxf7 1-0\n\nd4 d5 c4 e6 *\n",
      {"e4", "e5", "Qh5", "Nc6", "Bc4", "Nf6", "Qxf7#"},
      {"d4", "d5", "c4", "e6"}},
+    {"the forms a typed move may take, and a novelty mark glued to a move",
+     "1. e4 d5 2. ed5 Qxd5 3. nc3 Qa5 4. Pd4 Nf6 5. nf3 Bf5 6. Bc4 e6 7. o-o c6 8. Re1N Nbd7\n"
+     "9. a3 o-o-o *\n",
+     {"e4", "d5", "exd5", "Qxd5", "Nc3", "Qa5", "d4", "Nf6", "Nf3", "Bf5", "Bc4", "e6", "O-O", "c6",
+      "Re1", "Nbd7", "a3", "O-O-O"}},
     {"an interface's saved game, with scores in comments",
      "[Event \"Computer Chess Game\"]\n[Site \"vm\"]\n[Date \"2026.12.30\"]\n[Round \"1\"]\n"
      "[White \"a\"]\n[Black \"b\"]\n[Result \"1-0\"]\n[TimeControl \"5\"]\n\n"

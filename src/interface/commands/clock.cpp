@@ -46,9 +46,14 @@ void LogClock(const char* owner, Centiseconds time) {
   Log("time remaining: %s (%s).\n", FormatElapsed(time).c_str(), owner);
 }
 
-// A control's time, in minutes or as m:ss, in centiseconds.
+// A control's time, in minutes or as m:ss, in centiseconds. A text that holds anything else is
+// refused whole, so that a slip such as "1.5" changes nothing.
 std::optional<int> ParseControlTime(const std::string& text) {
   constexpr int kSecondsToAMinute = 60;
+  if (text.empty() || text.find_first_not_of("0123456789:") != std::string::npos) {
+    EmitMessage(kShowAlways, "illegal character in time, please re-enter\n");
+    return std::nullopt;
+  }
   const bool has_seconds = ContainsText(text, ":");
   const std::int64_t seconds =
       std::int64_t{ParseClockText(text)} * (has_seconds ? 1 : kSecondsToAMinute);

@@ -73,12 +73,7 @@ void AfterSetUp() {
 }
 
 CommandResult SetUp(const Words& fields) {
-  if (LoadPositionText(fields)) {
-    AfterSetUp();
-  } else if (display_settings.xboard_mode) {
-    Print("tellusererror Illegal position\n");
-    game_state.position_refused = true;
-  }
+  if (LoadPositionText(fields)) AfterSetUp();
   return CommandResult::kDone;
 }
 

@@ -133,6 +133,7 @@ CommandResult ReadCommand(const Words& words) {
     // The game read replaces the one there was: no reset forward may reach that game's moves.
     BeginHistory();
     ResetToStartPosition();
+    game_state.position_refused = false;  // the game read is a game of its own
     clocks.moves_to_control = {time_control.control_moves, time_control.control_moves};
   }
   file ? ReadGameFile(file.get()) : ReadTypedMoves();

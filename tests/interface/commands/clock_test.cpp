@@ -50,6 +50,8 @@ TEST(ClockCommands, SetTheTimeControl) {
        {40, 720'000, 1000, 180'000, 500, SuddenDeath::kAfterControl}},
       // Numbers that would overflow the clocks or leave no move to a control change nothing.
       {LevelCommand, "level -5 5 0", kUnchanged},
+      {LevelCommand, "level 40 1.5 0", kUnchanged},
+      {LevelCommand, "level 40 -5 0", kUnchanged},
       {LevelCommand, "level 40 99999999999 0", kUnchanged},
       {LevelCommand, "level 40 5:99999999999 0", kUnchanged},
       {LevelCommand, "level 40 5 -3", kUnchanged},
