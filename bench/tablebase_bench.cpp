@@ -65,7 +65,8 @@ double NodeNanoseconds() {
   search_limits.fixed_search_depth = 10;
   StartGameFrom(BoardOf("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -"));
   ClearHashTables();
-  const double seconds = SecondsFor([] { IterativeSearch({.side = kWhite, .kind = SearchKind::kSuite}); });
+  const double seconds =
+      SecondsFor([] { IterativeSearch({.side = kWhite, .kind = SearchKind::kSuite}); });
   std::printf("search: %llu nodes in %.2f s\n",
               static_cast<unsigned long long>(root_block.node_count), seconds);
   return seconds / double(root_block.node_count) * 1e9;
