@@ -183,7 +183,7 @@ bool ReadGames(PgnReader& reader, const CreationRequest& request, BookBuild& bui
       continue;
     }
     if (game.skipping) continue;
-    if (item.kind != PgnItemKind::kMove && item.kind != PgnItemKind::kNullMove) continue;
+    if (!IsGameMove(item)) continue;
     if (!StartReplay(reader, game, counts)) continue;
     if (!ReplayMove(reader, item, request, build, game, counts)) return false;
   }

@@ -305,10 +305,6 @@ PgnItem SkipRestOfGame(PgnReader& reader, PgnItem item, int game) {
   return item;
 }
 
-bool IsGameMove(const PgnItem& item) {
-  return item.kind == PgnItemKind::kMove || item.kind == PgnItemKind::kNullMove;
-}
-
 // Writes, annotates and plays the move that `item` holds, and leaves in `item` what follows the
 // move and its suggestions. False when the game ends with it: at its result, at a move that cannot
 // be played, or at the first annotation when only that one is wanted. A null move is written as
@@ -338,11 +334,7 @@ bool AnnotateGameMove(Run& run, PgnReader& reader, PgnItem& item, GameText& game
     AnnotateSuggestion(run, game, item.text);
   }
   if (game.line_broken) std::fputs(run.format->broken_line_end, run.out);
-  if (move) {
-    PlayGameMove(move);
-  } else {
-    RecordPassInHistory();
-  }
+  PlayGameStep(step);
   return !(written && run.until_first_annotation);
 }
 

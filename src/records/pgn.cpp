@@ -8,6 +8,7 @@
 
 #include "board/attacks.h"
 #include "board/fen.h"
+#include "board/game.h"
 #include "board/move_text.h"
 #include "common/output.h"
 #include "records/tags.h"
@@ -464,6 +465,14 @@ PgnMove MoveOfItem(const Board& board, const PgnItem& item) {
     return found.playable;
   });
   return found;
+}
+
+void PlayGameStep(const PgnMove& step) {
+  if (step.move) {
+    PlayGameMove(step.move);
+  } else {
+    RecordPassInHistory();
+  }
 }
 
 bool IsResultToken(std::string_view token) {

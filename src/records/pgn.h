@@ -77,6 +77,11 @@ void SkipRestOfLine(PgnReader& reader);
 // tag that cannot be read is reported, naming the line, and gives nothing.
 std::optional<Board> GameStartBoard(const PgnReader& reader);
 
+// Whether the item is a move or a null move: something a side plays.
+inline bool IsGameMove(const PgnItem& item) {
+  return item.kind == PgnItemKind::kMove || item.kind == PgnItemKind::kNullMove;
+}
+
 // What a move or null move of the movetext does in the game that stands at `board`: a move, a
 // pass, or nothing that can be played there (a move that is not legal, "exit", or a side in check
 // that would pass), which ends the game for every reader.
@@ -85,6 +90,9 @@ struct PgnMove {
   MoveWord move = kNoMove;  // kNoMove for a pass
 };
 PgnMove MoveOfItem(const Board& board, const PgnItem& item);
+
+// Plays a playable move or pass of the game being read as the game's own, into its record.
+void PlayGameStep(const PgnMove& step);
 
 // Whether the token is a game's result: "1-0", "0-1", "1/2-1/2" or "*".
 bool IsResultToken(std::string_view token);

@@ -34,7 +34,7 @@ Reading ReadItem(PgnReader& reader, const PgnItem& item, bool from_file) {
     StartGameFrom(*start);
     return Reading::kGoOn;
   }
-  if (item.kind != PgnItemKind::kMove && item.kind != PgnItemKind::kNullMove) return Reading::kGoOn;
+  if (!IsGameMove(item)) return Reading::kGoOn;
   if (item.text == "exit") return Reading::kStop;
   const Board board = GameBoard();
   const PgnMove step = MoveOfItem(board, item);
@@ -50,11 +50,7 @@ Reading ReadItem(PgnReader& reader, const PgnItem& item, bool from_file) {
     if (game_state.wtm == kBlack && game_state.full_move_number % 8 == 0) Print("\n");
   }
   ChargeMoveTime(0, game_state.wtm);
-  if (step.move) {
-    PlayGameMove(step.move);
-  } else {
-    RecordPassInHistory();
-  }
+  PlayGameStep(step);
   return Reading::kGoOn;
 }
 
