@@ -2,6 +2,8 @@
 // with its least valuable man and may stop at any time. A promoting pawn counts as a pawn.
 #pragma once
 
+#include <cstdint>
+
 #include "common/move.h"
 #include "common/position.h"
 
@@ -20,6 +22,18 @@ bool ExchangeOfMoveIsAtLeast(const Position& position, MoveWord move, Side side,
 bool CanWinMovedMan(const Position& position, MoveWord move, Side side);
 
 // A capture of a man worth at least the capturer cannot lose, and needs no exchange worked out.
-constexpr bool TakesEqualOrMore(MoveWord move) {
-  return exchange_values[Captured(move)] >= exchange_values[Moved(move)];
-}
+// One bit for each pair of men (MenOf).
+inline constexpr std::uint64_t kTakesEqualOrMore = [] {
+  static_assert(kMenPairs == 64);
+  std::uint64_t pairs = 0;
+  for (int men = 0; men < kMenPairs; ++men) {
+    const Piece moved = MovedOfMen(men), captured = CapturedOfMen(men);
+    if (moved <= kKing && captured <= kKing &&
+        exchange_values[captured] >= exchange_values[moved]) {
+      pairs |= std::uint64_t{1} << men;
+    }
+  }
+  return pairs;
+}();
+
+constexpr bool TakesEqualOrMore(MoveWord move) { return kTakesEqualOrMore >> MenOf(move) & 1; }

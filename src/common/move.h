@@ -25,6 +25,15 @@ constexpr Piece Moved(MoveWord move) { return Piece(move >> 12 & 7); }
 constexpr Piece Captured(MoveWord move) { return Piece(move >> 15 & 7); }
 constexpr Piece Promoted(MoveWord move) { return Piece(move >> 18); }
 
+// The moving man and the man taken together, Moved + 8 x Captured, for tables by both: one look-up
+// where two would do the same.
+constexpr int kMenPairs = 64;
+constexpr int MenOf(MoveWord move) { return move >> 12 & 63; }
+constexpr Piece MovedOfMen(int men) { return Piece(men & 7); }
+constexpr Piece CapturedOfMen(int men) { return Piece(men >> 3); }
+static_assert(MovedOfMen(MenOf(EncodeMove(kA1, kH8, kKnight, kRook, kQueen))) == kKnight &&
+              CapturedOfMen(MenOf(EncodeMove(kA1, kH8, kKnight, kRook, kQueen))) == kRook);
+
 constexpr bool ChangesMaterial(MoveWord move) { return move >> 15; }
 constexpr bool ChangesPawns(MoveWord move) {
   return (Moved(move) == kPawn) | (Captured(move) == kPawn);

@@ -175,17 +175,28 @@ void PrepareEvaluation() {
   BuildKingSafetyMatrix();
 }
 
-template <Side side>
-int ScorePosition(SmpBlock& block, int ply, int alpha, int beta) {
-  const Position& position = block.board_state;
-  const int material = MaterialFor(position, side), margin = MaterialMargin(position);
-  if (material + margin < alpha || material - margin > beta) return BelowMate(material);
+namespace {
 
+// Apart from the quick answer by material, so that the many positions that it settles do not pay
+// for saving the registers that all the terms need.
+template <Side side>
+[[gnu::noinline]] int ScoreInFull(SmpBlock& block, int ply, int alpha, int beta) {
+  const Position& position = block.board_state;
   ++block.counters.evaluation_count;
   int score =
       IsMopUp(position) ? ScoreMopUp(position, side) : ScoreAllTerms<side>(block, ply, alpha, beta);
   if (const int skill = search_terms.skill_level; skill < kFullSkill) score = Weaken(score, skill);
   return BelowMate(Sign(side) * score);
+}
+
+}  // namespace
+
+template <Side side>
+int ScorePosition(SmpBlock& block, int ply, int alpha, int beta) {
+  const Position& position = block.board_state;
+  const int material = MaterialFor(position, side), margin = MaterialMargin(position);
+  if (material + margin < alpha || material - margin > beta) return BelowMate(material);
+  return ScoreInFull<side>(block, ply, alpha, beta);
 }
 
 template int ScorePosition<kWhite>(SmpBlock&, int, int, int);

@@ -72,17 +72,18 @@ std::pair<TransRefEntry*, EntryData> Find(HashKey key) {
   return {};
 }
 
-// The key's own entry, else the shallowest of an earlier search, else the shallowest of all.
+// The key's own entry, else the shallowest of an earlier search, else the shallowest of all; of
+// those that are alike, the first.
 TransRefEntry& EntryToReplace(HashKey key) {
   constexpr unsigned kOfThisSearch = 1 << 15;
   Bucket& bucket = TransRefTable[key & trans_ref_mask];
   unsigned least = ~0u;
   for (unsigned i = 0; i < bucket.size(); ++i) {
     const std::uint64_t word = bucket[i].data;
+    if ((word ^ bucket[i].check) == key) return bucket[i];
     const auto data = std::bit_cast<EntryData>(word);
     const unsigned worth = 1 + data.depth + kOfThisSearch * (data.age == table_age);
-    const bool own = (word ^ bucket[i].check) == key;
-    least = std::min(least, (own ? 0 : worth) * unsigned(bucket.size()) + i);
+    least = std::min(least, worth * unsigned(bucket.size()) + i);
   }
   return bucket[least % bucket.size()];
 }

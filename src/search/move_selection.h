@@ -27,10 +27,20 @@ bool MoveFitsPosition(const Position& position, const PlyState& state, MoveWord 
          !(squares_between[from][to] & Occupied(position));
 }
 
-// The most valuable victim first, and among those the least valuable attacker.
-constexpr int CaptureOrderKey(MoveWord move) {
-  return exchange_values[Captured(move)] * 128 - exchange_values[Moved(move)];
-}
+// The most valuable victim first, and among those the least valuable attacker. By pair of men
+// (MenOf).
+inline constexpr auto kCaptureOrderKeys = [] {
+  std::array<int, kMenPairs> keys{};
+  for (int men = 0; men < kMenPairs; ++men) {
+    const Piece moved = MovedOfMen(men), captured = CapturedOfMen(men);
+    if (moved <= kKing && captured <= kKing) {
+      keys[men] = exchange_values[captured] * 128 - exchange_values[moved];
+    }
+  }
+  return keys;
+}();
+
+constexpr int CaptureOrderKey(MoveWord move) { return kCaptureOrderKeys[MenOf(move)]; }
 
 // The highest key first; equal keys keep their order.
 template <typename KeyOf>

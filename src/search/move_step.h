@@ -126,10 +126,11 @@ HashKey LikelyKeyAfter(const SmpBlock& block, int ply, MoveWord move) {
 
 }  // namespace move_step
 
-// The score for `side` of the move just made at this ply, with `depth` plies left after it.
+// The score for `side` of the move just made at this ply, with `depth` plies left after it. Only a
+// choice of two calls, so it is no call of its own.
 template <Side side>
-int SearchReply(SmpBlock& block, int alpha, int beta, int depth, int ply,
-                NullMove null_move = NullMove::kAllowed) {
+[[gnu::always_inline]] inline int SearchReply(SmpBlock& block, int alpha, int beta, int depth,
+                                              int ply, NullMove null_move = NullMove::kAllowed) {
   constexpr Side enemy = Opponent(side);
   return depth < 1 ? -CaptureSearch<enemy, Checks::kYes>(block, -beta, -alpha, ply + 1)
                    : -SearchNode<enemy>(block, -beta, -alpha, depth, ply + 1, null_move);
@@ -155,9 +156,12 @@ int SearchMadeMove(SmpBlock& block, const Node& node, int depth, int reduction) 
 // where reading it whole waits for its two parts to be written.
 constexpr int kNotSearched = INT_MIN;
 
-// The move's score, or kNotSearched; it counts as a node anyway.
+// The move's score, or kNotSearched; it counts as a node anyway. Inlined into the loops over a
+// node's moves: there the node, its screen and the block stay in registers from move to move,
+// where a call saved and reloaded them for every move, at a twentieth of all that a search does.
 template <Side side>
-int SearchMove(SmpBlock& block, const Node& node, const MoveScreen& screen, SelectedMove selected) {
+[[gnu::always_inline]] inline int SearchMove(SmpBlock& block, const Node& node,
+                                             const MoveScreen& screen, SelectedMove selected) {
   using namespace move_step;
   const Position& position = block.board_state;
   const MoveWord move = selected.move;

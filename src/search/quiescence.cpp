@@ -84,9 +84,10 @@ void TryQuietChecks(SmpBlock& block, int ply, Window& window) {
   }
 }
 
-// The moves of a node whose stand-pat score has not cut it off.
+// The moves of a node whose stand-pat score has not cut it off. Never inlined: most nodes of the
+// quiescence search stand pat, and then have no use for the registers that this part needs saved.
 template <Side side, Checks checks>
-int SearchCaptures(SmpBlock& block, int alpha, int beta, int ply, int stand_pat) {
+[[gnu::noinline]] int SearchCaptures(SmpBlock& block, int alpha, int beta, int ply, int stand_pat) {
   const Position& position = block.board_state;
   MoveWord* const start = ListStart(block, ply);
   const std::span captures(start, GenCaptures<side>(position, block.ply_state[ply], start));
