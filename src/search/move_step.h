@@ -179,15 +179,18 @@ template <Side side>
   }
 
   // Only for a move that is made: most of the others are pruned in great numbers. The guess of the
-  // key is checked once the move is made.
-  const HashKey likely_key = LikelyKeyAfter<side>(block, ply, move);
-  if (node.depth > 1) PrefetchTransRef(likely_key);
+  // key is checked once the move is made. At depth 1 the reply is mostly a search of captures,
+  // which has no table entry.
+  const bool probes_table = node.depth > 1;
+  const HashKey likely_key = probes_table ? LikelyKeyAfter<side>(block, ply, move) : 0;
+  if (probes_table) PrefetchTransRef(likely_key);
   block.current_move[ply] = move;
   ApplyMove<side>(block, ply, move);
   if (ChangesPawns(move)) PrefetchPawnEntry(position);
-  if (const HashKey key = KeyWithSide(position, Opponent(side));
-      node.depth > 1 && key != likely_key) {
-    PrefetchTransRef(key);
+  if (probes_table) {
+    if (const HashKey key = KeyWithSide(position, Opponent(side)); key != likely_key) {
+      PrefetchTransRef(key);
+    }
   }
   block.king_in_check[ply + 1] = may_check && InCheck(position, Opponent(side));
   const int extension = CheckExtension<side>(block, node, move);
