@@ -168,15 +168,6 @@ void WasteTime(int skill) {
 // Whatever a personality's weights add up to, it is not a mate.
 int BelowMate(int score) { return std::clamp(score, 1 - kMateBand, kMateBand - 1); }
 
-}  // namespace
-
-void PrepareEvaluation() {
-  BuildMobilityTables();
-  BuildKingSafetyMatrix();
-}
-
-namespace {
-
 // Apart from the quick answer by material, so that the many positions that it settles do not pay
 // for saving the registers that all the terms need.
 template <Side side>
@@ -190,6 +181,11 @@ template <Side side>
 }
 
 }  // namespace
+
+void PrepareEvaluation() {
+  BuildMobilityTables();
+  BuildKingSafetyMatrix();
+}
 
 template <Side side>
 int ScorePosition(SmpBlock& block, int ply, int alpha, int beta) {

@@ -172,10 +172,15 @@ bool IsCastling(std::string_view core) {
   return shape.AtEnd();
 }
 
+// A move's text without its check sign and marks.
+std::string_view MoveCore(std::string_view word) {
+  return word.substr(0, word.find_last_not_of("+#!?") + 1);
+}
+
 // Whether the word, its number taken off, is written as a move, in SAN or in coordinates, with
 // or without its check sign and marks.
 bool IsWrittenAsMove(std::string_view word) {
-  const std::string_view core = word.substr(0, word.find_last_not_of("+#!?") + 1);
+  const std::string_view core = MoveCore(word);
   return IsPieceMove(core) || IsPawnMove(core) || IsCoordinateMove(core) || IsCastling(core);
 }
 
@@ -458,7 +463,7 @@ PgnMove MoveOfItem(const Board& board, const PgnItem& item) {
     found.move = ParseMoveToken(board, text);
     // Long algebraic without the piece, as some tools write castling: "e1-g1".
     if (!found.move && text.size() >= 5 && std::strchr("-x", text[2]) &&
-        IsCoordinateMove(text.substr(0, text.find_last_not_of("+#!?") + 1)))
+        IsCoordinateMove(MoveCore(text)))
       found.move =
           ParseMoveToken(board, std::string(text.substr(0, 2)) + std::string(text.substr(3)));
     found.playable = found.move != kNoMove;
