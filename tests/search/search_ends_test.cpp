@@ -71,7 +71,7 @@ TEST(SearchEnds, ATwoPlyCheckExtensionDeepensWithinATimeLimit) {
   TempDir folder;
   Program engine(folder);
   const Deadline deadline(engine, kGenerous);
-  engine.Send("personality 1 2\nst 1\nsetboard k7/8/8/8/8/8/1K6/1QR5 b - - 0 1\ngo\nquit");
+  engine.Send("personality 1 2\nnoise 0\nst 1\nsetboard k7/8/8/8/8/8/1K6/1QR5 b - - 0 1\ngo\nquit");
   const std::string output = engine.Finish();
   // A search that fails again and again says so on every try: only the end is worth showing.
   const std::string end = output.substr(output.size() - std::min<std::size_t>(output.size(), 2000));
