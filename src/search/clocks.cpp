@@ -7,6 +7,10 @@
 
 void StartClocks() {
   clocks.clock_remaining = {time_control.control_time, time_control.control_time};
+  RestartMoveCounts();
+}
+
+void RestartMoveCounts() {
   clocks.moves_to_control = {time_control.control_moves, time_control.control_moves};
 }
 

@@ -37,5 +37,9 @@ inline Clocks clocks;
 // Both clocks at the start of the time control.
 void StartClocks();
 
+// The moves left to the control as at its start, for a game replayed from its first move; the
+// clocks keep their times.
+void RestartMoveCounts();
+
 // Takes a move's time off the side's clock, and adds what the time control gives.
 void ChargeMoveTime(Centiseconds used, Side side);

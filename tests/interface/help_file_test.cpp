@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,19 @@ TEST(HelpFile, HasATopicForEveryCommand) {
     // Nor does it run into the next topic's header or show the line that ends it.
     EXPECT_THAT("\n" + answer, Not(HasSubstr("\n<"))) << lines[i] << "\n" << answer;
   }
+}
+
+// The topic is any word, "create" too, which elsewhere makes a book of its first word.
+TEST(HelpFile, ShowsTheTopicOfAnyWord) {
+  TempDir folder;
+  folder.Write("veskar.hlp", ReadFile(SourcePath("assets/veskar.hlp")));
+  folder.Write("games.pgn", "[Result \"1-0\"]\n\n1. e4 e5 1-0\n");
+  const std::vector<std::string> answers = Answers(folder, {"help create games.pgn 60 3"});
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_THAT(answers[0], HasSubstr("Builds the book file")) << answers[0];
+  EXPECT_THAT(answers[0], Not(HasSubstr("parsed"))) << answers[0];
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("help.bin")));
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("help")));
 }
 
 }  // namespace

@@ -214,9 +214,12 @@ void ShowSideClock(Side side) {
 
 void AnnounceTimeControl(ControlUnits units) {
   // The display shows the seconds of a control by moves alone; one that ends in sudden death it
-  // shows in whole minutes.
-  const ControlUnits whole =
-      units == ControlUnits::kMinutesAndSeconds ? ControlUnits::kMinutes : units;
+  // shows in whole minutes, unless that would hide its seconds (a game in 10 seconds is no game in
+  // 0 minutes).
+  const auto whole = [units](int time) {
+    const bool minutes = units == ControlUnits::kMinutesAndSeconds && time % kMinute == 0;
+    return ControlTimeText(time, minutes ? ControlUnits::kMinutes : units);
+  };
   switch (time_control.sudden_death_state) {
     case SuddenDeath::kNever:
       EmitMessage(kShowGeneral, "%d moves/%s primary time control\n", time_control.control_moves,
@@ -227,13 +230,13 @@ void AnnounceTimeControl(ControlUnits units) {
       break;
     case SuddenDeath::kNow:
       EmitMessage(kShowGeneral, " game/%s primary time control\n",
-                  ControlTimeText(time_control.control_time, whole).c_str());
+                  whole(time_control.control_time).c_str());
       break;
     case SuddenDeath::kAfterControl:
       EmitMessage(kShowGeneral, "%d moves/%s primary time control\n", time_control.control_moves,
-                  ControlTimeText(time_control.control_time, whole).c_str());
+                  whole(time_control.control_time).c_str());
       EmitMessage(kShowGeneral, "game/%s secondary time control\n",
-                  ControlTimeText(time_control.later_control_time, whole).c_str());
+                  whole(time_control.later_control_time).c_str());
       break;
   }
   if (time_control.time_increment)

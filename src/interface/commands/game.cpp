@@ -116,7 +116,7 @@ void ReplayGameTo(int number) {
   const int plies = std::min(PliesTo(number), RecordedPlies());
   game_state.own_side = Opponent(game_state.wtm);
   ResetToStartPosition();
-  clocks.moves_to_control = {time_control.control_moves, time_control.control_moves};
+  RestartMoveCounts();
   for (int index = HistoryIndex(); index < plies; ++index) {
     const std::string record = ReadHistoryRecord(index);
     if (record == kPassRecord) {

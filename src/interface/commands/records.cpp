@@ -130,7 +130,7 @@ CommandResult ReadCommand(const Words& words) {
     BeginHistory();
     ResetToStartPosition();
     game_state.position_refused = false;  // the game read is a game of its own
-    clocks.moves_to_control = {time_control.control_moves, time_control.control_moves};
+    RestartMoveCounts();
   }
   file ? ReadGameFile(file.get()) : ReadTypedMoves();
   last_search.moves_since_book = 0;

@@ -217,6 +217,15 @@ constexpr Command kCommands[] = {
 
 constexpr int kMinimumPlacementSlashes = 4;
 
+const Command* SelectCommand(std::string_view first, std::string_view second);
+
+// "help" takes any word for its topic, "create" among them: a line that asks for help is never a
+// book to build.
+bool AsksForHelp(std::string_view first) {
+  const Command* command = SelectCommand(first, {});
+  return command && command->word == "help";
+}
+
 // The words a command is chosen by: the first, and the second for book creation.
 bool Matches(const Command& command, std::string_view first, std::string_view second) {
   switch (command.match) {
@@ -227,7 +236,7 @@ bool Matches(const Command& command, std::string_view first, std::string_view se
     case Match::kNotEd:
       return first != "ed" && MatchCommandWord(command.word, first);
     case Match::kSecondWord:
-      return second == command.word;
+      return second == command.word && !AsksForHelp(first);
     case Match::kPlacement:
       return CountCharacter(first, '/') >= kMinimumPlacementSlashes;
   }

@@ -4,6 +4,7 @@
 
 #include "common/game_state.h"
 #include "common/settings.h"
+#include "interface/commands/display.h"
 #include "interface/commands/execute.h"
 #include "interface/commands/limits.h"
 #include "interface/settings.h"
@@ -82,6 +83,24 @@ TEST(ClockCommands, ReportTheControl) {
               HasSubstr("60 moves/30 minutes primary time control\n"));
   EXPECT_THAT(RunCommandOutput(LevelCommand, "level 40"),
               HasSubstr("usage:  level <nmoves> <stime> <inc>"));
+}
+
+// "info" gives a sudden-death control in whole minutes, and its seconds where it has some.
+TEST(ClockCommands, ShowTheControlsSecondsInTheInformation) {
+  const struct {
+    const char* level;
+    const char* shown;
+  } kCases[] = {
+      {"level 0 0:10 0", " game/0 minutes 10 seconds primary time control\n"},
+      {"level 0 30 70", " game/30 minutes primary time control\nincrement 70 seconds.\n"},
+      {"level 0 2:30 0", " game/2 minutes 30 seconds primary time control\n"},
+      {"level 40 0:10 0", "40 moves/0 minutes 10 seconds primary time control\n"},
+  };
+  for (const auto& [level, shown] : kCases) {
+    RunCommand(LevelCommand, level);
+    EXPECT_THAT(RunCommandOutput(InfoCommand, "info"), HasSubstr(shown)) << level;
+  }
+  RunCommand(LevelCommand, "level 60 30 0");
 }
 
 TEST(ClockCommands, SetTheLimitsOfASearch) {
