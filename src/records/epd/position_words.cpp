@@ -82,6 +82,7 @@ bool EGCmdLrec(GlueWords words) {
   }
   const File input = OpenFile(path, "r");  // only the fault line says that it cannot be read
   if (!input) return false;
+  SkipByteOrderMark(input.get());
   std::string line;
   LineRead read = LineRead::kLine;
   for (std::int64_t number = 0; number < wanted && read != LineRead::kEnd;) {
@@ -95,8 +96,12 @@ bool EGCmdLrec(GlueWords words) {
     Print("%s has no line %ld\n", path.c_str(), long(wanted));
     return false;
   }
-  const std::optional<EPDRecord> record =
-      read == LineRead::kLine ? EPDDecodeText(line) : std::nullopt;
+  if (read == LineRead::kTooLong) {
+    Print("Line %ld of %s is longer than %zu characters\n", long(wanted), path.c_str(),
+          kMaxLineLength);
+    return false;
+  }
+  const std::optional<EPDRecord> record = EPDDecodeText(line);
   if (!record) {
     Print("Line %ld of %s is not a valid EPD record\n", long(wanted), path.c_str());
     return false;
