@@ -145,6 +145,12 @@ struct ConsoleControls {
 std::optional<ConsoleControls> ReadConsoleControls(const Words& words) {
   const int count = words.size();
   ConsoleControls controls;
+  // A move count without its minutes sets nothing, but one that is no number is a slip all the
+  // same.
+  if (count == 2 || count == 4) {
+    const std::string& alone = words[count - 1];
+    if (!IsSuddenDeathWord(alone) && !NumberArgument(alone)) return std::nullopt;
+  }
   if (count >= 2 && IsSuddenDeathWord(words[1])) {
     controls.primary.moves = kSuddenDeathMoves;
     controls.state = SuddenDeath::kNow;

@@ -14,8 +14,11 @@
 CommandResult SearchTimeCommand(const Words& words) {
   if (words.size() < 2) return PrintUsage("st <time>");
   const std::optional<double> given = ReadDecimal(words[1]);
-  if (!given) EmitMessage(kShowAlways, "ERROR.  \"%s\" is not a number.\n", words[1].c_str());
-  if (!given || !(*given >= 0 && *given <= kLongestSeconds)) {
+  if (!given) {
+    EmitMessage(kShowAlways, "ERROR.  \"%s\" is not a number.\n", words[1].c_str());
+    return CommandResult::kDone;
+  }
+  if (!(*given >= 0 && *given <= kLongestSeconds)) {
     EmitMessage(kShowAlways, "ERROR.  the search time must be from 0 to %d seconds.\n",
                 kLongestSeconds);
     return CommandResult::kDone;
