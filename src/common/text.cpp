@@ -162,7 +162,7 @@ std::optional<double> ReadDecimal(std::string_view text) {
   return std::strtod(copy.c_str(), nullptr);
 }
 
-std::optional<int> ReadClockText(std::string_view text) {
+std::optional<int> ParseClockText(std::string_view text) {
   if (text.find_first_not_of("0123456789:") != std::string_view::npos ||
       text.find_first_of("0123456789") == std::string_view::npos) {
     EmitMessage(kShowAlways, "illegal character in time, please re-enter\n");

@@ -66,7 +66,7 @@ std::optional<double> ReadDecimal(std::string_view text);
 // each colon making what stands before it sixty times its value. A text that holds anything but
 // digits and colons, has no digit, or is too large for an int is refused with "illegal character
 // in time" or a word on its size, and gives nothing.
-std::optional<int> ReadClockText(std::string_view text);
+std::optional<int> ParseClockText(std::string_view text);
 
 // Typed numbers, as the commands take them. Each names what is wrong with a word that is refused.
 

@@ -9,7 +9,6 @@
 #include "common/override.h"
 #include "common/settings.h"
 #include "common/text.h"
-#include "interface/commands/arguments.h"
 #include "interface/commands/game.h"
 #include "interface/commands/table.h"
 #include "interface/game_flow.h"

@@ -129,7 +129,7 @@ TEST(ClockTexts, AreReadInSecondsWhateverTheirFields) {
       {"99999999999", std::nullopt},
       {"2147483647", 2147483647},
   };
-  for (const auto& [text, seconds] : kCases) EXPECT_EQ(ReadClockText(text), seconds) << text;
+  for (const auto& [text, seconds] : kCases) EXPECT_EQ(ParseClockText(text), seconds) << text;
   testing::internal::GetCapturedStdout();
 }
 

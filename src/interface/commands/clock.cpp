@@ -50,7 +50,7 @@ void LogClock(const char* owner, Centiseconds time) {
 // refused whole, so that a slip such as "1.5" changes nothing.
 std::optional<int> ParseControlTime(const std::string& text) {
   constexpr int kSecondsToAMinute = 60;
-  const std::optional<int> given = ReadClockText(text);
+  const std::optional<int> given = ParseClockText(text);
   if (!given) return std::nullopt;
   const bool has_seconds = ContainsText(text, ":");
   const std::int64_t seconds = std::int64_t{*given} * (has_seconds ? 1 : kSecondsToAMinute);
@@ -311,9 +311,9 @@ CommandResult SettcCommand(const Words& words) {
   const auto white_moves = IntInRange(words[1], 1, kSuddenDeathMoves, "wmoves");
   const auto black_moves = IntInRange(words[3], 1, kSuddenDeathMoves, "bmoves");
   if (!white_moves || !black_moves) return CommandResult::kDone;
-  const std::optional<int> white_given = ReadClockText(words[2]);
+  const std::optional<int> white_given = ParseClockText(words[2]);
   if (!white_given) return CommandResult::kDone;
-  const std::optional<int> black_given = ReadClockText(words[4]);
+  const std::optional<int> black_given = ParseClockText(words[4]);
   if (!black_given) return CommandResult::kDone;
   const int white_minutes = *white_given, black_minutes = *black_given;
   if (white_minutes > kLongestMinutes || black_minutes > kLongestMinutes) {
@@ -362,7 +362,7 @@ CommandResult FlagCommand(const Words& words) {
 
 CommandResult OperatorCommand(const Words& words) {
   if (words.size() < 2) return PrintUsage("operator <seconds>");
-  const std::optional<int> given = ReadClockText(words[1]);
+  const std::optional<int> given = ParseClockText(words[1]);
   if (!given) return CommandResult::kDone;
   const int seconds = *given;
   if (seconds > kLongestSeconds) {
