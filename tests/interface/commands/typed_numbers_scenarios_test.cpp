@@ -122,6 +122,7 @@ TEST(TypedNumbersScenarios, TableThreadAndPlaySettingsTakeOnlyWholeNumbers) {
           {"book width 3x", kNoNumber, "choose from"},
           {"book trigger x", kNoNumber, "at least"},
           {"wild 7x", "sorry, only wild7 implemented", ""},
+          {"sd 1\nanalyze\ne4\nback 1x\nexit", kNoNumber, "", "", "analyze.Black(1): exit"},
       });
   const std::string tables =
       RunProgram(folder, "tbpath " + DataPath("tables/plain") + "\negtb\negtb 3x\nquit\n");
