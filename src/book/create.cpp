@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
+#include <optional>
 #include <string>
 
 #include "board/make_move.h"
@@ -22,8 +24,6 @@ namespace {
 
 constexpr int kDotMoves = 100'000;
 constexpr int kLineMoves = 6'000'000;
-
-int Number(const Words& words, int index) { return int(ParseInteger(words[index])); }
 
 void Say(const char* text) { EmitMessage(kShowAlways, "%s", text); }
 
@@ -252,20 +252,54 @@ bool CreateBook(const CreationRequest& request) {
   return true;
 }
 
-bool CreateCommand(const Words& words) {
-  if (words.size() < 4) {
-    Say("usage:  <binfile> create <pgn-filename> ");
-    Say("maxply [minplay] [win/lose %]\n");
-    return false;
-  }
+// A setting's number, any that fits an int.
+std::optional<int> Number(const Words& words, int index, std::string_view what) {
+  return IntInRange(words[index], std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                    what);
+}
+
+void SayCreationUsage() {
+  Say("usage:  <binfile> create <pgn-filename> ");
+  Say("maxply [minplay] [win/lose %]\n");
+}
+
+// The limits of a creation from its words, all read before anything is made.
+std::optional<CreationRequest> ReadCreationRequest(const Words& words) {
   CreationRequest request;
   request.book_name = WithExtension(words[0].substr(0, kMaxPathLength), ".bin");
   request.pgn_name = words[2];
-  request.max_ply = Number(words, 3);
-  request.limits.min_played = Number(words, 4);
-  request.limits.win_lose_ratio = std::strtod(words[5].c_str(), nullptr) * 0.01;
+  const auto max_ply = IntInRange(words[3], 1, std::numeric_limits<int>::max(), "maxply");
+  if (!max_ply) return std::nullopt;
+  request.max_ply = *max_ply;
+  if (words.size() > 4) {
+    const auto min_played = IntInRange(words[4], 0, std::numeric_limits<int>::max(), "minplay");
+    if (!min_played) return std::nullopt;
+    request.limits.min_played = *min_played;
+  }
+  if (words.size() > 5) {
+    const std::optional<double> percent = ReadDecimal(words[5]);
+    if (!percent || *percent < 0) {
+      EmitMessage(kShowAlways, "ERROR.  the win/lose %% must be a number from 0 up, not \"%s\".\n",
+                  words[5].c_str());
+      return std::nullopt;
+    }
+    request.limits.win_lose_ratio = *percent * 0.01;
+  }
   request.limits.counts_played = ContainsText(request.book_name, "book.bin");
-  return CreateBook(request);
+  return request;
+}
+
+bool CreateCommand(const Words& words) {
+  if (words.size() < 4) {
+    SayCreationUsage();
+    return false;
+  }
+  const std::optional<CreationRequest> request = ReadCreationRequest(words);
+  if (!request) {
+    SayCreationUsage();
+    return false;
+  }
+  return CreateBook(*request);
 }
 
 bool MaskCommand(const Words& words) {
@@ -285,7 +319,9 @@ bool RandomCommand(const Words& words) {
     Say("usage:  book random <n>\n");
     return false;
   }
-  book_settings.book_random = Number(words, 2);
+  const std::optional<int> random = Number(words, 2, "the random setting");
+  if (!random) return false;
+  book_settings.book_random = *random;
   if (book_settings.book_random == 0) {
     Say("play best book line after search.\n");
   } else if (book_settings.book_random == 1) {
@@ -301,7 +337,9 @@ bool TriggerCommand(const Words& words) {
     Say("usage:  book trigger <n>\n");
     return false;
   }
-  book_settings.book_trigger = Number(words, 2);
+  const std::optional<int> trigger = Number(words, 2, "the trigger");
+  if (!trigger) return false;
+  book_settings.book_trigger = *trigger;
   Say("search book moves if the most popular was not played\n");
   EmitMessage(kShowAlways, "at least %d times.\n", book_settings.book_trigger);
   return true;
@@ -312,7 +350,9 @@ bool WidthCommand(const Words& words) {
     Say("usage:  book width <n>\n");
     return false;
   }
-  per_game.book_choice_width = Number(words, 2);
+  const std::optional<int> width = Number(words, 2, "the width");
+  if (!width) return false;
+  per_game.book_choice_width = *width;
   EmitMessage(kShowAlways, "choose from %d best moves.\n", per_game.book_choice_width);
   return true;
 }

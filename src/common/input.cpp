@@ -149,6 +149,23 @@ void WaitForReturnKey() {
     input_sources.unread_input.erase(0, newline + 1);
 }
 
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+}  // namespace
+
+std::string_view WithoutByteOrderMark(std::string_view text) {
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  return text;
+}
+
+void SkipByteOrderMark(std::FILE* stream) {
+  char start[3] = {};
+  const std::size_t read = std::fread(start, 1, sizeof start, stream);
+  if (std::string_view(start, read) != kByteOrderMark) std::fseek(stream, 0, SEEK_SET);
+}
+
 bool ReadLine(std::FILE* stream, std::string& line) {
   LineRead read;
   while ((read = ReadBoundedLine(stream, line)) == LineRead::kTooLong) {

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 constexpr std::size_t kMaxLineLength = 4095;
 
@@ -48,6 +49,12 @@ int CommandFileDepth();
 // Waits for a line of standard input, and takes it only if it is blank: anything else is a command
 // that was typed ahead. Does not wait while a command file is being read.
 void WaitForReturnKey();
+
+// The text without the byte-order mark that some editors put at the start of a file.
+std::string_view WithoutByteOrderMark(std::string_view text);
+
+// Passes over the byte-order mark at the start of a file just opened, if it has one.
+void SkipByteOrderMark(std::FILE* stream);
 
 // The next line of any other text file. False at its end.
 bool ReadLine(std::FILE* stream, std::string& line);

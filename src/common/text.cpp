@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cinttypes>
 #include <cstdlib>
 #include <ctime>
@@ -122,24 +123,89 @@ std::string TodayText() {
 
 namespace {
 
-std::int64_t SaturatedInt(std::int64_t value) {
-  return std::clamp<std::int64_t>(value, 0, std::numeric_limits<int>::max());
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view WithoutSign(std::string_view text) {
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
+  return text;
 }
 
 }  // namespace
 
-int ParseClockText(std::string_view text) {
+bool IsIntegerText(std::string_view text) {
+  const std::string_view digits = WithoutSign(text);
+  return !digits.empty() && std::all_of(digits.begin(), digits.end(), IsDigit);
+}
+
+std::optional<std::int64_t> ReadInteger(std::string_view text) {
+  if (!IsIntegerText(text)) return std::nullopt;
+  // from_chars takes a minus but no plus.
+  if (text.front() == '+') text.remove_prefix(1);
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<double> ReadDecimal(std::string_view text) {
+  const std::string_view number = WithoutSign(text);
+  const std::size_t point = number.find('.');
+  const std::string_view whole = number.substr(0, point);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view{} : number.substr(point + 1);
+  if (whole.empty() && fraction.empty()) return std::nullopt;
+  if (!std::all_of(whole.begin(), whole.end(), IsDigit) ||
+      !std::all_of(fraction.begin(), fraction.end(), IsDigit)) {
+    return std::nullopt;
+  }
+  const std::string copy(text);
+  return std::strtod(copy.c_str(), nullptr);
+}
+
+std::optional<int> ParseClockText(std::string_view text) {
+  if (text.find_first_not_of("0123456789:") != std::string_view::npos ||
+      text.find_first_of("0123456789") == std::string_view::npos) {
+    EmitMessage(kShowAlways, "illegal character in time, please re-enter\n");
+    return std::nullopt;
+  }
   std::int64_t minutes = 0, value = 0;
   for (const char character : text) {
-    if (character >= '0' && character <= '9') {
-      value = SaturatedInt(value * 10 + (character - '0'));
-    } else if (character == ':') {
-      minutes = SaturatedInt(minutes * 60 + std::exchange(value, 0));
+    if (character == ':') {
+      minutes = minutes * 60 + std::exchange(value, 0);
     } else {
-      EmitMessage(kShowAlways, "illegal character in time, please re-enter\n");
+      value = value * 10 + (character - '0');
+    }
+    if (minutes * 60 + value > std::numeric_limits<int>::max()) {
+      EmitMessage(kShowAlways, "ERROR.  %.*s is too long a time.\n", int(text.size()), text.data());
+      return std::nullopt;
     }
   }
-  return int(SaturatedInt(minutes * 60 + value));
+  return int(minutes * 60 + value);
+}
+
+std::optional<std::int64_t> NumberArgument(const std::string& word) {
+  if (!IsIntegerText(word)) {
+    EmitMessage(kShowAlways, "ERROR.  \"%s\" is not a number.\n", word.c_str());
+    return std::nullopt;
+  }
+  if (const std::optional<std::int64_t> number = ReadInteger(word)) return number;
+  return word.front() == '-' ? std::numeric_limits<std::int64_t>::min()
+                             : std::numeric_limits<std::int64_t>::max();
+}
+
+std::optional<std::int64_t> NumberInRange(const std::string& word, std::int64_t least,
+                                          std::int64_t most, std::string_view what) {
+  const std::optional<std::int64_t> number = NumberArgument(word);
+  if (!number) return std::nullopt;
+  if (*number >= least && *number <= most) return number;
+  EmitMessage(kShowAlways, "ERROR.  %.*s must be from %lld to %lld.\n", int(what.size()),
+              what.data(), static_cast<long long>(least), static_cast<long long>(most));
+  return std::nullopt;
+}
+
+std::optional<int> IntInRange(const std::string& word, int least, int most, std::string_view what) {
+  const auto number = NumberInRange(word, least, most, what);
+  return number ? std::optional<int>(int(*number)) : std::nullopt;
 }
 
 std::int64_t ParseInteger(const std::string& text) {
@@ -151,10 +217,15 @@ std::optional<std::int64_t> ParseSizeArgument(const std::string& text) {
   // Far beyond any machine's memory, so that whether a size can be had is the allocator's to say,
   // and far enough from an overflow for the arithmetic of the tables.
   constexpr std::int64_t kLargest = std::int64_t{1} << 62;
+  if (text.empty()) return 0;  // a size left out
+  const std::size_t units = text.find_first_not_of("+-0123456789");
+  const std::optional<std::int64_t> size = ReadInteger(std::string_view(text).substr(0, units));
+  if (!size || *size < 0) return std::nullopt;
+  const std::string_view suffix = std::string_view(text).substr(std::min(units, text.size()));
+  if (suffix.find_first_not_of("KkMmBb") != std::string_view::npos) return std::nullopt;
   std::int64_t unit = 1;
-  if (text.find_first_of("Kk") != std::string::npos) unit *= kKilo;
-  if (text.find_first_of("Mm") != std::string::npos) unit *= kMega;
-  const std::int64_t size = ParseInteger(text);  // one too large for 64 bits reads as the largest
-  if (size < 0 || size > kLargest / unit) return std::nullopt;
-  return size * unit;
+  if (suffix.find_first_of("Kk") != std::string_view::npos) unit *= kKilo;
+  if (suffix.find_first_of("Mm") != std::string_view::npos) unit *= kMega;
+  if (*size > kLargest / unit) return std::nullopt;
+  return *size * unit;
 }

@@ -50,16 +50,46 @@ constexpr int CountCharacter(std::string_view text, char character) {
   return int(std::count(text.begin(), text.end(), character));
 }
 
+// The number that the whole text is written as: an optional sign and decimal digits, nothing
+// before or after. Nothing for any other text, and for a number beyond 64 bits.
+std::optional<std::int64_t> ReadInteger(std::string_view text);
+
+// Whether the text is written as a whole number, whatever its size.
+bool IsIntegerText(std::string_view text);
+
+// The number that the whole text is written as in decimals: an optional sign, digits, and a point
+// with digits after it ("2.5", ".5", "3."). Nothing for any other text, exponents and the names of
+// infinities included.
+std::optional<double> ReadDecimal(std::string_view text);
+
 // A time as the user types it: ss, m:ss or h:mm:ss in seconds, and so with any number of fields,
-// each colon making what stands before it sixty times its value. Other characters are reported and
-// passed over; a time too large for an int is cut to the largest.
-int ParseClockText(std::string_view text);
+// each colon making what stands before it sixty times its value. A text that holds anything but
+// digits and colons, has no digit, or is too large for an int is refused with "illegal character
+// in time" or a word on its size, and gives nothing.
+std::optional<int> ParseClockText(std::string_view text);
+
+// Typed numbers, as the commands take them. Each names what is wrong with a word that is refused.
+
+// The number that the whole word is written as, one beyond 64 bits taken as the nearest end so
+// that a range check refuses it. A word that is no number, or has anything after its digits, is
+// reported and gives nothing.
+std::optional<std::int64_t> NumberArgument(const std::string& word);
+
+// The word's number (NumberArgument) when it lies from least to most; otherwise says so and
+// gives nothing.
+std::optional<std::int64_t> NumberInRange(const std::string& word, std::int64_t least,
+                                          std::int64_t most, std::string_view what);
+
+// The same, with an int's range at most.
+std::optional<int> IntInRange(const std::string& word, int least, int most, std::string_view what);
 
 // The decimal number that the text begins with, or 0. One too large for the type is cut to the
-// largest, so that a range check refuses it.
+// largest, so that a range check refuses it. For numbers in files that other programs write;
+// typed numbers are read whole, by ReadInteger.
 std::int64_t ParseInteger(const std::string& text);
 
-// A size in bytes, as the table and cache commands take it: the leading number, times 1,024 if
-// the text holds a K and times 1,048,576 if it holds an M (either case, anywhere; "1KM" is a
-// gigabyte). Nothing for a negative number or one beyond a 32-bit integer, which no table can use.
+// A size in bytes, as the table and cache commands take it: a number, times 1,024 if a K follows
+// it and times 1,048,576 if an M does (either case; a B may follow too, "2MB", and "1KM" is a
+// gigabyte), and 0 for an empty text. Nothing for any other text, a negative number or one beyond
+// 2^62, which no table can use.
 std::optional<std::int64_t> ParseSizeArgument(const std::string& text);

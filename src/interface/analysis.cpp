@@ -48,7 +48,9 @@ std::optional<std::string> NextLine() {
 
 // "back" with the number of plies to take back, one if none is given.
 void TakeBack(const Words& words) {
-  const std::int64_t asked = words.size() > 1 ? ParseInteger(words[1]) : 1;
+  const std::optional<std::int64_t> given = words.size() > 1 ? NumberArgument(words[1]) : 1;
+  if (!given) return;
+  const std::int64_t asked = *given;
   const int plies = int(std::clamp<std::int64_t>(asked, 0, 2 * game_state.full_move_number));
   for (int ply = 0; ply < plies; ++ply) {
     game_state.wtm = Opponent(game_state.wtm);

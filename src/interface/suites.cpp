@@ -163,13 +163,19 @@ File OpenSuite(const std::string& path) {
   return file;
 }
 
-// Where an operation opens with the text, outside the quoted strings of other operations: a
-// comment or a name may hold the words "bm", "am" or "id" too.
-std::size_t FindOperation(const std::string& line, std::string_view opening) {
+constexpr bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Where the operation with the opcode begins, a blank before it and one after, outside the quoted
+// strings of other operations: a comment or a name may hold the words "bm", "am" or "id" too. The
+// blanks may be tabs, as some tools write them. The answer is the place of the blank before it.
+std::size_t FindOperation(const std::string& line, std::string_view opcode) {
   bool quoted = false;
-  for (std::size_t at = 0; at < line.size(); ++at) {
+  for (std::size_t at = 1; at < line.size(); ++at) {
     if (line[at] == '"') quoted = !quoted;
-    if (!quoted && std::string_view(line).substr(at).starts_with(opening)) return at;
+    if (quoted || !IsBlank(line[at - 1]) || !std::string_view(line).substr(at).starts_with(opcode))
+      continue;
+    const std::size_t after = at + opcode.size();
+    if (after < line.size() && IsBlank(line[after])) return at - 1;
   }
   return std::string::npos;
 }
@@ -181,22 +187,22 @@ void RunEpdTestSuite(std::FILE* file) {
   std::string line;
   while (ReadLine(file, line)) {
     if (line.find_first_not_of(" \t") == std::string::npos) continue;
-    std::size_t found = FindOperation(line, " bm ");
-    if (found == std::string::npos) found = FindOperation(line, " am ");
+    std::size_t found = FindOperation(line, "bm");
+    if (found == std::string::npos) found = FindOperation(line, "am");
     if (found == std::string::npos) {
       EmitMessage(kShowAlways, "Error am/bm field missing, input string follows\n%s\n",
                   line.c_str());
       continue;
     }
     const std::string operation = line.substr(found + 1, line.find(';', found) - found - 1);
-    if (const std::size_t id = FindOperation(line, " id "); id != std::string::npos) {
+    if (const std::size_t id = FindOperation(line, "id"); id != std::string::npos) {
       const std::size_t open = line.find('"', id), close = line.find('"', open + 1);
       if (close != std::string::npos) ShowBanner({line.substr(open + 1, close - open - 1)}, true);
     }
     Words fields = SplitArguments(line.substr(0, found), " \t");
     fields.list.resize(std::min(fields.size(), kEpdFields));
     if (!LoadPositionText(fields)) continue;
-    const Words moves = SplitArguments(operation, " ");
+    const Words moves = SplitArguments(operation, " \t");
     std::vector<std::string> words(moves.list.begin() + 1, moves.list.end());
     ReadSolution(words, false, moves[0] == "am");
     TestPosition(totals);
@@ -315,9 +321,13 @@ void RunTestSuite(const std::string& path) {
   const Override running(suite_runner.suite_running, true);
   CloseBooksForTests();
   EmitMessage(kShowAlways, "\n");
+  // The command form begins with its first title; an EPD record may hold the word anywhere, in
+  // a name say.
   std::string first;
-  const bool native = ReadLine(file.get(), first) && ContainsText(first, "title");
+  const bool native = ReadLine(file.get(), first) &&
+                      SplitArguments(WithoutByteOrderMark(first), " \t;")[0] == "title";
   std::rewind(file.get());
+  SkipByteOrderMark(file.get());
   native ? RunNativeTestSuite(root_block, file.get()) : RunEpdTestSuite(file.get());
   search_settings.test_exit_count = kDefaultTestExitCount;
 }

@@ -65,10 +65,39 @@ struct Alternative {
 };
 
 // A decimal number of the argument times `scale`, kept inside what the search can use.
-int ScaledNumber(const std::string& text, double scale, int limit) {
-  const double value = std::strtod(text.c_str(), nullptr) * scale;
-  if (!std::isfinite(value)) return 0;
+std::optional<int> ScaledNumber(const std::string& text, double scale, int limit) {
+  const std::optional<double> given = ReadDecimal(text);
+  if (!given) {
+    EmitMessage(kShowAlways, "ERROR.  \"%s\" is not a number.\n", text.c_str());
+    return std::nullopt;
+  }
+  const double value = *given * scale;
+  if (!std::isfinite(value)) return limit;
   return int(std::clamp(value, -double(limit), double(limit)));
+}
+
+// The move numbers "N" (to the last move) or "N-M", either part of which may be left out; a "b"
+// among them stops each game at its first annotation.
+bool ReadMoveRange(std::string moves, Run& run) {
+  run.until_first_annotation = ContainsText(moves, "b");
+  if (const std::size_t b = moves.find('b'); b != std::string::npos) moves.erase(b, 1);
+  const std::size_t dash = moves.find('-');
+  const std::string first = moves.substr(0, dash);
+  const std::string last = dash == std::string::npos ? "" : moves.substr(dash + 1);
+  const auto read = [](const std::string& part, int& number) {
+    if (part.empty()) return true;
+    if (!std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      return false;
+    constexpr std::int64_t kLargest = std::numeric_limits<int>::max();
+    number = int(std::min(ReadInteger(part).value_or(kLargest), kLargest));
+    return true;
+  };
+  if (read(first, run.first_move) && read(last, run.last_move) &&
+      (!first.empty() || !last.empty() || run.until_first_annotation)) {
+    return true;
+  }
+  EmitMessage(kShowAlways, "ERROR.  the moves must be a move number or a range, such as 1-40.\n");
+  return false;
 }
 
 std::optional<Run> ReadArguments(const Words& words) {
@@ -83,20 +112,20 @@ std::optional<Run> ReadArguments(const Words& words) {
   } else {
     run.player = words[2];
   }
-  const std::string& moves = words[3];
-  if (ContainsText(moves, "-")) {
-    std::sscanf(moves.c_str(), "%d-%d", &run.first_move, &run.last_move);
-  } else {
-    std::sscanf(moves.c_str(), "%d", &run.first_move);
-  }
-  run.until_first_annotation = ContainsText(moves, "b");
-  run.margin = ScaledNumber(words[4], 100, kMate);
+  if (!ReadMoveRange(words[3], run)) return std::nullopt;
+  const std::optional<int> margin = ScaledNumber(words[4], 100, kMate);
+  if (!margin) return std::nullopt;
+  run.margin = *margin;
+  const std::optional<int> time =
+      ScaledNumber(words[5], kSecond, std::numeric_limits<int>::max() / 3);
+  if (!time) return std::nullopt;
   // No fixed time would leave the search to the game's clock; the least time there is stands in.
-  run.time_limit =
-      std::max(ScaledNumber(words[5], kSecond, std::numeric_limits<int>::max() / 3), 1);
+  run.time_limit = std::max(*time, 1);
   if (words.size() > 6) {
-    run.best_moves = int(
-        std::clamp<std::int64_t>(ParseInteger(words[6]), -kMostAlternatives, kMostAlternatives));
+    const std::optional<std::int64_t> best_moves = NumberArgument(words[6]);
+    if (!best_moves) return std::nullopt;
+    run.best_moves =
+        int(std::clamp<std::int64_t>(*best_moves, -kMostAlternatives, kMostAlternatives));
   }
   run.saved_depth = search_limits.fixed_search_depth;
   return run;

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
 #include <climits>
+#include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "board/fen.h"
@@ -77,6 +79,9 @@ TEST(TextForms, SizeArguments) {
       {"4611686018427387905", std::nullopt},
       {"4294967297MK", std::nullopt},
       {"99999999999999999999", std::nullopt},
+      {"64x", std::nullopt},  // a slip is no unit
+      {"64 K", std::nullopt},
+      {"K", std::nullopt},
   };
   for (const auto& [text, bytes] : kCases) EXPECT_EQ(ParseSizeArgument(text), bytes) << text;
 }
@@ -110,9 +115,59 @@ TEST(Words, SplitAtAnyRunOfSeparators) {
 }
 
 TEST(ClockTexts, AreReadInSecondsWhateverTheirFields) {
-  const std::pair<const char*, int> kCases[] = {
-      {"90", 90}, {"1:30", 90}, {"1:02:03", 3723}, {"1.5", 15}, {"", 0}, {"99999999999", INT_MAX}};
+  testing::internal::CaptureStdout();
+  const std::pair<const char*, std::optional<int>> kCases[] = {
+      {"90", 90},
+      {"1:30", 90},
+      {"1:02:03", 3723},
+      {"0:10", 10},
+      {"1.5", std::nullopt},
+      {"", std::nullopt},
+      {":", std::nullopt},
+      {"5x", std::nullopt},
+      {"-5", std::nullopt},
+      {"99999999999", std::nullopt},
+      {"2147483647", 2147483647},
+  };
   for (const auto& [text, seconds] : kCases) EXPECT_EQ(ParseClockText(text), seconds) << text;
+  testing::internal::GetCapturedStdout();
+}
+
+// Typed numbers are read whole: what a reading of the leading digits would make of a slip, a
+// unit or an overflow is another number than the one meant.
+TEST(TypedNumbers, AreReadWholeOrNotAtAll) {
+  constexpr auto kNone = std::nullopt;
+  const std::pair<const char*, std::optional<std::int64_t>> kIntegers[] = {
+      {"60", 60},
+      {"+7", 7},
+      {"-5", -5},
+      {"0", 0},
+      {"007", 7},
+      {"9223372036854775807", INT64_MAX},
+      {"-9223372036854775808", INT64_MIN},
+      {"9223372036854775808", kNone},
+      {"99999999999", 99'999'999'999},
+      {"60abc", kNone},
+      {"abc", kNone},
+      {"", kNone},
+      {"+", kNone},
+      {"-", kNone},
+      {"1.5", kNone},
+      {" 5", kNone},
+      {"5 ", kNone},
+      {"0x10", kNone},
+      {"1e3", kNone},
+  };
+  for (const auto& [text, number] : kIntegers) EXPECT_EQ(ReadInteger(text), number) << text;
+  EXPECT_TRUE(IsIntegerText("99999999999999999999999"));
+  EXPECT_FALSE(IsIntegerText("9x"));
+
+  const std::pair<const char*, std::optional<double>> kDecimals[] = {
+      {"2.5", 2.5},   {".5", 0.5},     {"3.", 3.0},      {"-0.25", -0.25}, {"+1", 1.0},
+      {"30", 30.0},   {"", kNone},     {".", kNone},     {"1e3", kNone},   {"inf", kNone},
+      {"nan", kNone}, {"0.5s", kNone}, {"1.2.3", kNone}, {"0x1p3", kNone},
+  };
+  for (const auto& [text, number] : kDecimals) EXPECT_EQ(ReadDecimal(text), number) << text;
 }
 
 }  // namespace

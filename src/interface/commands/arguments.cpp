@@ -11,20 +11,6 @@ CommandResult PrintUsage(std::string_view form) {
   return CommandResult::kDone;
 }
 
-std::optional<std::int64_t> NumberInRange(const std::string& word, std::int64_t least,
-                                          std::int64_t most, std::string_view what) {
-  const std::int64_t number = ParseInteger(word);
-  if (number >= least && number <= most) return number;
-  EmitMessage(kShowAlways, "ERROR.  %.*s must be from %lld to %lld.\n", int(what.size()),
-              what.data(), static_cast<long long>(least), static_cast<long long>(most));
-  return std::nullopt;
-}
-
-std::optional<int> IntInRange(const std::string& word, int least, int most, std::string_view what) {
-  const auto number = NumberInRange(word, least, most, what);
-  return number ? std::optional<int>(int(*number)) : std::nullopt;
-}
-
 std::optional<std::int64_t> SizeArgument(const std::string& word) {
   const std::optional<std::int64_t> size = ParseSizeArgument(word);
   if (!size)

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/command.h"
+#include "common/text.h"
 #include "search/request.h"
 
 // The commands that would disturb a search are refused while one runs, the engine's own or a
@@ -21,13 +22,6 @@ constexpr bool MatchesWord(std::string_view command_word, std::string_view typed
 // "usage:  " and the form of the command, on a line of its own; the handler that prints it is
 // done.
 CommandResult PrintUsage(std::string_view form);
-
-// The word's number when it lies from `least` to `most`; otherwise says so and gives nothing.
-std::optional<std::int64_t> NumberInRange(const std::string& word, std::int64_t least,
-                                          std::int64_t most, std::string_view what);
-
-// The same, with an int's range at most.
-std::optional<int> IntInRange(const std::string& word, int least, int most, std::string_view what);
 
 // A size in bytes (ParseSizeArgument); one that no table can use is reported and gives nothing.
 std::optional<std::int64_t> SizeArgument(const std::string& word);

@@ -41,7 +41,13 @@ CommandResult BookWeightsCommand(const Words& words) {
                 double(book_settings.bookw_learned));
     return CommandResult::kDone;
   }
-  const float value = float(std::strtod(words[2].c_str(), nullptr));
+  // A weight left out is 0.
+  const std::optional<double> given = words.size() < 3 ? 0.0 : ReadDecimal(words[2]);
+  if (!given) {
+    EmitMessage(kShowAlways, "ERROR.  \"%s\" is not a number.\n", words[2].c_str());
+    return CommandResult::kDone;
+  }
+  const float value = float(*given);
   const std::string& weight = words[1];
   if (weight == "freq") book_settings.bookw_frequency = value;
   if (weight == "eval") book_settings.bookw_evaluation = value;
@@ -76,7 +82,9 @@ CommandResult LearnCommand(const Words& words) {
     ClearBookLearning();
     return CommandResult::kDone;
   }
-  per_game.learn_enabled = ParseInteger(words[1]) != 0;
+  const std::optional<std::int64_t> on = NumberArgument(words[1]);
+  if (!on) return CommandResult::kDone;
+  per_game.learn_enabled = *on != 0;
   EmitMessage(kShowGeneral,
               per_game.learn_enabled ? "book learning enabled\n" : "book learning disabled\n");
   return CommandResult::kDone;

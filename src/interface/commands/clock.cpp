@@ -50,13 +50,10 @@ void LogClock(const char* owner, Centiseconds time) {
 // refused whole, so that a slip such as "1.5" changes nothing.
 std::optional<int> ParseControlTime(const std::string& text) {
   constexpr int kSecondsToAMinute = 60;
-  if (text.empty() || text.find_first_not_of("0123456789:") != std::string::npos) {
-    EmitMessage(kShowAlways, "illegal character in time, please re-enter\n");
-    return std::nullopt;
-  }
+  const std::optional<int> given = ParseClockText(text);
+  if (!given) return std::nullopt;
   const bool has_seconds = ContainsText(text, ":");
-  const std::int64_t seconds =
-      std::int64_t{ParseClockText(text)} * (has_seconds ? 1 : kSecondsToAMinute);
+  const std::int64_t seconds = std::int64_t{*given} * (has_seconds ? 1 : kSecondsToAMinute);
   const std::int64_t time = seconds * kSecond;
   if (time > kLongestCentiseconds) {
     EmitMessage(kShowAlways, "ERROR.  a time control may last %d minutes at most.\n",
@@ -148,6 +145,12 @@ struct ConsoleControls {
 std::optional<ConsoleControls> ReadConsoleControls(const Words& words) {
   const int count = words.size();
   ConsoleControls controls;
+  // A move count without its minutes sets nothing, but one that is no number is a slip all the
+  // same.
+  if (count == 2 || count == 4) {
+    const std::string& alone = words[count - 1];
+    if (!IsSuddenDeathWord(alone) && !NumberArgument(alone)) return std::nullopt;
+  }
   if (count >= 2 && IsSuddenDeathWord(words[1])) {
     controls.primary.moves = kSuddenDeathMoves;
     controls.state = SuddenDeath::kNow;
@@ -311,8 +314,11 @@ CommandResult SettcCommand(const Words& words) {
   const auto white_moves = IntInRange(words[1], 1, kSuddenDeathMoves, "wmoves");
   const auto black_moves = IntInRange(words[3], 1, kSuddenDeathMoves, "bmoves");
   if (!white_moves || !black_moves) return CommandResult::kDone;
-  const int white_minutes = ParseClockText(words[2]);
-  const int black_minutes = ParseClockText(words[4]);
+  const std::optional<int> white_given = ParseClockText(words[2]);
+  if (!white_given) return CommandResult::kDone;
+  const std::optional<int> black_given = ParseClockText(words[4]);
+  if (!black_given) return CommandResult::kDone;
+  const int white_minutes = *white_given, black_minutes = *black_given;
   if (white_minutes > kLongestMinutes || black_minutes > kLongestMinutes) {
     EmitMessage(kShowAlways, "ERROR.  a clock may hold %d minutes at most.\n", kLongestMinutes);
     return CommandResult::kDone;
@@ -359,7 +365,9 @@ CommandResult FlagCommand(const Words& words) {
 
 CommandResult OperatorCommand(const Words& words) {
   if (words.size() < 2) return PrintUsage("operator <seconds>");
-  const int seconds = ParseClockText(words[1]);
+  const std::optional<int> given = ParseClockText(words[1]);
+  if (!given) return CommandResult::kDone;
+  const int seconds = *given;
   if (seconds > kLongestSeconds) {
     EmitMessage(kShowAlways, "ERROR.  at most %d seconds may be reserved.\n", kLongestSeconds);
     return CommandResult::kDone;
@@ -383,8 +391,13 @@ CommandResult SurplusCommand(const Words& words) {
 CommandResult TimebookCommand(const Words& words) {
   constexpr int kMostFactor = 500, kMostSpan = 30;
   if (words.size() < 3) return PrintUsage("timebook <percentage> <move span>");
-  const std::int64_t factor = ParseInteger(words[1]);
-  const std::int64_t span = ParseInteger(words[2]);
+  const std::optional<std::int64_t> factor_given = NumberArgument(words[1]);
+  if (!factor_given) return CommandResult::kDone;
+  const std::optional<std::int64_t> span_given = NumberArgument(words[2]);
+  if (!span_given) return CommandResult::kDone;
+  // One too large for an int is out of range all the same.
+  const std::int64_t factor = std::clamp<std::int64_t>(*factor_given, -1, kMostFactor + 1);
+  const std::int64_t span = std::clamp<std::int64_t>(*span_given, -1, kMostSpan + 1);
   time_control.timebook_factor = int(factor);
   time_control.timebook_span = int(span);
   if (factor < 0 || factor > kMostFactor) {
@@ -401,8 +414,10 @@ CommandResult TimebookCommand(const Words& words) {
 CommandResult UsageCommand(const Words& words) {
   constexpr int kMostChange = 50;
   if (words.size() < 2) return PrintUsage("usage <percentage>");
+  const std::optional<std::int64_t> percent = NumberArgument(words[1]);
+  if (!percent) return CommandResult::kDone;
   time_control.time_usage_percent =
-      int(std::clamp<std::int64_t>(ParseInteger(words[1]), -kMostChange, kMostChange));
+      int(std::clamp<std::int64_t>(*percent, -kMostChange, kMostChange));
   EmitMessage(kShowGeneral, "time usage up front set to %d percent increase/(-)decrease.\n",
               time_control.time_usage_percent);
   return CommandResult::kDone;
@@ -426,7 +441,10 @@ CommandResult TimeTestCommand() {
     }
     if (input != InputResult::kLine) continue;
     answer.resize(std::min(answer.size(), kLongestAnswer));
-    const std::int64_t given = ParseInteger(answer);
+    // An empty answer, as a 0, charges the planned time.
+    const std::optional<std::int64_t> read = answer.empty() ? 0 : NumberArgument(answer);
+    if (!read) continue;
+    const std::int64_t given = *read;
     if (given < -kLongestCentiseconds || given > kLongestCentiseconds) {
       EmitMessage(kShowAlways, "ERROR.  a time must be from %d to %d.\n", -kLongestCentiseconds,
                   kLongestCentiseconds);

@@ -339,7 +339,9 @@ CommandResult LogCommand(const Words& words) {
     const auto number = IntInRange(word, 1, kLastLogNumber, "the log number");
     if (number && game_files.log_counter == 0) game_files.log_counter = *number;
   } else {
-    ShowLogTail(ParseInteger(word), words[2]);
+    // A line count, "+20" say: a word that is no number is refused.
+    if (const std::optional<std::int64_t> count = NumberArgument(word))
+      ShowLogTail(*count, words[2]);
   }
   return CommandResult::kDone;
 }

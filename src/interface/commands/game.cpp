@@ -226,7 +226,7 @@ CommandResult FenLineCommand(const Words& words) { return SetUp(words); }
 
 CommandResult WildCommand(const Words& words) {
   if (words.size() < 2) return PrintUsage("wild <value>");
-  if (ParseInteger(words[1]) == 7) {
+  if (ReadInteger(words[1]) == 7) {
     // A set-up, as "setboard" makes it, and refused as that is while a search runs.
     if (!SearchActive()) SetUp(Words{{"4k/5ppp/////PPP/3K/", "w"}});
   } else {
@@ -269,7 +269,9 @@ CommandResult ResetCommand(const Words& words) {
   if (!game_files.game_stream) return CommandResult::kDone;
   if (SearchActive()) return CommandResult::kBusy;
   if (words.size() < 2) return PrintUsage("reset <movenumber>");
-  return ResetGameTo(ParseInteger(words[1]));
+  const std::optional<std::int64_t> number = NumberArgument(words[1]);
+  if (!number) return CommandResult::kDone;
+  return ResetGameTo(*number);
 }
 
 CommandResult ResetGameTo(std::int64_t move_number) {
@@ -285,7 +287,9 @@ CommandResult MoveNumberCommand(const Words& words) {
   // During a search only the whole form is taken, and anything else passes without a word.
   if (SearchActive() && words.size() != 2) return CommandResult::kDone;
   if (words.size() < 2) return PrintUsage("mn <number>");
-  if (const std::optional<int> number = MoveNumber(ParseInteger(words[1]), 1)) {
+  const std::optional<std::int64_t> given = NumberArgument(words[1]);
+  if (!given) return CommandResult::kDone;
+  if (const std::optional<int> number = MoveNumber(*given, 1)) {
     RenumberMoves(*number);
     EmitMessage(kShowGeneral, "move number set to %d\n", *number);
   }
@@ -361,8 +365,12 @@ CommandResult ResignCommand(const Words& words) {
     StoreLearningWith(kWonGame);
     return CommandResult::kDone;
   }
-  const std::int64_t threshold = ParseInteger(words[1]);
-  const std::int64_t moves = words.size() > 2 ? ParseInteger(words[2]) : per_game.resign_moves;
+  const std::optional<std::int64_t> threshold_given = NumberArgument(words[1]);
+  if (!threshold_given) return CommandResult::kDone;
+  const std::optional<std::int64_t> moves_given =
+      words.size() > 2 ? NumberArgument(words[2]) : per_game.resign_moves;
+  if (!moves_given) return CommandResult::kDone;
+  const std::int64_t threshold = *threshold_given, moves = *moves_given;
   constexpr int kLargestThreshold = 300;  // pawns: beyond it the score is a mate
   if (threshold < 0 || threshold > kLargestThreshold || moves < 1 || moves > kMaxMoveNumber) {
     Print("ERROR.  resign <pawns 0-%d> [<moves 1-%d>]\n", kLargestThreshold, kMaxMoveNumber);

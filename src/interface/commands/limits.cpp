@@ -13,15 +13,17 @@
 
 CommandResult SearchTimeCommand(const Words& words) {
   if (words.size() < 2) return PrintUsage("st <time>");
-  const char* const text = words[1].c_str();
-  char* end = nullptr;
-  const double seconds = std::strtod(text, &end);
-  // The comparison is also false for "nan"; a word that is no number at all reads nothing.
-  if (end == text || !(seconds >= 0 && seconds <= kLongestSeconds)) {
+  const std::optional<double> given = ReadDecimal(words[1]);
+  if (!given) {
+    EmitMessage(kShowAlways, "ERROR.  \"%s\" is not a number.\n", words[1].c_str());
+    return CommandResult::kDone;
+  }
+  if (!(*given >= 0 && *given <= kLongestSeconds)) {
     EmitMessage(kShowAlways, "ERROR.  the search time must be from 0 to %d seconds.\n",
                 kLongestSeconds);
     return CommandResult::kDone;
   }
+  const double seconds = *given;
   // Cut to whole centiseconds, a time too short to count would be no fixed time at all.
   search_limits.fixed_search_time = seconds > 0 ? std::max(int(seconds * kSecond), 1) : 0;
   EmitMessage(kShowGeneral, "search time set to %.2f.\n",

@@ -58,7 +58,9 @@ CommandResult PerfCommand(SmpBlock& block) {
 CommandResult PerftCommand(const Words& words) {
   const std::clock_t start = FirstTick();
   if (words.size() < 2) return PrintUsage("perftest <depth>");
-  const std::int64_t depth = ParseInteger(words[1]);
+  const std::optional<std::int64_t> given = NumberArgument(words[1]);
+  if (!given) return CommandResult::kDone;
+  const std::int64_t depth = *given;
   if (depth <= 0) {
     EmitMessage(kShowGeneral, "usage:  perft <maxply>\n");
     return CommandResult::kDone;

@@ -10,6 +10,7 @@
 #include "common/text.h"
 #include "common/words.h"
 #include "evaluate/personality.h"
+#include "interface/commands/arguments.h"
 #include "interface/commands/files.h"
 
 namespace {
@@ -42,7 +43,10 @@ void ListTerms() {
 }
 
 void SetTerm(const Words& words) {
-  const std::int64_t number = ParseInteger(words[1]);
+  // A term left out is term 0, which no term is.
+  const std::optional<std::int64_t> term_number = words.size() < 2 ? 0 : NumberArgument(words[1]);
+  if (!term_number) return;
+  const std::int64_t number = *term_number;
   const PersonalityTerm* term =
       number >= 0 && number < kTermCount ? FindTerm(int(number)) : nullptr;
   if (!term) {
@@ -62,7 +66,9 @@ void SetTerm(const Words& words) {
   }
   std::vector<int> values;
   for (const std::string& word : given.list) {
-    const std::int64_t value = ParseInteger(word);
+    const std::optional<std::int64_t> given_value = NumberArgument(word);
+    if (!given_value) return;
+    const std::int64_t value = *given_value;
     if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
       EmitMessage(kShowAlways, "ERROR.  %s is too large for evaluation term %d\n", word.c_str(),
                   term->number);

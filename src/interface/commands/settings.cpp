@@ -181,7 +181,9 @@ CommandResult AdaptiveCommand(const Words& words) {
 CommandResult ThreadsCommand(const Words& words) {
   if (words.size() < 2) return PrintUsage("smpmt=<threads>");
   if (SearchActive()) return CommandResult::kRestart;
-  const std::int64_t threads = ParseInteger(words[1]);
+  const std::optional<std::int64_t> given = NumberArgument(words[1]);
+  if (!given) return CommandResult::kRestart;
+  const std::int64_t threads = *given;
   if (threads < 0) {
     EmitMessage(kShowAlways, "ERROR.  the number of threads must not be negative.\n");
     return CommandResult::kRestart;
@@ -212,7 +214,9 @@ CommandResult SmpGroupCommand(const Words& words) {
 
 CommandResult SmpNiceCommand(const Words& words) {
   if (words.size() < 2) return PrintUsage("smpnice 0|1");
-  search_settings.stop_idle_helpers = ParseInteger(words[1]) != 0;
+  const std::optional<std::int64_t> on = NumberArgument(words[1]);
+  if (!on) return CommandResult::kDone;
+  search_settings.stop_idle_helpers = *on != 0;
   EmitMessage(kShowGeneral, search_settings.stop_idle_helpers
                                 ? "SMP terminate extra threads when idle.\n"
                                 : "SMP keep extra threads spinning when idle.\n");
@@ -221,7 +225,9 @@ CommandResult SmpNiceCommand(const Words& words) {
 
 CommandResult SmpRootCommand(const Words& words) {
   if (words.size() < 2) return PrintUsage("smproot 0|1");
-  search_settings.root_split_enabled = ParseInteger(words[1]) != 0;
+  const std::optional<std::int64_t> on = NumberArgument(words[1]);
+  if (!on) return CommandResult::kDone;
+  search_settings.root_split_enabled = *on != 0;
   EmitMessage(kShowGeneral, search_settings.root_split_enabled ? "SMP search split at ply >= 1.\n"
                                                                : "SMP search split at ply > 1.\n");
   return CommandResult::kDone;
@@ -282,7 +288,9 @@ CommandResult SkillCommand(const Words& words) {
     Print("ERROR:  skill can only be changed one time in a game\n");
     return CommandResult::kDone;
   }
-  std::int64_t skill = ParseInteger(words[1]);
+  const std::optional<std::int64_t> given = NumberArgument(words[1]);
+  if (!given) return CommandResult::kDone;
+  std::int64_t skill = *given;
   if (skill < 1 || skill > kFullSkill) {
     Print("ERROR: skill range is 1-100 only\n");
     skill = kFullSkill;

@@ -1,6 +1,7 @@
 #include "interface/commands/tablebase.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "board/game.h"
 #include "common/limits.h"
@@ -63,8 +64,10 @@ CommandResult EgtbCommand(const Words& words) {
     ShowTablebaseLine(GameBoard());
   } else if (words.size() == 2) {
     constexpr int kMostMenToChoose = 5;
+    const std::optional<std::int64_t> men = NumberArgument(words[1]);
+    if (!men) return CommandResult::kDone;
     search_settings.tablebase_max_men =
-        int(std::min<std::int64_t>(ParseInteger(words[1]), kMostMenToChoose));
+        int(std::clamp<std::int64_t>(*men, std::numeric_limits<int>::min(), kMostMenToChoose));
   }
   return CommandResult::kDone;
 }

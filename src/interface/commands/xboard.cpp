@@ -1,6 +1,7 @@
 #include "interface/commands/xboard.h"
 
 #include <csignal>
+#include <limits>
 
 #include "board/last_search.h"
 #include "book/files.h"
@@ -171,7 +172,7 @@ CommandResult XboardCommand() {
 }
 
 CommandResult ProtoverCommand(const Words& words) {
-  const std::int64_t version = ParseInteger(words[1]);
+  const std::int64_t version = ReadInteger(words[1]).value_or(0);
   if (version < 1 || version > 3) {
     EmitMessage(kShowAlways, "ERROR, bogus xboard protocol version received.\n");
   } else if (version > 1) {
@@ -211,10 +212,15 @@ CommandResult DotCommand() {
 // While the engine thinks of its move, the answer comes after the move, as the protocol wants:
 // the interface then knows that the move belongs to the game before the ping.
 CommandResult PingCommand(const Words& words) {
+  // The answer names the same number whenever it is given, so one that could not be kept for
+  // later is no number for a ping.
+  const auto number = IntInRange(words[1], std::numeric_limits<int>::min(),
+                                 std::numeric_limits<int>::max(), "the ping number");
+  if (!number) return CommandResult::kDone;
   if (ThinkingOnOwnTime()) {
-    game_flow.pending_pongs.push_back(int(ParseInteger(words[1])));
+    game_flow.pending_pongs.push_back(*number);
   } else {
-    EmitMessage(kShowAlways, "pong %s\n", words[1].c_str());
+    EmitMessage(kShowAlways, "pong %d\n", *number);
   }
   return CommandResult::kDone;
 }
@@ -312,19 +318,25 @@ CommandResult ComputerCommand() {
 
 CommandResult KibitzCommand(const Words& words) {
   if (words.size() < 2) return PrintUsage("kibitz <level>");
-  per_game.commentary_level = int(ParseInteger(words[1]) & 0xff);
+  const std::optional<std::int64_t> level = NumberArgument(words[1]);
+  if (!level) return CommandResult::kDone;
+  per_game.commentary_level = int(*level & 0xff);
   return CommandResult::kDone;
 }
 
 CommandResult WhisperCommand(const Words& words) {
   if (words.size() < 2) return PrintUsage("whisper <level>");
-  per_game.commentary_level = int(ParseInteger(words[1]) & 0xf) + kCommentaryWhisper;
+  const std::optional<std::int64_t> level = NumberArgument(words[1]);
+  if (!level) return CommandResult::kDone;
+  per_game.commentary_level = int(*level & 0xf) + kCommentaryWhisper;
   return CommandResult::kDone;
 }
 
 CommandResult ChannelCommand(const Words& words) {
   if (words.size() < 2) return PrintUsage("channel <n> [title]");
-  const std::int64_t channel = ParseInteger(words[1]);
+  const std::optional<std::int64_t> given = NumberArgument(words[1]);
+  if (!given) return CommandResult::kDone;
+  const std::int64_t channel = *given;
   if (channel < 0 || channel > 65535) {
     Print("ERROR.  channel must be from 0 to 65535.\n");
     return CommandResult::kDone;
@@ -341,7 +353,11 @@ CommandResult RatingCommand(const Words& words) {
   constexpr int kMostPoints = 10;
   if (words.size() < 3) return PrintUsage("rating <Veskar> <opponent>");
   constexpr std::int64_t kHighestRating = 10'000;
-  const std::int64_t own = ParseInteger(words[1]), opponent = ParseInteger(words[2]);
+  const std::optional<std::int64_t> own_given = NumberArgument(words[1]);
+  if (!own_given) return CommandResult::kDone;
+  const std::optional<std::int64_t> opponent_given = NumberArgument(words[2]);
+  if (!opponent_given) return CommandResult::kDone;
+  const std::int64_t own = *own_given, opponent = *opponent_given;
   if (own < 0 || opponent < 0 || own > kHighestRating || opponent > kHighestRating) {
     Print("ERROR.  ratings must be from 0 to %lld.\n", static_cast<long long>(kHighestRating));
     return CommandResult::kDone;
@@ -366,7 +382,9 @@ CommandResult MemoryCommand(const Words& words) {
   // The tables cannot be resized under a search. Refused as a whole, the limit is not lost: a
   // ponder search ends and the line is carried out after it.
   if (SearchActive()) return CommandResult::kBusy;
-  const std::int64_t megabytes = ParseInteger(words[1]);
+  const std::optional<std::int64_t> given = NumberArgument(words[1]);
+  if (!given) return CommandResult::kDone;
+  const std::int64_t megabytes = *given;
   if (megabytes < 1 || megabytes > kMostMegabytes) {
     Print("ERROR.  memory must be from 1 to %lld megabytes.\n",
           static_cast<long long>(kMostMegabytes));

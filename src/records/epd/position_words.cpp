@@ -1,5 +1,6 @@
 // The words that show or load a position, and those of the game record and its PGN.
 #include <algorithm>
+#include <limits>
 
 #include "common/history.h"
 #include "common/input.h"
@@ -72,16 +73,20 @@ bool EGCmdShow(GlueWords) {
 
 bool EGCmdLrec(GlueWords words) {
   const std::string& path = words[1];
+  if (!IsIntegerText(words[2])) {
+    Print("The line number must be a number, not \"%s\"\n", words[2].c_str());
+    return false;
+  }
+  // One beyond 64 bits is beyond any file's end as well.
   const std::int64_t wanted =
-      std::ranges::all_of(words[2], [](char c) { return c >= '0' && c <= '9'; })
-          ? ParseInteger(words[2])
-          : 0;
+      ReadInteger(words[2]).value_or(std::numeric_limits<std::int64_t>::max());
   if (wanted < 1) {
     Print("The line number must be 1 or more\n");
     return false;
   }
   const File input = OpenFile(path, "r");  // only the fault line says that it cannot be read
   if (!input) return false;
+  SkipByteOrderMark(input.get());
   std::string line;
   LineRead read = LineRead::kLine;
   for (std::int64_t number = 0; number < wanted && read != LineRead::kEnd;) {
@@ -92,11 +97,15 @@ bool EGCmdLrec(GlueWords words) {
     if (read != LineRead::kEnd) ++number;
   }
   if (read == LineRead::kEnd) {
-    Print("%s has no line %ld\n", path.c_str(), long(wanted));
+    Print("%s has no line %s\n", path.c_str(), words[2].c_str());
     return false;
   }
-  const std::optional<EPDRecord> record =
-      read == LineRead::kLine ? EPDDecodeText(line) : std::nullopt;
+  if (read == LineRead::kTooLong) {
+    Print("Line %ld of %s is longer than %zu characters\n", long(wanted), path.c_str(),
+          kMaxLineLength);
+    return false;
+  }
+  const std::optional<EPDRecord> record = EPDDecodeText(line);
   if (!record) {
     Print("Line %ld of %s is not a valid EPD record\n", long(wanted), path.c_str());
     return false;

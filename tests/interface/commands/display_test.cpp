@@ -111,7 +111,8 @@ TEST(LogCommand, ShowsTheLastLinesOfTheLog) {
   EXPECT_EQ(RunCommandOutput(LogCommand, "log +2"), "two\nthree\n");
   RunCommand(LogCommand, "log +5 " + folder.Path("tail"));
   EXPECT_EQ(folder.Read("tail"), "one\ntwo\nthree\n");
-  EXPECT_EQ(RunCommandOutput(LogCommand, "log x"), "");
+  EXPECT_EQ(RunCommandOutput(LogCommand, "log x"), "ERROR.  \"x\" is not a number.\n");
+  EXPECT_EQ(RunCommandOutput(LogCommand, "log +2x"), "ERROR.  \"+2x\" is not a number.\n");
 }
 
 TEST(LogCommand, StartsNewFilesThatKeepTheGameSoFar) {

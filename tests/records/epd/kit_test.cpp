@@ -33,6 +33,21 @@ TEST(EPDRecord, ReadsAndWritesRecordsAsTheyStand) {
   EXPECT_EQ(EPDFirstOperand(quoted, "id"), "a; b  c");
 }
 
+// Many files leave out the ';' of a record's last operation; the line's end ends it then.
+TEST(EPDRecord, EndsTheLastOperationAtTheEndOfTheLine) {
+  const std::pair<const char*, const char*> kRecords[] = {
+      {"4k3/8/8/8/8/8/8/4K3 w - - bm Kd2", "4k3/8/8/8/8/8/8/4K3 w - - bm Kd2;"},
+      {"4k3/8/8/8/8/8/8/4K3 w - - bm Kd2 Ke2; id \"x; y\"",
+       "4k3/8/8/8/8/8/8/4K3 w - - bm Kd2 Ke2; id \"x; y\";"},
+      {"4k3/8/8/8/8/8/8/4K3 w - - bm Kd2;  ", "4k3/8/8/8/8/8/8/4K3 w - - bm Kd2;"},
+  };
+  for (const auto& [text, encoded] : kRecords) {
+    const std::optional<EPDRecord> record = EPDDecodeText(text);
+    ASSERT_TRUE(record) << text;
+    EXPECT_EQ(EPDEncode(*record), encoded);
+  }
+}
+
 TEST(EPDRecord, RefusesWhatIsNoRecord) {
   const char* kTexts[] = {
       "",
@@ -44,7 +59,6 @@ TEST(EPDRecord, RefusesWhatIsNoRecord) {
       "4k3/8/8/8/8/8/8/4K3 w KK -",                             // a right twice
       "4k3/8/8/8/8/8/8/4K3 w - e4",                             // not a passed square
       "4k3/8/8/8/8/8/8/4K3 w -",                                // three fields
-      "4k3/8/8/8/8/8/8/4K3 w - - bm Kd2",                       // no ";"
       "4k3/8/8/8/8/8/8/4K3 w - - id \"open;",                   // no closing quote
       "4k3/8/8/8/8/8/8/4K3 w - - id \"a\"b;",                   // text after a quote
       "4k3/8/8/8/8/8/8/4K3 w - - id a\"b;",                     // quote in a word

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/output.h"
 #include "support/files.h"
 #include "support/program.h"
 #include "support/xboard.h"
@@ -11,6 +12,7 @@
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 
 constexpr const char* kOwnFile = " is this game's log or game history file.\n";
 
@@ -61,6 +63,44 @@ TEST(EPDScenarios, FollowTheGameThroughEveryState) {
     const TempDir folder;
     EXPECT_THAT(RunProgram(folder, std::string(lines) + "\nquit\n"), HasSubstr(expected)) << name;
   }
+}
+
+// EPD files as other tools and editors write them: the words read every record that the file
+// holds, and say which record they cannot read and why.
+TEST(EPDScenarios, ReadFilesAsOtherToolsWriteThem) {
+  constexpr const char* kPosition = "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - -";
+  const std::string record = std::string(kPosition) + " bm Ra8#; id \"mate\";";
+  const struct {
+    const char* form;
+    std::string content;
+    int line;  // the record's line
+  } kCases[] = {
+      {"a byte-order mark", "\xEF\xBB\xBF" + record + "\n", 1},
+      {"no ';' after the last operation", std::string(kPosition) + " bm Ra8#; id \"mate\"\n", 1},
+      {"nor a final newline", std::string(kPosition) + " bm Ra8#; id \"mate\"", 1},
+      {"line ends of another system and tabs",
+       "4k3/8/8/8/8/8/8/4K3 w - - id \"one\";\r\n6k1/5ppp/8/8/8/8/5PPP/R5K1\tw\t-\t-\tbm Ra8#;\tid "
+       "\"mate\";\r\n",
+       2},
+  };
+  for (const auto& [form, content, line] : kCases) {
+    const TempDir folder;
+    folder.Write("suite.epd", content);
+    const std::string output =
+        RunProgram(folder, "epdlrec suite.epd " + std::to_string(line) +
+                               "\nepdshow\nepdpfdn suite.epd out.epd\nepdscor suite.epd\nquit\n");
+    EXPECT_THAT(output, HasSubstr(std::string(kPosition) + "\n")) << form << "\n" << output;
+    EXPECT_THAT(output, Not(HasSubstr("EG fault"))) << form << "\n" << output;
+    EXPECT_THAT(folder.Read("out.epd"), HasSubstr(record + "\n")) << form;
+    EXPECT_THAT(output, HasSubstr(Format("total: %d\n", line))) << form;
+  }
+
+  const TempDir folder;
+  folder.Write("long.epd", std::string(kPosition) + " c0 \"" + std::string(5000, 'x') + "\";\n");
+  const std::string output =
+      RunProgram(folder, "epdlrec long.epd 1\nepdpfdn long.epd out.epd\nquit\n");
+  EXPECT_THAT(output, HasSubstr("Line 1 of long.epd is longer than 4095 characters")) << output;
+  EXPECT_THAT(output, HasSubstr("Record 1 of long.epd is longer than 4095 characters")) << output;
 }
 
 // The analysis of a file searches the engine's own way: a line that would resize the tables or set

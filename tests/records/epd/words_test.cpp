@@ -182,7 +182,9 @@ TEST_F(EPDWords, LoadARecordWithItsSideToMove) {
   } kFailures[] = {
       {"epdlrec " + file + " 5", " has no line 5\n"},
       {"epdlrec " + file + " 0", "The line number must be 1 or more\n"},
-      {"epdlrec " + file + " two", "The line number must be 1 or more\n"},
+      {"epdlrec " + file + " two", "The line number must be a number, not \"two\"\n"},
+      {"epdlrec " + file + " 1x", "The line number must be a number, not \"1x\"\n"},
+      {"epdlrec " + file + " 99999999999999999999", " has no line 99999999999999999999\n"},
       {"epdlrec " + file + " 3", "Illegal position: 8/8/8/8/8/8/8/8 w - -\n"},
       {"epdlrec " + file + " 4", "Line 4 of " + file + " is not a valid EPD record\n"},
       {"epdlrec " + Path("none.epd") + " 1", ""},

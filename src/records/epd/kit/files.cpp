@@ -83,7 +83,11 @@ void AddCount(const EPDRecord& record, std::string_view opcode, bool solved, boo
 
 File EPDOpenInput(const std::string& path) {
   File file = OpenFile(path, "r");
-  if (!file) Print("Can't open %s for reading\n", path.c_str());
+  if (!file) {
+    Print("Can't open %s for reading\n", path.c_str());
+  } else {
+    SkipByteOrderMark(file.get());
+  }
   return file;
 }
 
@@ -105,8 +109,12 @@ EPDRead EPDReadRecord(std::FILE* input, const std::string& path, EPDRecord& reco
     if (read == LineRead::kEnd) return EPDRead::kEnd;
     if (read == LineRead::kLine && line.find_first_not_of(" \t") == std::string::npos) continue;
     ++number;
-    std::optional<EPDRecord> decoded;
-    if (read == LineRead::kLine) decoded = EPDDecodeText(line);
+    if (read == LineRead::kTooLong) {
+      Print("Record %ld of %s is longer than %zu characters\n", number, path.c_str(),
+            kMaxLineLength);
+      return EPDRead::kBad;
+    }
+    std::optional<EPDRecord> decoded = EPDDecodeText(line);
     if (!decoded) {
       Print("Record %ld of %s is not a valid EPD record\n", number, path.c_str());
       return EPDRead::kBad;

@@ -68,12 +68,14 @@ bool IsOpcode(std::string_view word) {
   return std::ranges::all_of(word, [](char c) { return IsLetterOrDigit(c) || c == '_'; });
 }
 
+// An operation ends at its ';', or, the last of a record, at the end of the line: many tools and
+// hands leave the last ';' out.
 std::optional<EPDOperation> ReadOperation(Cursor& cursor) {
   EPDOperation operation{std::string(cursor.Word(true)), {}};
   if (!IsOpcode(operation.opcode)) return std::nullopt;
   for (;;) {
     cursor.SkipBlanks();
-    if (cursor.AtEnd()) return std::nullopt;
+    if (cursor.AtEnd()) return operation;
     if (cursor.Peek() == ';') {
       ++cursor.at;
       return operation;
