@@ -629,7 +629,7 @@ PgnItem ReadPgnItem(PgnReader& reader, PgnSuggestions suggestions) {
       SkipRestOfLine(reader);
       continue;
     }
-    if (c == '}' || c == ')') {  // the end of a passage that never began
+    if (c == '}' || c == ')' || c == ',') {  // the end of a passage that never began, or a comma
       ++reader.cursor;
       continue;
     }
