@@ -332,7 +332,9 @@ bool ReadLeadingMove(std::string_view word, Read read) {
   return false;
 }
 
-bool IsNullMove(std::string_view word) { return word == "--" || word == "Z0" || word == "0000"; }
+bool IsNullMove(std::string_view word) {
+  return word == "--" || word == "Z0" || word == "0000" || word == "@@@@";
+}
 
 std::string_view RemoveMoveNumber(std::string_view word) {
   const std::size_t digits = std::min(word.find_first_not_of("0123456789"), word.size());

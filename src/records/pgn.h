@@ -22,7 +22,7 @@ enum class PgnItemKind {
   kEnd,         // no more input
   kTag,         // a tag pair: `text` is its name, `value` its value
   kMove,        // a word written as a move, in SAN or coordinates, with its marks; or "exit"
-  kNullMove,    // "--", "Z0" or "0000": the side to move passes
+  kNullMove,    // "--", "Z0", "0000" or "@@@@": the side to move passes
   kResult,      // "1-0", "0-1", "1/2-1/2" or "*"
   kSuggestion,  // the first move-like word of a comment or variation, when suggestions are asked
 };

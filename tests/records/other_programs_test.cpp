@@ -76,8 +76,8 @@ const ReadCase kCases[] = {
      "1. e4 e5 2. Qh5 Nc6 3. Bc4 Nf6 4. Qxf7#+- 1-0\n",
      {"e4", "e5", "Qh5", "Nc6", "Bc4", "Nf6", "Qxf7#"}},
     {"null moves in the main line",
-     "[Event \"nulls\"]\n\n1. e4 e5 2. Nf3 -- 3. Bc4 Nc6 4. d3 Z0 5. O-O *\n",
-     {"e4", "e5", "Nf3", "--", "Bc4", "Nc6", "d3", "--", "O-O"}},
+     "[Event \"nulls\"]\n\n1. e4 e5 2. Nf3 -- 3. Bc4 Nc6 4. d3 Z0 5. O-O @@@@ 6. d4 *\n",
+     {"e4", "e5", "Nf3", "--", "Bc4", "Nc6", "d3", "--", "O-O", "--", "d4"}},
     {"a site's clocks, evaluations and arrows, numbered 1...",
      "[Event \"Rated blitz\"]\n[Site \"https://example.org/x1\"]\n[White \"a\"]\n[Black \"b\"]\n"
      "[Result \"0-1\"]\n[TimeControl \"180+2\"]\n\n"
