@@ -622,6 +622,8 @@ PgnItem ReadPgnItem(PgnReader& reader, PgnSuggestions suggestions) {
     if (c == '{' || c == '(') {
       const PassageEnd end = ReadPassage(reader);
       if (end == PassageEnd::kEndOfInput) return EndOfInput(reader);
+      // The tags that ended it are the next game's, even when this one has no moves yet.
+      if (end == PassageEnd::kAbandoned) reader.game_has_movetext = reader.game_open;
       if (end == PassageEnd::kClosed && suggestions == PgnSuggestions::kReturn &&
           !reader.word.empty())
         return MakeItem(reader, PgnItemKind::kSuggestion, reader.word);
