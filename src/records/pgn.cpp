@@ -568,7 +568,10 @@ std::optional<PgnItem> MovetextItem(PgnReader& reader, std::string_view text) {
   reader.token = PlainText(text);
   std::string_view word = reader.token;
   if (word != "0000") word = RemoveMoveNumber(word);
-  if (word == "1/2") word = "1/2-1/2";  // as books print a draw
+  // As books print results: a draw as a half, and the score with a colon.
+  if (word == "1/2" || word == "1/2:1/2") word = "1/2-1/2";
+  if (word == "1:0") word = "1-0";
+  if (word == "0:1") word = "0-1";
   PgnItemKind kind = PgnItemKind::kMove;
   if (IsResultToken(word)) {
     kind = PgnItemKind::kResult;

@@ -61,6 +61,8 @@ TEST(ReadScenarios, PlaysTheFilesFirstGameFromWhereTheCommandFindsIt) {
        "[Result \"*\"]\n\n1. d4 d5 2. c4 e6 *"},
       {"the result of the movetext", "[Event \"x\"]\n\n1. e4 e5 2. Nf3 Nc6 0-1\n",
        "read games.pgn\nsavegame saved.pgn", "[Result \"0-1\"]\n\n1. e4 e5 2. Nf3 Nc6 0-1"},
+      {"a result as books print it", "[Event \"x\"]\n\n1. e4 e5 2. Nf3 Nc6 \xC2\xBD:\xC2\xBD\n",
+       "read games.pgn\nsavegame saved.pgn", "[Result \"1/2-1/2\"]\n\n1. e4 e5 2. Nf3 Nc6 1/2-1/2"},
       {"the result of the tags before that of the movetext",
        "[Result \"1-0\"]\n\n1. e4 e5 2. Nf3 Nc6 0-1\n", "read games.pgn\nsavegame saved.pgn",
        "[Result \"1-0\"]\n\n1. e4 e5 2. Nf3 Nc6 1-0"},
