@@ -209,6 +209,20 @@ bool ReadPiece(PgnReader& reader) {
   }
   reader.piece_starts_line = starts_line;
   if (starts_line) ++reader.line_number;
+  if (reader.line_number == 1 && starts_line &&
+      (reader.piece.starts_with("\xFF\xFE") || reader.piece.starts_with("\xFE\xFF"))) {
+    if (!reader.quiet)
+      EmitMessage(kShowAlways,
+                  "ERROR.  the games are written in UTF-16, which is not read; save them as "
+                  "UTF-8.\n");
+    reader.end_of_input = true;
+    reader.buffer.clear();
+    reader.buffer_used = 0;
+    reader.piece.clear();
+    reader.carry.clear();
+    reader.piece_continues = false;
+    return false;
+  }
   // Files joined one after another may each begin with a mark.
   if (starts_line && reader.piece.starts_with(kByteOrderMark))
     reader.cursor = kByteOrderMark.size();

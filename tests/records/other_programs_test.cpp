@@ -179,6 +179,11 @@ const ReadCase kCases[] = {
          }() +
          "Bc5) Nc6 3. Bb5 a6 *\n",
      kRuyLopez},
+    {"a file in UTF-16",
+     std::string("\xFF\xFE[\0E\0v\0e\0n\0t\0 \0\"\0u\0\"\0]\0\n\0\n\0e\0004\0\n\0", 28),
+     {},
+     {},
+     "ERROR.  the games are written in UTF-16, which is not read; save them as UTF-8.\n"},
     // Words that are not written as moves end the game, named.
     {"two moves with no blank between",
      "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4Nf6 5. O-O Be7 *\n",

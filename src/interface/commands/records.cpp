@@ -86,6 +86,7 @@ void ReadGameFile(std::FILE* stream, bool replaces) {
 bool FirstGameCanStart(std::FILE* stream) {
   if (std::fseek(stream, 0, SEEK_SET) != 0) return true;
   PgnReader reader(stream);
+  reader.quiet = true;  // what it passes over is told when the game is read
   bool can_start = true;
   for (PgnItem item = ReadPgnItem(reader); item.kind == PgnItemKind::kTag && item.game == 1;
        item = ReadPgnItem(reader)) {
