@@ -354,9 +354,9 @@ GameEnd AnnotateGame(Run& run, PgnReader& reader, PgnItem& item) {
     return GameEnd::kNextGame;
   }
   // The header comes before the moves; a result that only the movetext gives is read ahead.
-  const std::string& tagged = reader.tags.result_text;
-  if (item.kind != PgnItemKind::kResult && (tagged == "*" || !IsResultToken(tagged)))
-    reader.tags.result_text = ResultAhead(reader).value_or("*");
+  std::string& result_tag = reader.tags.result_text;
+  if (item.kind != PgnItemKind::kResult && (result_tag == "*" || !IsResultToken(result_tag)))
+    if (const std::optional<std::string> ahead = ResultAhead(reader)) result_tag = *ahead;
   GameText game;
   const std::optional<Annotated> annotated = AnnotatedSide(run, reader.tags);
   if (!annotated) {
