@@ -57,11 +57,13 @@ Glyph GlyphAt(std::string_view text, std::size_t at) {
   return {lead, 1};
 }
 
-// Blanks, the non-breaking and typographic spaces among them.
+// Blanks: the non-breaking and typographic spaces among them, and the invisible marks of width
+// and direction that web pages put between words.
 bool IsBlankCode(char32_t code) {
   return (code < 0x80 && kBlanks.find(char(code)) != std::string_view::npos) || code == 0xA0 ||
-         (code >= 0x2000 && code <= 0x200B) || code == 0x202F || code == 0x205F || code == 0x2060 ||
-         code == 0x3000 || code == 0xFEFF;
+         (code >= 0x2000 && code <= 0x200F) || (code >= 0x2028 && code <= 0x202F) ||
+         code == 0x205F || code == 0x2060 || (code >= 0x2066 && code <= 0x2069) || code == 0x3000 ||
+         code == 0xFEFF;
 }
 
 // The bytes of the blank at `at`, or 0.

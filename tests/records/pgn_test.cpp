@@ -88,6 +88,10 @@ TEST(PgnReader, ReadsEveryMoveWhateverSurroundsIt) {
       {"words that are known to be no move, and one that is not",
        "1. e4 +- N $3 ... \xE2\x88\x9E, e5 Here Nf3",
        {"g1 e4", "g1 e5", "g1 Here", "g1 Nf3", "end"}},
+      {"the invisible marks of web pages",
+       "1.\xE2\x80\x8E"
+       "e4\xE2\x80\x8F e5\xE2\x80\x8D 2.\xE2\x80\x8BNf3\xE2\x80\xA8Nc6",
+       {"g1 e4", "g1 e5", "g1 Nf3", "g1 Nc6", "end"}},
       {"the line ends of every system, and results as books print them",
        "e4\re5\r\nNf3\nNc6 1:0\re4 \xC2\xBD-\xC2\xBD\r",
        {"g1 e4", "g1 e5", "g1 Nf3", "g1 Nc6", "g1 1-0", "g2 e4", "g2 1/2-1/2", "end"}},
