@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "board/make_move.h"
 #include "board/move_text.h"
@@ -30,12 +31,12 @@ void Say(const char* text) { EmitMessage(kShowAlways, "%s", text); }
 // The result of a game as its flags: 1 for a loss of White, 2 for a win, 0 for a draw, 3 unknown.
 enum ResultCode { kDrawCode = 0, kBlackWinCode = 1, kWhiteWinCode = 2, kUnknownCode = 3 };
 
-ResultCode ResultOfTag(std::string_view value, ResultCode unchanged) {
+std::optional<ResultCode> ResultOfText(std::string_view value) {
   if (ContainsText(value, "1-0")) return kWhiteWinCode;
   if (ContainsText(value, "0-1")) return kBlackWinCode;
   if (ContainsText(value, "1/2-1/2")) return kDrawCode;
   if (ContainsText(value, "*")) return kUnknownCode;
-  return unchanged;
+  return std::nullopt;
 }
 
 std::uint8_t ResultFlags(ResultCode code) {
@@ -76,15 +77,16 @@ void ShowMergeProgress(std::int64_t merged) {
   std::fflush(stdout);
 }
 
-// Where one game stands while its moves are read.
+// Where one game stands while its moves are read. Its records wait for the game's end, since the
+// result that they carry may come only there, after the moves.
 struct GameReplay {
-  ResultCode result = kUnknownCode;  // from its Result tag
+  ResultCode result = kUnknownCode;  // from its Result tag, or else from the movetext's result
   bool started = false;
   bool skipping = false;  // after an illegal move, or a start position that cannot be set up
   Board board;
   int ply = 0;
   int move_number = 1;
-  std::uint8_t result_flags = 0;  // of the result as it stood at the first move
+  std::vector<SortRecord> records;
 };
 
 // Sets up the game's start position at its first move; false, counting an error, when the game's
@@ -99,7 +101,6 @@ bool StartReplay(PgnReader& reader, GameReplay& game, CreationCounts& counts) {
   }
   game.started = true;
   game.board = *start;
-  game.result_flags = ResultFlags(game.result);
   return true;
 }
 
@@ -123,41 +124,51 @@ void RejectMove(PgnReader& reader, const PgnItem& item, std::string_view token, 
   game.skipping = true;
 }
 
-// Plays one move or null move of a started game and adds the move's sort record; a null move
-// passes the turn and adds none. False when a run could not be written.
-bool ReplayMove(PgnReader& reader, const PgnItem& item, const CreationRequest& request,
-                BookBuild& build, GameReplay& game, CreationCounts& counts) {
+// Plays one move or null move of a started game and keeps the move's sort record; a null move
+// passes the turn and keeps none.
+void ReplayMove(PgnReader& reader, const PgnItem& item, const CreationRequest& request,
+                GameReplay& game, CreationCounts& counts) {
   std::string_view token = item.text;
   const std::uint8_t flags = TakeMoveMarks(token);
   if (game.ply >= request.max_ply) {
     ++counts.dropped_max_ply;
-    return true;
+    return;
   }
   const PgnMove step = MoveOfItem(game.board, item);
   if (!step.playable) {
     RejectMove(reader, item, token, game, counts);
-    return true;
+    return;
   }
   if (!step.move) {
     ++game.ply;
     if (game.board.side == kBlack) ++game.move_number;
     game.board = AfterPass(game.board);
-    return true;
+    return;
   }
   const MoveWord move = step.move;
 
   const Board after = AfterMove(game.board, move);
   const bool white = game.board.side == kWhite;
-  const SortRecord record{
-      .key = BookKey(game.board.position.hash_key, after.position.hash_key, game.board.side),
-      .flags = std::uint8_t(flags | game.result_flags),
-      .mover = std::uint8_t((white ? kWhiteMover : 0) | (item.play_number & kPlayNumberMask))};
-  bool wrote_run = false;
-  if (!AddSortRecord(build, record, wrote_run)) return false;
+  game.records.push_back(
+      {.key = BookKey(game.board.position.hash_key, after.position.hash_key, game.board.side),
+       .flags = flags,
+       .mover = std::uint8_t((white ? kWhiteMover : 0) | (item.play_number & kPlayNumberMask))});
   counts.deepest = std::max(counts.deepest, ++game.ply);
-  ShowParseProgress(++counts.moves, wrote_run, counts.progress_mark);
   if (!white) ++game.move_number;
   game.board = after;
+}
+
+// Adds the records of a game that has ended, with its result. False when a run could not be
+// written.
+bool FinishGame(GameReplay& game, BookBuild& build, CreationCounts& counts) {
+  const std::uint8_t result_flags = ResultFlags(game.result);
+  for (SortRecord record : game.records) {
+    record.flags |= result_flags;
+    bool wrote_run = false;
+    if (!AddSortRecord(build, record, wrote_run)) return false;
+    ShowParseProgress(++counts.moves, wrote_run, counts.progress_mark);
+  }
+  game.records.clear();
   return true;
 }
 
@@ -167,25 +178,35 @@ bool ReadGames(PgnReader& reader, const CreationRequest& request, BookBuild& bui
                CreationCounts& counts) {
   int game_number = 0;
   GameReplay game;
+  bool result_tagged = false;
   for (;;) {
     const PgnItem item = ReadPgnItem(reader);
     if (item.kind == PgnItemKind::kEnd) {
+      if (!FinishGame(game, build, counts)) return false;
       if (counts.games == 0 || game.skipping) Say("end-of-file reached\n");
       return true;
     }
     if (item.game != game_number) {
+      if (!FinishGame(game, build, counts)) return false;
       game_number = item.game;
       game = {};
+      result_tagged = false;
       ++counts.games;
     }
     if (item.kind == PgnItemKind::kTag) {
-      if (item.text == "Result") game.result = ResultOfTag(item.value, game.result);
+      if (item.text != "Result") continue;
+      if (const std::optional<ResultCode> code = ResultOfText(item.value)) {
+        game.result = *code;
+        result_tagged = *code != kUnknownCode;
+      }
       continue;
     }
+    if (item.kind == PgnItemKind::kResult && !result_tagged)
+      game.result = ResultOfText(item.text).value_or(kUnknownCode);
     if (game.skipping) continue;
     if (!IsGameMove(item)) continue;
     if (!StartReplay(reader, game, counts)) continue;
-    if (!ReplayMove(reader, item, request, build, game, counts)) return false;
+    ReplayMove(reader, item, request, game, counts);
   }
 }
 

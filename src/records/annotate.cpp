@@ -382,6 +382,10 @@ GameEnd AnnotateGame(Run& run, PgnReader& reader, PgnItem& item) {
     item = SkipRestOfGame(reader, item, number);
     return GameEnd::kNextGame;
   }
+  // The header comes before the moves; a result that only the movetext gives is read ahead.
+  std::string& result_tag = reader.tags.result_text;
+  if (item.kind != PgnItemKind::kResult && (result_tag == "*" || !IsResultToken(result_tag)))
+    if (const std::optional<std::string> ahead = ResultAhead(reader)) result_tag = *ahead;
   GameText game;
   const std::optional<Annotated> annotated = AnnotatedSide(run, reader.tags);
   if (!annotated) {
@@ -446,8 +450,9 @@ void AnnotateGames(const Words& words) {
     // and pondering there would think on the time of an opponent who is not playing. Whoever plays
     // a game next turns it on again.
     search_settings.ponder_enabled = false;
+    // Each game of the file has its own tags, or their start values: none comes from the game on
+    // the board.
     PgnReader reader(input.get());
-    reader.tags = pgn_tags;
     PgnItem item = ReadPgnItem(reader);
     while (item.kind != PgnItemKind::kEnd &&
            AnnotateGame(*run, reader, item) == GameEnd::kNextGame) {

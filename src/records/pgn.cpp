@@ -20,22 +20,140 @@ namespace {
 constexpr std::size_t kPieceLimit = 1 << 16;
 constexpr std::size_t kReadSize = 1 << 16;
 
-// A comment or variation still open after this many lines is taken to have lost its end.
-constexpr int kLongestPassage = 100;
 constexpr std::size_t kLongestSuggestion = 63;
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kBlanks = " \t\r\v\f";
 
-bool IsBlank(char c) { return kBlanks.find(c) != std::string_view::npos; }
 bool IsLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)); }
 
-// Ends a word of the movetext. A numeric annotation glyph glued to a move begins a word of its own.
-bool EndsMovetextWord(char c) { return IsBlank(c) || std::strchr("{}();$", c); }
+// A character of the text: its code and how many bytes it takes. Text is read as UTF-8; a byte
+// that begins no UTF-8 character is taken as Windows-1252, as older files and editors write.
+struct Glyph {
+  char32_t code;
+  std::size_t length;
+};
+
+Glyph GlyphAt(std::string_view text, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  if (lead < 0x80) return {lead, 1};
+  const std::size_t length = lead >= 0xF8   ? 0
+                             : lead >= 0xF0 ? 4
+                             : lead >= 0xE0 ? 3
+                             : lead >= 0xC0 ? 2
+                                            : 0;
+  if (length > 1 && at + length <= text.size()) {
+    char32_t code = lead & (0x3F >> (length - 1));
+    std::size_t i = 1;
+    for (; i < length && (static_cast<unsigned char>(text[at + i]) & 0xC0) == 0x80; ++i)
+      code = code << 6 | (static_cast<unsigned char>(text[at + i]) & 0x3F);
+    if (i == length) return {code, length};
+  }
+  constexpr std::pair<unsigned char, char32_t> kWindows1252[] = {
+      {0x85, 0x2026}, {0x86, 0x2020}, {0x87, 0x2021}, {0x93, 0x201C},
+      {0x94, 0x201D}, {0x96, 0x2013}, {0x97, 0x2014}};
+  for (const auto& [byte, code] : kWindows1252)
+    if (lead == byte) return {code, 1};
+  return {lead, 1};
+}
+
+// Blanks: the non-breaking and typographic spaces among them, and the invisible marks of width
+// and direction that web pages put between words.
+bool IsBlankCode(char32_t code) {
+  return (code < 0x80 && kBlanks.find(char(code)) != std::string_view::npos) || code == 0xA0 ||
+         (code >= 0x2000 && code <= 0x200F) || (code >= 0x2028 && code <= 0x202F) ||
+         code == 0x205F || code == 0x2060 || (code >= 0x2066 && code <= 0x2069) || code == 0x3000 ||
+         code == 0xFEFF;
+}
+
+// The bytes of the blank at `at`, or 0.
+std::size_t BlankLength(std::string_view text, std::size_t at) {
+  if (static_cast<unsigned char>(text[at]) < 0x80)
+    return kBlanks.find(text[at]) != std::string_view::npos;
+  const Glyph glyph = GlyphAt(text, at);
+  return IsBlankCode(glyph.code) ? glyph.length : 0;
+}
+
+std::size_t SkipBlanks(std::string_view text, std::size_t at) {
+  while (at < text.size())
+    if (const std::size_t blank = BlankLength(text, at)) {
+      at += blank;
+    } else {
+      break;
+    }
+  return at;
+}
+
+// Signs that annotate a move or a position, never one: punctuation, the evaluation signs (such
+// as "+-" or "\xC2\xB1"), arrows and the other symbols of books and databases.
+bool IsSignCode(char32_t code) {
+  if (code < 0x80)
+    return std::string_view("+-=/!?#~<>^_|,.:\"'&").find(char(code)) != std::string_view::npos;
+  return (code >= 0xA1 && code <= 0xBF) || code == 0xD7 || code == 0xF7 ||
+         (code >= 0x2010 && code <= 0x2BFF) || (code >= 0x2E00 && code <= 0x2E7F) ||
+         (code >= 0x3001 && code <= 0x303F) || (code >= 0xFE00 && code <= 0xFE0F);
+}
+
+bool IsAllSigns(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const Glyph glyph = GlyphAt(text, at);
+    if (!IsSignCode(glyph.code)) return false;
+    at += glyph.length;
+  }
+  return true;
+}
+
+// A word with its typographic characters in the plain forms that move text is written in: dashes
+// and minus signs as "-", figurines as piece letters, "\xC3\x97" as "x", the ellipsis as "...",
+// "\xC2\xBD" as "1/2", daggers as check and mate signs, and the one-character marks "!!" to "?!".
+std::string PlainText(std::string_view word) {
+  if (std::ranges::all_of(word, [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return std::string(word);
+  std::string plain;
+  for (std::size_t at = 0; at < word.size();) {
+    const Glyph glyph = GlyphAt(word, at);
+    const char32_t code = glyph.code;
+    if ((code >= 0x2010 && code <= 0x2015) || code == 0x2212) {
+      plain += '-';
+    } else if (code >= 0x2654 && code <= 0x265F) {
+      plain += "KQRBNP"[(code - 0x2654) % 6];
+    } else if (code == 0xD7) {
+      plain += 'x';
+    } else if (code == 0x2026) {
+      plain += "...";
+    } else if (code == 0xBD) {
+      plain += "1/2";
+    } else if (code == 0x2020) {
+      plain += '+';
+    } else if (code == 0x2021) {
+      plain += '#';
+    } else if (code == 0x203C) {
+      plain += "!!";
+    } else if (code == 0x2047) {
+      plain += "??";
+    } else if (code == 0x2048) {
+      plain += "?!";
+    } else if (code == 0x2049) {
+      plain += "!?";
+    } else {
+      plain += word.substr(at, glyph.length);
+    }
+    at += glyph.length;
+  }
+  return plain;
+}
+
+// Ends a word of the movetext. A numeric annotation glyph glued to a move begins a word of its own,
+// and so does what follows a comma ("8. c3, O-O").
+bool EndsMovetextWord(std::string_view text, std::size_t at) {
+  return std::strchr("{}();$,[", text[at]) || BlankLength(text, at);
+}
 bool IsMoveMark(char c) { return c == '!' || c == '?'; }
 
 // Inside a comment or variation every bracket separates words.
-bool EndsPassageWord(char c) { return IsBlank(c) || std::strchr("{}()[];", c); }
+bool EndsPassageWord(std::string_view text, std::size_t at) {
+  return std::strchr("{}()[];", text[at]) || BlankLength(text, at);
+}
 
 bool FillBuffer(PgnReader& reader) {
   if (reader.end_of_input || !reader.stream) return false;
@@ -47,7 +165,9 @@ bool FillBuffer(PgnReader& reader) {
   return count > 0;
 }
 
-// Takes the next line, or the next piece of a long one. False at the end of the input.
+// Takes the next line, or the next piece of a long one. A line ends at a newline, a carriage
+// return and newline, or a carriage return alone, as each system writes them. False at the end of
+// the input.
 bool ReadPiece(PgnReader& reader) {
   const bool starts_line = !reader.piece_continues;
   reader.piece = std::move(reader.carry);
@@ -60,14 +180,21 @@ bool ReadPiece(PgnReader& reader) {
       if (!got_bytes) return false;
       break;
     }
+    if (std::exchange(reader.after_return, false) && reader.buffer[reader.buffer_used] == '\n') {
+      ++reader.buffer_used;
+      continue;
+    }
     got_bytes = true;
     const char* begin = reader.buffer.data() + reader.buffer_used;
     const std::size_t room = kPieceLimit - reader.piece.size();
     const std::size_t available = std::min(reader.buffer.size() - reader.buffer_used, room);
-    if (const void* end = std::memchr(begin, '\n', available)) {
-      const std::size_t length = std::size_t(static_cast<const char*>(end) - begin);
+    const char* end =
+        std::find_if(begin, begin + available, [](char c) { return c == '\n' || c == '\r'; });
+    if (end != begin + available) {
+      const std::size_t length = std::size_t(end - begin);
       reader.piece.append(begin, length);
       reader.buffer_used += length + 1;
+      reader.after_return = *end == '\r';
       break;
     }
     reader.piece.append(begin, available);
@@ -84,7 +211,22 @@ bool ReadPiece(PgnReader& reader) {
   }
   reader.piece_starts_line = starts_line;
   if (starts_line) ++reader.line_number;
-  if (starts_line && reader.line_number == 1 && reader.piece.starts_with(kByteOrderMark))
+  if (reader.line_number == 1 && starts_line &&
+      (reader.piece.starts_with("\xFF\xFE") || reader.piece.starts_with("\xFE\xFF"))) {
+    if (!reader.quiet)
+      EmitMessage(kShowAlways,
+                  "ERROR.  the games are written in UTF-16, which is not read; save them as "
+                  "UTF-8.\n");
+    reader.end_of_input = true;
+    reader.buffer.clear();
+    reader.buffer_used = 0;
+    reader.piece.clear();
+    reader.carry.clear();
+    reader.piece_continues = false;
+    return false;
+  }
+  // Files joined one after another may each begin with a mark.
+  if (starts_line && reader.piece.starts_with(kByteOrderMark))
     reader.cursor = kByteOrderMark.size();
   return true;
 }
@@ -92,8 +234,7 @@ bool ReadPiece(PgnReader& reader) {
 // A line whose first word begins with '[' holds tags; one that begins with '%' is an escape
 // that PGN readers pass over.
 void BeginLine(PgnReader& reader) {
-  const std::size_t first =
-      std::min(reader.piece.find_first_not_of(kBlanks, reader.cursor), reader.piece.size());
+  const std::size_t first = SkipBlanks(reader.piece, reader.cursor);
   reader.tag_line = first < reader.piece.size() && reader.piece[first] == '[';
   if (first == reader.cursor && first < reader.piece.size() && reader.piece[first] == '%')
     SkipRestOfLine(reader);
@@ -184,13 +325,15 @@ bool IsWrittenAsMove(std::string_view word) {
   return IsPieceMove(core) || IsPawnMove(core) || IsCoordinateMove(core) || IsCastling(core);
 }
 
-// What databases glue to a move: an evaluation ("+-", "=/+", or a sign such as "\xC2\xB1" in
-// UTF-8), then perhaps a novelty mark or the note that a capture is en passant.
+// What databases and books glue to a move: an evaluation ("+-", "=/+", or a sign such as
+// "\xC2\xB1" in UTF-8) or punctuation, then perhaps a novelty mark or the note that a capture is
+// en passant.
 bool IsGluedMark(std::string_view rest) {
-  constexpr std::string_view kSigns = "+-=/!?#";
-  while (!rest.empty() && (kSigns.find(rest[0]) != std::string_view::npos ||
-                           static_cast<unsigned char>(rest[0]) >= 0x80))
-    rest.remove_prefix(1);
+  while (!rest.empty()) {
+    const Glyph glyph = GlyphAt(rest, 0);
+    if (!IsSignCode(glyph.code)) break;
+    rest.remove_prefix(glyph.length);
+  }
   return rest.empty() || rest == "N" || rest == "TN" || rest == "e.p." || rest == "ep";
 }
 
@@ -205,7 +348,9 @@ bool ReadLeadingMove(std::string_view word, Read read) {
   return false;
 }
 
-bool IsNullMove(std::string_view word) { return word == "--" || word == "Z0" || word == "0000"; }
+bool IsNullMove(std::string_view word) {
+  return word == "--" || word == "Z0" || word == "0000" || word == "@@@@";
+}
 
 std::string_view RemoveMoveNumber(std::string_view word) {
   const std::size_t digits = std::min(word.find_first_not_of("0123456789"), word.size());
@@ -235,9 +380,11 @@ void EnterGame(PgnReader& reader, PgnItemKind kind) {
     ++reader.game;
     reader.game_open = true;
     reader.game_has_movetext = false;
+    reader.game_has_tags = false;
     reader.game_fen.clear();
   }
-  if (kind == PgnItemKind::kMove) reader.game_has_movetext = true;
+  if (kind == PgnItemKind::kMove || kind == PgnItemKind::kNullMove) reader.game_has_movetext = true;
+  if (kind == PgnItemKind::kTag) reader.game_has_tags = true;
 }
 
 PgnItem MakeItem(PgnReader& reader, PgnItemKind kind, std::string_view text) {
@@ -250,39 +397,72 @@ PgnItem MakeItem(PgnReader& reader, PgnItemKind kind, std::string_view text) {
   return item;
 }
 
-// At the '[' of a tag pair. A value may hold \" and \\. Brackets that hold no tag pair, such as one
-// without a name or a closed value, are passed over, and so is the rest of the line if they are
-// not closed: they neither store a tag nor begin a game.
-std::optional<PgnItem> ReadTag(PgnReader& reader) {
-  const std::string& piece = reader.piece;
-  std::size_t at = std::min(piece.find_first_not_of(kBlanks, reader.cursor + 1), piece.size());
-  const std::size_t name_end = std::min(piece.find_first_of(" \t\r\v\f\"]", at), piece.size());
-  const std::string_view name = std::string_view(piece).substr(at, name_end - at);
-  at = std::min(piece.find_first_not_of(kBlanks, name_end), piece.size());
+struct TagPair {
+  std::string_view name;
   std::string value;
+  std::size_t end;  // just after the pair's ']', or after its value when the ']' is missing
+  bool bracket_closed;
+};
+
+// The tag pair whose '[' is at `open`. A value may hold \" and \\; one that a word processor has
+// put in curly quotes has them for its own. Nothing when the brackets hold no tag pair, as when
+// it has no name or no closed value.
+std::optional<TagPair> ParseTagPair(std::string_view piece, std::size_t open) {
+  std::size_t at = SkipBlanks(piece, open + 1);
+  std::size_t name_end = at;
+  while (name_end < piece.size() && !BlankLength(piece, name_end) &&
+         static_cast<unsigned char>(piece[name_end]) < 0x80 && !std::strchr("\"]", piece[name_end]))
+    ++name_end;
+  TagPair pair{
+      .name = piece.substr(at, name_end - at), .value = {}, .end = 0, .bracket_closed = false};
+  if (pair.name.empty() || !IsLetter(pair.name[0])) return std::nullopt;
+  at = SkipBlanks(piece, name_end);
+  if (at == piece.size()) return std::nullopt;
+  const Glyph quote = GlyphAt(piece, at);
+  const bool curly = quote.code == 0x201C || quote.code == 0x201D || quote.code == 0x201E;
+  if (quote.code != '"' && !curly) return std::nullopt;
   bool closed = false;
-  if (at < piece.size() && piece[at] == '"') {
-    for (++at; at < piece.size() && !closed; ++at) {
-      if (piece[at] == '\\' && at + 1 < piece.size()) {
-        value += piece[++at];
-      } else if (piece[at] == '"') {
-        closed = true;
-      } else {
-        value += piece[at];
-      }
+  for (at += quote.length; at < piece.size() && !closed;) {
+    const Glyph glyph = GlyphAt(piece, at);
+    if (!curly && glyph.code == '\\' && at + 1 < piece.size()) {
+      pair.value += piece[at + 1];
+      at += 2;
+      continue;
     }
+    closed = glyph.code == '"' || (curly && (glyph.code == 0x201C || glyph.code == 0x201D));
+    if (!closed) pair.value += piece.substr(at, glyph.length);
+    at += glyph.length;
   }
-  const std::size_t bracket = piece.find(']', closed ? at : reader.cursor);
-  if (!closed || name.empty() || !IsLetter(name[0])) {
+  if (!closed) return std::nullopt;
+  const std::size_t bracket = piece.find(']', at);
+  pair.bracket_closed = bracket != std::string_view::npos;
+  pair.end = pair.bracket_closed ? bracket + 1 : at;
+  return pair;
+}
+
+// Whether the line begins with a whole tag pair, as the next game's tags do.
+bool BeginsWithTagPair(std::string_view piece, std::size_t from) {
+  const std::size_t first = SkipBlanks(piece, from);
+  if (first == piece.size() || piece[first] != '[') return false;
+  const std::optional<TagPair> pair = ParseTagPair(piece, first);
+  return pair && pair->bracket_closed;
+}
+
+// At the '[' of a tag pair. Brackets that hold no tag pair are passed over, and so is the rest of
+// the line if they are not closed: they neither store a tag nor begin a game.
+std::optional<PgnItem> ReadTag(PgnReader& reader) {
+  std::optional<TagPair> pair = ParseTagPair(reader.piece, reader.cursor);
+  if (!pair) {
+    const std::size_t bracket = reader.piece.find(']', reader.cursor);
     if (bracket == std::string::npos)
       SkipRestOfLine(reader);
     else
       reader.cursor = bracket + 1;
     return std::nullopt;
   }
-  reader.cursor = bracket == std::string::npos ? at : bracket + 1;
-  PgnItem item = MakeItem(reader, PgnItemKind::kTag, name);
-  item.value = std::move(value);
+  reader.cursor = pair->end;
+  PgnItem item = MakeItem(reader, PgnItemKind::kTag, pair->name);
+  item.value = std::move(pair->value);
   StoreTag(reader.tags, item.text, item.value);
   if (item.text == "FEN") {
     reader.game_fen = item.value;
@@ -306,27 +486,44 @@ int PlayNumber(const PgnReader& reader) {
 
 enum class PassageEnd { kClosed, kAbandoned, kEndOfInput };
 
-// At the '{' or '(' that opens a comment or variation: reads to its end, and keeps the first
-// move-like word in reader.word.
+void SayPassageOpen(const PgnReader& reader, bool comment, int first_line,
+                    const std::string& after) {
+  if (reader.quiet) return;
+  EmitMessage(kShowAlways, "WARNING.  the %s that begins at line %d is not closed%s.\n",
+              comment ? "comment" : "variation", first_line, after.c_str());
+}
+
+// At the '{' or '(' that opens a comment or variation: reads to its end, whatever its length, and
+// keeps the first move-like word in reader.word. A line that begins with a tag pair is the next
+// game's, even while a passage is open: a passage that never closes loses no game after it.
 PassageEnd ReadPassage(PgnReader& reader) {
   const int first_line = reader.line_number;
+  const bool comment = reader.piece[reader.cursor] == '{';
   int depth = 0;
   bool in_comment = false;
   bool captured = false;
   reader.word.clear();
   for (;;) {
     if (reader.cursor >= reader.piece.size()) {
-      if (!ReadPiece(reader)) return PassageEnd::kEndOfInput;
-      if (reader.piece_starts_line && reader.line_number - first_line >= kLongestPassage) {
-        EmitMessage(kShowAlways, "ERROR.  comment spans over %d lines, starting at line %d\n",
-                    kLongestPassage, first_line);
+      if (!ReadPiece(reader)) {
+        SayPassageOpen(reader, comment, first_line, " at the end of the input");
+        return PassageEnd::kEndOfInput;
+      }
+      if (reader.piece_starts_line && BeginsWithTagPair(reader.piece, reader.cursor)) {
+        SayPassageOpen(
+            reader, comment, first_line,
+            "; the tags of line " + std::to_string(reader.line_number) + " begin the next game");
         BeginLine(reader);
         return PassageEnd::kAbandoned;
       }
       continue;
     }
+    if (const std::size_t blank = BlankLength(reader.piece, reader.cursor)) {
+      reader.cursor += blank;
+      continue;
+    }
     const char c = reader.piece[reader.cursor];
-    if (EndsPassageWord(c)) {
+    if (EndsPassageWord(reader.piece, reader.cursor)) {
       ++reader.cursor;
       if (in_comment) {
         in_comment = c != '}';
@@ -343,11 +540,13 @@ PassageEnd ReadPassage(PgnReader& reader) {
       continue;
     }
     const std::size_t start = reader.cursor;
-    while (reader.cursor < reader.piece.size() && !EndsPassageWord(reader.piece[reader.cursor]))
-      ++reader.cursor;
-    const std::string_view word =
-        RemoveMoveNumber(std::string_view(reader.piece).substr(start, reader.cursor - start));
-    if (!captured && IsMoveLike(word) && word.size() <= kLongestSuggestion) {
+    while (reader.cursor < reader.piece.size() && !EndsPassageWord(reader.piece, reader.cursor))
+      reader.cursor += GlyphAt(reader.piece, reader.cursor).length;
+    if (captured) continue;
+    const std::string plain =
+        PlainText(std::string_view(reader.piece).substr(start, reader.cursor - start));
+    const std::string_view word = RemoveMoveNumber(plain);
+    if (IsMoveLike(word) && word.size() <= kLongestSuggestion) {
       reader.word = word;
       captured = true;
     }
@@ -359,29 +558,50 @@ PassageEnd ReadPassage(PgnReader& reader) {
 void SkipWord(PgnReader& reader) {
   const std::string& piece = reader.piece;
   bool marked = IsMoveMark(piece[reader.cursor - 1]);
-  for (; reader.cursor < piece.size() && !EndsMovetextWord(piece[reader.cursor]); ++reader.cursor) {
+  while (reader.cursor < piece.size() && !EndsMovetextWord(piece, reader.cursor)) {
     const bool mark = IsMoveMark(piece[reader.cursor]);
     if (marked && !mark) return;
     marked = mark;
+    reader.cursor += GlyphAt(piece, reader.cursor).length;
   }
 }
 
+// What is known to be no move: move numbers, numeric annotation glyphs, evaluation and novelty
+// marks, punctuation, and the note that a capture is en passant.
+bool IsKnownNoMove(std::string_view word) {
+  if (word.empty()) return true;  // a move number
+  if (word[0] == '$' && word.size() > 1 &&
+      word.find_first_not_of("0123456789", 1) == std::string_view::npos)
+    return true;
+  return word == "N" || word == "TN" || word == "D" || word == "x" || word == "e.p." ||
+         word == "ep" || IsAllSigns(word);
+}
+
 // The item that a word of the movetext gives, once its move number is taken off; nothing for a
-// word that is not written as a move.
-std::optional<PgnItem> MovetextItem(PgnReader& reader, std::string_view word) {
+// word that is known to be no move. Any other word is handed on as a move, for the caller to play
+// or to name as the move that could not be played.
+std::optional<PgnItem> MovetextItem(PgnReader& reader, std::string_view text) {
+  reader.token = PlainText(text);
+  std::string_view word = reader.token;
   if (word != "0000") word = RemoveMoveNumber(word);
-  if (word.empty()) return std::nullopt;
+  // As books print results: a draw as a half, and the score with a colon.
+  if (word == "1/2" || word == "1/2:1/2") word = "1/2-1/2";
+  if (word == "1:0") word = "1-0";
+  if (word == "0:1") word = "0-1";
   PgnItemKind kind = PgnItemKind::kMove;
   if (IsResultToken(word)) {
     kind = PgnItemKind::kResult;
   } else if (IsNullMove(word)) {
     kind = PgnItemKind::kNullMove;
-  } else if (word != "exit" && !ReadLeadingMove(word, [](std::string_view) { return true; })) {
+  } else if (IsKnownNoMove(word)) {
     return std::nullopt;
   }
   PgnItem item = MakeItem(reader, kind, word);
   if (kind == PgnItemKind::kResult) {
     reader.game_open = false;
+    // The tags' result holds when they give one.
+    if (reader.tags.result_text == "*" || !IsResultToken(reader.tags.result_text))
+      reader.tags.result_text = word;
   } else {
     item.play_number = PlayNumber(reader);
   }
@@ -408,11 +628,11 @@ PgnItem ReadPgnItem(PgnReader& reader, PgnSuggestions suggestions) {
       if (!NextPiece(reader)) return EndOfInput(reader);
       continue;
     }
-    const char c = reader.piece[reader.cursor];
-    if (IsBlank(c)) {
-      ++reader.cursor;
+    if (const std::size_t blank = BlankLength(reader.piece, reader.cursor)) {
+      reader.cursor += blank;
       continue;
     }
+    const char c = reader.piece[reader.cursor];
     if (reader.tag_line && c == '[') {
       if (std::optional<PgnItem> tag = ReadTag(reader)) return *tag;
       continue;
@@ -421,6 +641,8 @@ PgnItem ReadPgnItem(PgnReader& reader, PgnSuggestions suggestions) {
     if (c == '{' || c == '(') {
       const PassageEnd end = ReadPassage(reader);
       if (end == PassageEnd::kEndOfInput) return EndOfInput(reader);
+      // The tags that ended it are the next game's, even when this one has no moves yet.
+      if (end == PassageEnd::kAbandoned) reader.game_has_movetext = reader.game_open;
       if (end == PassageEnd::kClosed && suggestions == PgnSuggestions::kReturn &&
           !reader.word.empty())
         return MakeItem(reader, PgnItemKind::kSuggestion, reader.word);
@@ -430,16 +652,44 @@ PgnItem ReadPgnItem(PgnReader& reader, PgnSuggestions suggestions) {
       SkipRestOfLine(reader);
       continue;
     }
-    if (c == '}' || c == ')') {  // the end of a passage that never began
+    if (c == '}' || c == ')' || c == ',') {  // the end of a passage that never began, or a comma
       ++reader.cursor;
       continue;
     }
-    const std::size_t start = reader.cursor++;
+    if (c == '[') {  // a command such as [%clk 0:01:00] outside a comment
+      const std::size_t bracket = reader.piece.find(']', reader.cursor);
+      if (bracket != std::string::npos) {
+        reader.cursor = bracket + 1;
+        continue;
+      }
+    }
+    const std::size_t start = reader.cursor;
+    reader.cursor += GlyphAt(reader.piece, start).length;
     SkipWord(reader);
     const std::string_view word =
         std::string_view(reader.piece).substr(start, reader.cursor - start);
     if (std::optional<PgnItem> item = MovetextItem(reader, word)) return *item;
   }
+}
+
+std::optional<std::string> ResultAhead(const PgnReader& reader) {
+  long position = 0;
+  if (reader.stream && (position = std::ftell(reader.stream)) < 0) return std::nullopt;
+  PgnReader ahead = reader;
+  ahead.quiet = true;
+  std::optional<std::string> result;
+  for (PgnItem item = ReadPgnItem(ahead);
+       item.kind != PgnItemKind::kEnd && item.game == reader.game; item = ReadPgnItem(ahead)) {
+    if (item.kind == PgnItemKind::kResult) {
+      result = item.text;
+      break;
+    }
+  }
+  if (reader.stream) {
+    std::clearerr(reader.stream);
+    if (std::fseek(reader.stream, position, SEEK_SET) != 0) return std::nullopt;
+  }
+  return result;
 }
 
 std::optional<Board> GameStartBoard(const PgnReader& reader) {

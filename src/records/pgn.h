@@ -1,9 +1,12 @@
 // Reading games in PGN, one item at a time: a tag, a move, a null move, a result, or the move that
 // a comment or a variation suggests. Whatever the file holds, no move is lost or invented: moves
-// glued to comments, to marks or to the next move number, lines of any length, a byte-order mark
-// and ';' comments all read as they should, and words that are not written as moves (evaluation
-// and novelty marks such as "+-", "N" or "TN", "e.p.") are passed over. The three readers of games,
-// `read`, book creation and annotation, take their moves from here, so they read a text alike.
+// glued to comments, to marks or to the next move number, lines of any length and any line end, a
+// byte-order mark, ';' comments, and the typographic forms that word processors and web pages put
+// in (figurines, dashes, ellipses, non-breaking spaces, curly quotes) all read as they should. Only
+// what is known to be no move is passed over: move numbers, glyphs, evaluation and novelty marks
+// such as "+-", "N" or "TN", punctuation, "e.p.". Any other word is handed on as a move, so that
+// the game ends there with an error that names it. The three readers of games, `read`, book
+// creation and annotation, take their moves from here, so they read a text alike.
 #pragma once
 
 #include <cstdio>
@@ -19,7 +22,7 @@ enum class PgnItemKind {
   kEnd,         // no more input
   kTag,         // a tag pair: `text` is its name, `value` its value
   kMove,        // a word written as a move, in SAN or coordinates, with its marks; or "exit"
-  kNullMove,    // "--", "Z0" or "0000": the side to move passes
+  kNullMove,    // "--", "Z0", "0000" or "@@@@": the side to move passes
   kResult,      // "1-0", "0-1", "1/2-1/2" or "*"
   kSuggestion,  // the first move-like word of a comment or variation, when suggestions are asked
 };
@@ -52,23 +55,32 @@ struct PgnReader {
   std::size_t cursor = 0;
   bool piece_continues = false;  // the line goes on in the next piece
   bool piece_starts_line = false;
-  bool tag_line = false;  // the current line began with a tag
+  bool tag_line = false;      // the current line began with a tag
+  bool after_return = false;  // the last line ended with a carriage return; a newline may follow
   int line_number = 0;
-  std::string word;  // the move that the last comment or variation suggested
+  std::string token;   // the last word of the movetext, in plain characters
+  std::string word;    // the move that the last comment or variation suggested
+  bool quiet = false;  // says nothing of what it passes over
 
   // The tags of the game being read. A game with tags begins from their start values; only the
   // first game of the input, when it has none, keeps what the caller put here, as when a list of
-  // moves is read into the game being played.
+  // moves is read into the game being played. A result at the end of the movetext is the game's
+  // result when its tags give none.
   PgnTags tags;
 
   int game = 0;
   bool game_open = false;  // false before the first game and after a result
   bool game_has_movetext = false;
+  bool game_has_tags = false;
   std::string game_fen;  // the FEN tag of this game, if it has one
   int game_fen_line = 0;
 };
 
 PgnItem ReadPgnItem(PgnReader& reader, PgnSuggestions suggestions = PgnSuggestions::kSkip);
+
+// The result that the current game's movetext ends with, read ahead without taking anything from
+// the reader; nothing when it ends without one, or when the input cannot be read twice.
+std::optional<std::string> ResultAhead(const PgnReader& reader);
 
 // Passes over what is left of the current line, as after a move that could not be read.
 void SkipRestOfLine(PgnReader& reader);

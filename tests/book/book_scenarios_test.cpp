@@ -58,6 +58,33 @@ void ExpectLearned(const TempDir& folder, const std::vector<const char*>& lines,
   EXPECT_EQ(found, *value) << name;
 }
 
+// A game's result comes from its Result tag, or else from the result its movetext ends with, and
+// the win/lose filter keeps each move by it: here only the winners' moves stay.
+TEST(BookScenarios, TheResultOfTheMovetextFiltersTheMoves) {
+  const struct {
+    const char* name;
+    const char* pgn;
+  } kCases[] = {
+      {"games without tags", "1. e4 e5 1-0\n\n1. d4 d5 0-1\n"},
+      {"games with tags but no Result tag",
+       "[Event \"a\"]\n\n1. e4 e5 1-0\n\n[Event \"b\"]\n\n"
+       "1. d4 d5 0-1\n"},
+      {"a Result tag of unknown result",
+       "[Result \"*\"]\n\n1. e4 e5 1-0\n\n[Result \"*\"]\n\n"
+       "1. d4 d5 0-1\n"},
+  };
+  for (const auto& [name, pgn] : kCases) {
+    const TempDir folder;
+    folder.Write("games.pgn", pgn);
+    const std::string output = RunProgram(folder, "book.bin create games.pgn 20 0 100\nquit\n");
+    EXPECT_THAT(output, HasSubstr("parsed 4 moves (2 games)")) << name;
+    EXPECT_THAT(output, HasSubstr("discarded 2 moves (win/lose=100.0%)")) << name;
+    const RawBook book = ReadRawBook(folder.Read("book.bin"));
+    EXPECT_EQ(book.records.count(KeyOfLine("e4")), 1u) << name;
+    EXPECT_EQ(book.records.count(KeyOfLine("d4 d5")), 1u) << name;
+  }
+}
+
 // The engine leaves the book with its first move, a choice between two, and then searches a
 // position with a mate in it. However the game ends, the mate teaches the opening no more than the
 // largest score that learning lets through: 6.00 pawns, whole, since that was the only choice.

@@ -152,6 +152,7 @@ TEST(AnnotateScenarios, WritesTheGameWhateverCameBefore) {
     std::vector<std::string> in_file;
     std::string in_output;
     const char* command_file = "";  // written as commands.txt
+    const char* other = "";         // written as other.pgn
   } kCases[] = {
       {"at the console",
        blitz,
@@ -203,12 +204,30 @@ TEST(AnnotateScenarios, WritesTheGameWhateverCameBefore) {
        "sub/games.pgn.vrd",
        {"  1.     Qf7\n                ({2:", "\n       1/2-1/2 \n"},
        "setboard 7k/5Q2/6K1/8/8/8/8/8 b - -"},
+      // A game's tags and result are its own: without tags it has their start values, and the
+      // result that its movetext ends with.
+      {"a game without tags, after reading one with them",
+       "1. e4 e5 2. Nf3 Nc6 0-1\n",
+       "read other.pgn\nannotate sub/games.pgn wb 1-999 9 0.01",
+       "sub/games.pgn.vrd",
+       {"[Event \"?\"]\n", "[White \"unknown\"]\n", "[Result \"0-1\"]\n", "\n       0-1 \n"},
+       "Black(2): Nc6\n",
+       "",
+       "[Event \"Candidates\"]\n[White \"Alpha\"]\n[Black \"Beta\"]\n[Result \"1-0\"]\n\n"
+       "1. d4 d5 1-0\n"},
+      {"a result that only the movetext gives",
+       "[Event \"x\"]\n\n1. e4 e5 2. Nf3 Nc6 0-1\n",
+       "annotatet sub/games.pgn wb 1-999 9 0.01",
+       "sub/games.pgn.tex",
+       {"\\begin{mainline}{0-1}", "\n       0-1 \\\\\n"},
+       "Black(2): Nc6\n"},
   };
-  for (const auto& [name, pgn, lines, written, in_file, in_output, command_file] : kCases) {
+  for (const auto& [name, pgn, lines, written, in_file, in_output, command_file, other] : kCases) {
     const TempDir folder;
     std::filesystem::create_directory(folder.Path("sub"));
     folder.Write("sub/games.pgn", pgn);
     folder.Write("commands.txt", command_file);
+    folder.Write("other.pgn", other);
     const std::string output = RunProgram(folder, std::string("sd 2\n") + lines + "\nquit\n");
     EXPECT_THAT(output, HasSubstr(in_output)) << name;
     ASSERT_TRUE(folder.Has(written)) << name;

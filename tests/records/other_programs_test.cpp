@@ -43,7 +43,15 @@ struct ReadCase {
   std::string pgn;
   Moves moves;       // of the first game, which "read" takes
   Moves later = {};  // of the games after it
+  // A word that is no move ends its game, and every reader names it: "move 4: BXc6 is illegal
+  // (line 1)".
+  const char* error = nullptr;
 };
+
+const Moves kRuyLopez = {"e4", "e5", "Nf3", "Nc6", "Bb5", "a6"};
+const Moves kExchange = {"e4", "e5",  "Nf3",  "Nc6",  "Bb5", "a6",  "Bxc6", "dxc6", "O-O",
+                         "f6", "d4",  "exd4", "Nxd4", "c5",  "Nb3", "Qxd1", "Rxd1", "Bg4",
+                         "f3", "Be6", "Nc3",  "Bd6",  "Be3", "b6",  "a4",   "O-O-O"};
 
 const ReadCase kCases[] = {
     {"a capture noted as en passant",
@@ -68,8 +76,8 @@ const ReadCase kCases[] = {
      "1. e4 e5 2. Qh5 Nc6 3. Bc4 Nf6 4. Qxf7#+- 1-0\n",
      {"e4", "e5", "Qh5", "Nc6", "Bc4", "Nf6", "Qxf7#"}},
     {"null moves in the main line",
-     "[Event \"nulls\"]\n\n1. e4 e5 2. Nf3 -- 3. Bc4 Nc6 4. d3 Z0 5. O-O *\n",
-     {"e4", "e5", "Nf3", "--", "Bc4", "Nc6", "d3", "--", "O-O"}},
+     "[Event \"nulls\"]\n\n1. e4 e5 2. Nf3 -- 3. Bc4 Nc6 4. d3 Z0 5. O-O @@@@ 6. d4 *\n",
+     {"e4", "e5", "Nf3", "--", "Bc4", "Nc6", "d3", "--", "O-O", "--", "d4"}},
     {"a site's clocks, evaluations and arrows, numbered 1...",
      "[Event \"Rated blitz\"]\n[Site \"https://example.org/x1\"]\n[White \"a\"]\n[Black \"b\"]\n"
      "[Result \"0-1\"]\n[TimeControl \"180+2\"]\n\n"
@@ -101,6 +109,107 @@ const ReadCase kCases[] = {
      "1. Nf3 {+0.28/13} d5 {+0.15/6 0.2} 2. e3 {+0.47/12 0.2} f5 {+0.14/5 0.1} 3.\n"
      "Bb5+ {+0.97/10 0.1} c6 {-0.09/5 0.2}\n{Xboard adjudication: Checkmate} 1-0\n",
      {"Nf3", "d5", "e3", "f5", "Bb5+", "c6"}},
+    // As forums, books and word processors write games.
+    {"moves followed by commas",
+     "1. e4, e5, 2. Nf3, Nc6, 3. Bb5,a6, 4.Bxc6,dxc6 5. O-O, f6 *\n",
+     {"e4", "e5", "Nf3", "Nc6", "Bb5", "a6", "Bxc6", "dxc6", "O-O", "f6"}},
+    {"figurines, dashes, ellipses, multiplication signs and non-breaking spaces",
+     "1.\xC2\xA0"
+     "e4 e5 2.\xC2\xA0\xE2\x99\x98"
+     "f3 2\xE2\x80\xA6\xE2\x99\x9E"
+     "c6 3.\xE2\x80\xAF"
+     "\xE2\x99\x97"
+     "b5 a6 4.\xC2\xA0\xE2\x99\x97\xC3\x97"
+     "c6 d\xC3\x97"
+     "c6 "
+     "5. O\xE2\x80\x93O f6 6. d4 e\xC3\x97"
+     "d4 7. \xE2\x99\x98\xC3\x97"
+     "d4 c5 "
+     "8. \xE2\x99\x98"
+     "b3 \xE2\x99\x95\xC3\x97"
+     "d1 9. \xE2\x99\x96\xC3\x97"
+     "d1 "
+     "\xE2\x99\x97"
+     "g4 10. f3 \xE2\x99\x97"
+     "e6 11. \xE2\x99\x98"
+     "c3 \xE2\x99\x9D"
+     "d6 "
+     "12. \xE2\x99\x97"
+     "e3 b6 13. a4 O\xE2\x80\x94O\xE2\x80\x94O \xC2\xBD\xE2\x80\x93\xC2\xBD\n",
+     kExchange},
+    {"the same in Windows-1252",
+     "1.\xA0"
+     "e4 e5 2.\xA0Nf3 2\x85Nc6 3.\xA0"
+     "Bb5 a6 4. Bxc6 dxc6 5. O\x96O f6 6. d4 exd4 "
+     "7. Nxd4 c5 8. Nb3 Qxd1 9. Rxd1 Bg4 10. f3 Be6 11. Nc3 Bd6 12. Be3 b6 13. a4 O\x97O\x97O "
+     "\xBD-\xBD\n",
+     kExchange},
+    {"a check as a dagger, and mate as two checks",
+     "1. e4 e5 2. Bc4 Nc6 3. Bxf7\xE2\x80\xA0 Kxf7 4. Qh5+ g6 5. Qxe5 Nxe5 6. d4 "
+     "Nf3\xE2\x80\xA0\xE2\x80\xA0 "
+     "7. gxf3 Bb4++ 8. c3 Bxc3# 0-1\n",
+     {"e4", "e5", "Bc4", "Nc6", "Bxf7+", "Kxf7", "Qh5+", "g6", "Qxe5", "Nxe5", "d4", "Nf3+", "gxf3",
+      "Bb4+", "c3", "Bxc3+"}},
+    {"promotions with and without their sign",
+     "[FEN \"8/PPP3k1/8/8/8/8/8/4K3 w - - 0 1\"]\n\n1. a8Q Kf6 2. b8=Q Kf5 3. c8q+ Kg5 *\n",
+     {"a8=Q", "Kf6", "b8=Q", "Kf5", "c8=Q+", "Kg5"}},
+    // As other systems and editors end their lines and files.
+    {"lines ended by carriage returns alone",
+     "[Event \"a\"]\r\r1. e4 e5\r2. Nf3 *\r\r"
+     "[Event \"b\"]\r\r1. d4 d5 *\r",
+     {"e4", "e5", "Nf3"},
+     {"d4", "d5"}},
+    {"files joined, each with its byte-order mark",
+     "\xEF\xBB\xBF[Event \"a\"]\r\n\r\n1. e4 *\r\n\xEF\xBB\xBF[Event \"b\"]\r\n\r\n1. d4 *\r\n",
+     {"e4"},
+     {"d4"}},
+    {"tabs, trailing blanks and no newline at the end",
+     "1.\te4\te5 \t\n2. Nf3   Nc6   \n3. Bb5 a6  ", kRuyLopez},
+    {"a variation that is never closed",
+     "[Event \"a\"]\n\n1. e4 e5 2. Nf3 (2. Bc4 Bc5 Nc6 3. Bb5 a6 1-0\n\n[Event \"b\"]\n\n1. d4 d5 "
+     "*\n",
+     {"e4", "e5", "Nf3"},
+     {"d4", "d5"}},
+    {"a variation of more than a hundred lines",
+     "1. e4 e5 2. Nf3 (2. Bc4\n" +
+         [] {
+           std::string lines;
+           for (int i = 0; i < 120; ++i) lines += "{note}\n";
+           return lines;
+         }() +
+         "Bc5) Nc6 3. Bb5 a6 *\n",
+     kRuyLopez},
+    {"a file in UTF-16",
+     std::string("\xFF\xFE[\0E\0v\0e\0n\0t\0 \0\"\0u\0\"\0]\0\n\0\n\0e\0004\0\n\0", 28),
+     {},
+     {},
+     "ERROR.  the games are written in UTF-16, which is not read; save them as UTF-8.\n"},
+    // Words that are not written as moves end the game, named.
+    {"two moves with no blank between",
+     "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4Nf6 5. O-O Be7 *\n",
+     kRuyLopez,
+     {},
+     "move 4: Ba4Nf6 is illegal (line 1)"},
+    {"captures in capitals",
+     "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. BXc6 dXc6 5. O-O f6 *\n",
+     kRuyLopez,
+     {},
+     "move 4: BXc6 is illegal (line 1)"},
+    {"a square off the board",
+     "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6\n4. Bxz9 Nf6 *\n",
+     kRuyLopez,
+     {},
+     "move 4: Bxz9 is illegal (line 2)"},
+    {"a piece in capitals",
+     "1. e4 e5 2. NF3 Nc6 *\n",
+     {"e4", "e5"},
+     {},
+     "move 2: NF3 is illegal (line 1)"},
+    {"a promotion written with a slash",
+     "[FEN \"8/4P1k1/8/8/8/8/8/4K3 w - - 0 1\"]\n\n1. e8/Q Kf6 *\n",
+     {},
+     {},
+     "move 1: e8/Q is illegal (line 3)"},
 };
 
 TEST(ReadingOtherPrograms, EveryReaderKeepsEveryMove) {
@@ -117,11 +226,15 @@ TEST(ReadingOtherPrograms, EveryReaderKeepsEveryMove) {
         folder,
         "read g.pgn\nsavegame s.pgn\nbook.bin create g.pgn 99\nannotate g.pgn wb 1-99 9 0.01\n"
         "annotateh g.pgn wb 1-99 9 0.01\nannotatet g.pgn wb 1-99 9 0.01\nquit\n");
-    EXPECT_THAT(output, testing::Not(HasSubstr("illegal"))) << c.name;
+    if (c.error) {
+      EXPECT_EQ(Occurrences(output, c.error), 5) << c.name << "\n" << output;
+    } else {
+      EXPECT_THAT(output, testing::Not(HasSubstr("illegal"))) << c.name;
+    }
     EXPECT_EQ(MovesOfRecord(folder.Read("s.pgn")), c.moves) << c.name;
-    EXPECT_THAT(output, HasSubstr("parsed " + std::to_string(real_moves) + " moves (" +
-                                  std::to_string(games) + " games)"))
-        << c.name;
+    EXPECT_THAT(output, HasSubstr(real_moves ? "parsed " + std::to_string(real_moves) + " moves (" +
+                                                   std::to_string(games) + " games)"
+                                             : "ERROR - empty input PGN file"));
     // The three forms of annotation, one after the other.
     Moves annotated;
     for (int form = 0; form < 3; ++form) annotated.insert(annotated.end(), all.begin(), all.end());

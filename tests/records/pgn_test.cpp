@@ -77,7 +77,7 @@ TEST(PgnReader, ReadsEveryMoveWhateverSurroundsIt) {
        "1. e4 $1 d5!? $14 2. exd5$2\n%ignore Nf3\n1/2-1/2",
        {"g1 e4", "g1 d5!?", "g1 exd5", "g1 1/2-1/2", "end"}},
       {"a comment across lines with brackets",
-       "e4 {a (b\n[Event \"no\"]\nc) d} e5",
+       "e4 {a (b\n[%clk 0:01:00]\nc) d} e5",
        {"g1 e4", "g1 e5", "end"}},
       {"nested variations holding comments",
        "e4 (d4 {)} (c4 Nf6) d5) e5",
@@ -85,6 +85,16 @@ TEST(PgnReader, ReadsEveryMoveWhateverSurroundsIt) {
       {"brackets that hold no tag",
        "1. e4\n[%clk 0:00:10] e5\n[Event unclosed\n[Site \"x\"]\nNf3",
        {"g1 e4", "g1 e5", "g2 [Site=x]", "g2 Nf3", "end"}},
+      {"words that are known to be no move, and one that is not",
+       "1. e4 +- N $3 ... \xE2\x88\x9E, e5 Here Nf3",
+       {"g1 e4", "g1 e5", "g1 Here", "g1 Nf3", "end"}},
+      {"the invisible marks of web pages",
+       "1.\xE2\x80\x8E"
+       "e4\xE2\x80\x8F e5\xE2\x80\x8D 2.\xE2\x80\x8BNf3\xE2\x80\xA8Nc6",
+       {"g1 e4", "g1 e5", "g1 Nf3", "g1 Nc6", "end"}},
+      {"the line ends of every system, and results as books print them",
+       "e4\re5\r\nNf3\nNc6 1:0\re4 \xC2\xBD-\xC2\xBD\r",
+       {"g1 e4", "g1 e5", "g1 Nf3", "g1 Nc6", "g1 1-0", "g2 e4", "g2 1/2-1/2", "end"}},
       {"a play number on the line of its move",
        "e4 {play 12} e5 {playing} d4\n{play 3}",
        {"g1 e4 play 12", "g1 e5", "g1 d4", "end"}},
@@ -212,14 +222,37 @@ TEST(PgnReader, ReadsAGameOnOneVeryLongLine) {
   EXPECT_EQ(ReadPgnItem(reader).line, 4);
 }
 
-TEST(PgnReader, GivesUpAPassageThatNeverCloses) {
-  std::string text = "e4 { never closed\n";
-  for (int i = 0; i < 150; ++i) text += "...\n";
-  text += "[Event \"next\"]\n1. d4\n";
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(ItemsOf(text), (Items{"g1 e4", "g2 [Event=next]", "g2 d4", "end"}));
-  EXPECT_THAT(testing::internal::GetCapturedStdout(),
-              testing::HasSubstr("comment spans over 100 lines, starting at line 1"));
+// However long a passage is, its text never becomes moves; but the tags of the next game end one
+// that was never closed.
+TEST(PgnReader, ReadsAPassageToItsEndOrToTheNextGamesTags) {
+  std::string lines, words;
+  for (int i = 0; i < 150; ++i) lines += "{note Nf3}\n", words += "a note\n";
+  const struct {
+    const char* name;
+    std::string text;
+    Items items;
+    const char* message;
+  } kCases[] = {
+      {"a long variation", "e4 (d4\n" + lines + "Nf6) e5\n", {"g1 e4", "g1 e5", "end"}, ""},
+      {"a comment never closed",
+       "e4 { never closed\n" + words + "[Event \"next\"]\n1. d4\n",
+       {"g1 e4", "g2 [Event=next]", "g2 d4", "end"},
+       "WARNING.  the comment that begins at line 1 is not closed; the tags of line 152 begin the "
+       "next game.\n"},
+      {"a variation never closed",
+       "1. e4 (1. d4 d5\n\n[Event \"next\"]\n1. c4",
+       {"g1 e4", "g2 [Event=next]", "g2 c4", "end"},
+       "the variation that begins at line 1 is not closed; the tags of line 3"},
+      {"at the end of the input",
+       "1. e4 (1. d4",
+       {"g1 e4", "end"},
+       "the variation that begins at line 1 is not closed at the end of the input.\n"},
+  };
+  for (const auto& [name, text, items, message] : kCases) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ItemsOf(text), items) << name;
+    EXPECT_THAT(testing::internal::GetCapturedStdout(), testing::HasSubstr(message)) << name;
+  }
 }
 
 TEST(PgnReader, SurvivesDamagedInput) {

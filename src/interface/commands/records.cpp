@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
+#include <utility>
 
+#include "board/fen.h"
 #include "board/game.h"
 #include "board/last_search.h"
 #include "board/move_text.h"
@@ -54,16 +56,25 @@ Reading ReadItem(PgnReader& reader, const PgnItem& item, bool from_file) {
   return Reading::kGoOn;
 }
 
-// The first game of the file, with its tags; the games after it are left alone.
-void ReadGameFile(std::FILE* stream) {
+// The first game of the file, with its tags; the games after it are left alone. A game with tags
+// is a game of its own: without a FEN tag it begins from the standard position, whatever the game
+// that it replaces began from. Moves without tags go on from where the command finds the game.
+void ReadGameFile(std::FILE* stream, bool replaces) {
   PgnReader reader(stream);
   reader.tags = pgn_tags;
   int game = 0;
+  bool started = false;
   for (PgnItem item = ReadPgnItem(reader); item.kind != PgnItemKind::kEnd;
        item = ReadPgnItem(reader)) {
     if (game && item.game != game) break;  // the next game's first tag has begun a game of its own
     game = item.game;
     pgn_tags = reader.tags;
+    if (item.kind != PgnItemKind::kTag && !std::exchange(started, true) && replaces &&
+        reader.game_has_tags && reader.game_fen.empty() &&
+        !game_state.start_position_text.empty()) {
+      StartGameFrom(StandardBoard());
+      game_state.start_position_text.clear();
+    }
     if (ReadItem(reader, item, true) == Reading::kStop) break;
   }
   Print("\n");
@@ -75,6 +86,7 @@ void ReadGameFile(std::FILE* stream) {
 bool FirstGameCanStart(std::FILE* stream) {
   if (std::fseek(stream, 0, SEEK_SET) != 0) return true;
   PgnReader reader(stream);
+  reader.quiet = true;  // what it passes over is told when the game is read
   bool can_start = true;
   for (PgnItem item = ReadPgnItem(reader); item.kind == PgnItemKind::kTag && item.game == 1;
        item = ReadPgnItem(reader)) {
@@ -132,7 +144,7 @@ CommandResult ReadCommand(const Words& words) {
     game_state.position_refused = false;  // the game read is a game of its own
     RestartMoveCounts();
   }
-  file ? ReadGameFile(file.get()) : ReadTypedMoves();
+  file ? ReadGameFile(file.get(), words[0] != "reada") : ReadTypedMoves();
   last_search.moves_since_book = 0;
   Print("NOTICE: %d moves to next time control\n", clocks.moves_to_control[game_state.own_side]);
   game_state.own_side = Opponent(game_state.wtm);
