@@ -30,9 +30,12 @@ TEST(AnnotateProgram, AnnotatesAFileAndGoesOn) {
   EXPECT_TRUE(html.ends_with("</BODY>\n</HTML>\n"));
 }
 
+// A typed word that is no legal move is named, and passed over to be typed again.
 TEST(ReadProgram, ReadsTypedMovesUntilExit) {
-  const std::string output = RunProgram("read\ne4 e5\n2. Nf3 Qxf7 {no} Nc6\nexit\nsavepos\nquit\n");
+  const std::string output =
+      RunProgram("read\ne4 e5\n2. Nf3 Qxf7 {no} Nc6\nquit\nexit\nsavepos\nquit\n");
   EXPECT_THAT(output, HasSubstr("type \"exit\" to terminate.\nread.White(1): read.White(2): "
+                                "Illegal move: Qxf7\nread.White(3): Illegal move: quit\n"
                                 "read.White(3): NOTICE: 58 moves to next time control\n"));
   EXPECT_THAT(output,
               HasSubstr("setboard r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq"));

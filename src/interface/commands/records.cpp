@@ -25,9 +25,9 @@ namespace {
 enum class Reading { kGoOn, kStop };
 
 // Plays one item of the game being read. The end is "exit", or a FEN tag that holds no position.
-// A typed move that is not legal is passed over, to be typed again; but a move of a file that
-// cannot be played ends the game there, since the moves after it would be played for the other
-// side, into a game that never was. A null move is a pass.
+// A typed move that is not legal is named and passed over, to be typed again; but a move of a file
+// that cannot be played ends the game there, since the moves after it would be played for the
+// other side, into a game that never was. A null move is a pass.
 Reading ReadItem(PgnReader& reader, const PgnItem& item, bool from_file) {
   if (item.kind == PgnItemKind::kTag) {
     if (item.text != "FEN") return Reading::kGoOn;
@@ -41,7 +41,10 @@ Reading ReadItem(PgnReader& reader, const PgnItem& item, bool from_file) {
   const Board board = GameBoard();
   const PgnMove step = MoveOfItem(board, item);
   if (!step.playable) {
-    if (!from_file) return Reading::kGoOn;
+    if (!from_file) {
+      EmitMessage(kShowAlways, "Illegal move: %s\n", std::string(item.text).c_str());
+      return Reading::kGoOn;
+    }
     EmitMessage(kShowAlways,
                 "\nERROR.  move %d: %s is illegal (line %d), the game is read up to it.\n",
                 game_state.full_move_number.Load(), std::string(item.text).c_str(), item.line);
