@@ -193,7 +193,16 @@ CommandResult ForceCommand(const Words& words) {
   return CommandResult::kDone;
 }
 
+// The engine's side is the side that its search plays for, so it changes only between searches. A
+// ponder search plays for the side not to move already. The engine's own search, or an analysis,
+// plays for the side to move: it ends, without a move, and the line is carried out after it. A
+// suite's or an annotation's search plays no game's side, and goes on.
 CommandResult PlayOtherCommand() {
+  if (SearchActive() && !AskedFor(SearchKind::kPonder)) {
+    return AskedFor(SearchKind::kOwnMove) || AskedFor(SearchKind::kAnalysis)
+               ? CommandResult::kRestart
+               : CommandResult::kBusy;
+  }
   game_state.force_flag = false;
   EngineTakesSide(Opponent(game_state.wtm));
   return CommandResult::kDone;

@@ -166,7 +166,7 @@ constexpr Command kCommands[] = {
     {"perft",       kPrefix,            kRefused,  PerftCommand},
     {"pgn",         kPrefix,            kRuns,     PgnCommand, {}, true},
     {"ping",        kExact,             kRuns,     PingCommand},
-    {"playother",   kExact,             kRuns,     PlayOtherCommand},
+    {"playother",   kExact,             kHandler,  PlayOtherCommand},
     {"ponder",      kPrefix,            kRefused,  PonderCommand},
     {"post",        kExact,             kRuns,     PostCommand},
     {"nopost",      kExact,             kRuns,     NoPostCommand},

@@ -1,0 +1,96 @@
+// Commands that change who plays, how input is read, or the game itself, arriving line by line
+// while the engine searches: its own move, a ponder search or an analysis. Whatever the line does,
+// the search ends or goes on with a sound board, nothing moves for the wrong side, the next line is
+// answered, and the program ends cleanly.
+#include <gmock/gmock.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/program.h"
+
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+// One line sent, after a pause, and what must and must not come of it.
+struct Step {
+  int delay = 0;            // milliseconds before the line is sent
+  std::string line;         // "@guess" stands for the move the engine ponders on
+  std::string await = {};   // output that must follow the line
+  std::string forbid = {};  // nowhere in the output up to it
+};
+
+struct Case {
+  const char* name;
+  bool xboard;
+  std::vector<Step> steps;
+  Connection connection = Connection::kPipes;
+};
+
+void Play(const Case& test) {
+  const TempDir folder;
+  Program program(folder, {.arguments = test.xboard ? std::vector<std::string>{"xboard"}
+                                                    : std::vector<std::string>{},
+                           .connection = test.connection});
+  std::string guess;
+  for (const Step& step : test.steps) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(step.delay));
+    std::string line = step.line;
+    if (const auto at = line.find("@guess"); at != std::string::npos) line.replace(at, 6, guess);
+    if (!line.empty()) program.Send(line);
+    if (step.await.empty()) continue;
+    const std::string output = program.WaitFor(step.await);
+    if (!step.forbid.empty()) {
+      EXPECT_THAT(output, Not(HasSubstr(step.forbid))) << test.name << ": " << line;
+    }
+    if (step.await == "\nHint: ") {
+      guess = program.WaitFor("\n");
+      guess.pop_back();
+    }
+  }
+  const std::string rest = program.Finish();
+  EXPECT_EQ(program.ExitStatus(), 0) << test.name << "\n" << rest;
+}
+
+// "playother" gives the engine the side not to move. A search for the side to move ends without a
+// move; a ponder search already plays for the other side and goes on.
+TEST(SearchCommandsScenarios, PlayOtherWhileTheEngineSearches) {
+  const Case cases[] = {
+      {"its own search, under an interface",
+       true,
+       {{0, "new\nst 2\ngo"},
+        {500, "playother\nping 1", "pong 1", "move "},
+        {0, "e2e4", "\nmove "},
+        {0, "quit"}}},
+      {"a predicted move, then playother",
+       true,
+       {{0, "new\nhard\npost\nst 1\ne2e4", "\nHint: "},
+        {0, "@guess\nplayother\nping 1", "pong 1", "move "},
+        {0, "quit"}}},
+      {"a ponder search",
+       true,
+       {{0, "new\nhard\nst 0.3\ne2e4", "\nmove "},
+        {500, "playother\nping 1", "pong 1", "move "},
+        {0, "d2d4", "\nmove "},
+        {0, "quit"}}},
+      {"an analysis at the console",
+       false,
+       {{0, "analyze"},
+        {300, "playother"},
+        {300, "exit\nping 1", "pong 1", "1. ... "},
+        {0, "quit"}}},
+      {"an analysis under an interface",
+       true,
+       {{0, "new\npost\nanalyze"},
+        {300, "playother"},
+        {300, "exit\nping 1", "pong 1", "1. ... "},
+        {0, "quit"}}},
+  };
+  for (const Case& test : cases) Play(test);
+}
+
+}  // namespace
