@@ -93,4 +93,22 @@ TEST(SearchCommandsScenarios, PlayOtherWhileTheEngineSearches) {
   for (const Case& test : cases) Play(test);
 }
 
+// Batch mode stops the polling of input, but a ponder search has nothing else to end it: it gives
+// way to the command, and the line after it is read as ever.
+TEST(SearchCommandsScenarios, BatchModeWhileTheEnginePonders) {
+  const Step ponder = {0, "new\nhard\nst 0.3\ne2e4", "\nmove "};
+  const Case cases[] = {
+      {"then quit", true, {ponder, {1200, "batch on"}, {500, "quit"}}},
+      {"then the end of input", true, {ponder, {1200, "batch on"}, {500, ""}}},
+      {"then a ping and the opponent's move",
+       true,
+       {ponder,
+        {1200, "batch on"},
+        {500, "ping 1", "pong 1"},
+        {0, "d2d4", "\nmove "},
+        {0, "quit"}}},
+  };
+  for (const Case& test : cases) Play(test);
+}
+
 }  // namespace

@@ -84,7 +84,7 @@ constexpr Command kCommands[] = {
     {"annotate",    kPrefix,            kRefused,  AnnotateCommand, kSpaces},
     {"annotateh",   kPrefix,            kRefused,  AnnotateCommand, kSpaces},
     {"annotatet",   kPrefix,            kRefused,  AnnotateCommand, kSpaces},
-    {"batch",       kPrefix,            kRuns,     BatchCommand},
+    {"batch",       kPrefix,            kHandler,  BatchCommand},
     {"beep",        kPrefix,            kRuns,     XboardNoiseCommand},
     {"bench",       kPrefix,            kRefused,  BenchCommand},
     {"bench1",      kPrefix,            kRefused,  BenchCommand},
