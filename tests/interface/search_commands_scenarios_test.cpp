@@ -111,4 +111,17 @@ TEST(SearchCommandsScenarios, BatchModeWhileTheEnginePonders) {
   for (const Case& test : cases) Play(test);
 }
 
+// The interface names the variant of a new game before its first move: nothing is searched for
+// the side to move, and the interface's move is answered.
+TEST(SearchCommandsScenarios, VariantStartsNoSearch) {
+  const Case test = {"variant nocastle",
+                     true,
+                     {{0, "protover 2", "feature done=1"},
+                      {0, "new\nvariant nocastle\nlevel 40 0:05 0\ntime 500\notim 500\ne2e4",
+                       "\nmove ", "unrecognized"},
+                      {0, "ping 1", "pong 1"},
+                      {0, "quit"}}};
+  Play(test);
+}
+
 }  // namespace

@@ -412,9 +412,11 @@ CommandResult ResultCommand(const Words& words) {
   return CommandResult::kDone;
 }
 
+// An interface names the variant of a new game before any move of it; a position other than the
+// usual one comes with "setboard". Nothing is searched: the engine waits as after "new".
 CommandResult VariantCommand(std::string_view line) {
   Print("command=[%.*s]\n", int(line.size()), line.data());
-  return CommandResult::kThink;
+  return CommandResult::kDone;
 }
 
 CommandResult EndCommand() {
