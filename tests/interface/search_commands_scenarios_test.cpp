@@ -124,4 +124,27 @@ TEST(SearchCommandsScenarios, VariantStartsNoSearch) {
   Play(test);
 }
 
+// A command refused while the engine thinks of its move says so: an interface in its own form, the
+// console as ever. The search goes on and the engine moves.
+TEST(SearchCommandsScenarios, RefusedWhileTheEngineThinks) {
+  const auto refused = [](const std::string& line) {
+    return Case{line.c_str(),
+                true,
+                {{0, "new\nst 1\npost\ngo"},
+                 {500, line, "Error (command not legal now): " + line + "\n", "move "},
+                 {0, "", "\nmove "},
+                 {0, "quit"}}};
+  };
+  const std::string lines[] = {"setboard 8/8/8/8/8/8/8/K6k w - - 0 1", "undo", "remove", "wild 7",
+                               "edit"};
+  for (const std::string& line : lines) Play(refused(line));
+  Play({"at the console",
+        false,
+        {{0, "st 1\ngo"},
+         {500, "undo", "command not legal now.", "Error ("},
+         {0, "", "White(1): "},
+         {0, "quit"}},
+        Connection::kTerminal});
+}
+
 }  // namespace

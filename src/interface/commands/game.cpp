@@ -237,7 +237,8 @@ CommandResult WildCommand(const Words& words) {
   if (words.size() < 2) return PrintUsage("wild <value>");
   if (ParseInteger(words[1]) == 7) {
     // A set-up, as "setboard" makes it, and refused as that is while a search runs.
-    if (!SearchActive()) SetUp(Words{{"4k/5ppp/////PPP/3K/", "w"}});
+    if (SearchActive()) return CommandResult::kBusy;
+    SetUp(Words{{"4k/5ppp/////PPP/3K/", "w"}});
   } else {
     Print("sorry, only wild7 implemented at present\n");
   }
