@@ -162,6 +162,26 @@ std::optional<double> ReadDecimal(std::string_view text) {
   return std::strtod(copy.c_str(), nullptr);
 }
 
+std::optional<std::int64_t> ReadHundredths(std::string_view text) {
+  if (!ReadDecimal(text)) return std::nullopt;
+  const bool negative = text.front() == '-';
+  const std::string_view number = WithoutSign(text);
+  const std::size_t point = number.find('.');
+  const std::string_view whole = number.substr(0, point);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view{} : number.substr(point + 1);
+  // Read from the digits themselves: the nearest double to 1.15 is a little below it.
+  constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max();
+  const std::optional<std::int64_t> units = whole.empty() ? 0 : ReadInteger(whole);
+  if (!units || *units > kLargest / 100 - 1) {
+    return negative ? std::numeric_limits<std::int64_t>::min() : kLargest;
+  }
+  std::int64_t hundredths = *units * 100;
+  if (fraction.size() > 0) hundredths += 10 * (fraction[0] - '0');
+  if (fraction.size() > 1) hundredths += fraction[1] - '0';
+  return negative ? -hundredths : hundredths;
+}
+
 std::optional<int> ParseClockText(std::string_view text) {
   if (text.find_first_not_of("0123456789:") != std::string_view::npos ||
       text.find_first_of("0123456789") == std::string_view::npos) {

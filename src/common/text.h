@@ -62,6 +62,11 @@ bool IsIntegerText(std::string_view text);
 // infinities included.
 std::optional<double> ReadDecimal(std::string_view text);
 
+// The same number in hundredths, as written: "1.15" is 115, and digits beyond the hundredths are
+// cut off ("0.299" is 29, "-0.5" is -50). One beyond 64 bits is taken as the nearest end, so that a
+// range check refuses it. Nothing for any text that ReadDecimal refuses.
+std::optional<std::int64_t> ReadHundredths(std::string_view text);
+
 // A time as the user types it: ss, m:ss or h:mm:ss in seconds, and so with any number of fields,
 // each colon making what stands before it sixty times its value. A text that holds anything but
 // digits and colons, has no digit, or is too large for an int is refused with "illegal character

@@ -64,16 +64,15 @@ struct Alternative {
   Variation line;
 };
 
-// A decimal number of the argument times `scale`, kept inside what the search can use.
-std::optional<int> ScaledNumber(const std::string& text, double scale, int limit) {
-  const std::optional<double> given = ReadDecimal(text);
+// A decimal number of the argument in hundredths (pawns to centipawns, seconds to centiseconds),
+// kept inside what the search can use.
+std::optional<int> HundredthsArgument(const std::string& text, int limit) {
+  const std::optional<std::int64_t> given = ReadHundredths(text);
   if (!given) {
     EmitMessage(kShowAlways, "ERROR.  \"%s\" is not a number.\n", text.c_str());
     return std::nullopt;
   }
-  const double value = *given * scale;
-  if (!std::isfinite(value)) return limit;
-  return int(std::clamp(value, -double(limit), double(limit)));
+  return int(std::clamp<std::int64_t>(*given, -limit, limit));
 }
 
 // The move numbers "N" (to the last move) or "N-M", either part of which may be left out; a "b"
@@ -113,11 +112,10 @@ std::optional<Run> ReadArguments(const Words& words) {
     run.player = words[2];
   }
   if (!ReadMoveRange(words[3], run)) return std::nullopt;
-  const std::optional<int> margin = ScaledNumber(words[4], 100, kMate);
+  const std::optional<int> margin = HundredthsArgument(words[4], kMate);
   if (!margin) return std::nullopt;
   run.margin = *margin;
-  const std::optional<int> time =
-      ScaledNumber(words[5], kSecond, std::numeric_limits<int>::max() / 3);
+  const std::optional<int> time = HundredthsArgument(words[5], std::numeric_limits<int>::max() / 3);
   if (!time) return std::nullopt;
   // No fixed time would leave the search to the game's clock; the least time there is stands in.
   run.time_limit = std::max(*time, 1);

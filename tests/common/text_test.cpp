@@ -168,6 +168,26 @@ TEST(TypedNumbers, AreReadWholeOrNotAtAll) {
       {"nan", kNone}, {"0.5s", kNone}, {"1.2.3", kNone}, {"0x1p3", kNone},
   };
   for (const auto& [text, number] : kDecimals) EXPECT_EQ(ReadDecimal(text), number) << text;
+
+  // Hundredths from the digits as written, where a double's product would fall short of them.
+  const std::pair<const char*, std::optional<std::int64_t>> kHundredths[] = {
+      {"1.15", 115},
+      {"0.29", 29},
+      {"0.57", 57},
+      {"2.5", 250},
+      {"30", 3000},
+      {".5", 50},
+      {"3.", 300},
+      {"0.299", 29},
+      {"-0.29", -29},
+      {"+1.5", 150},
+      {"99999999999999999999", INT64_MAX},
+      {"-99999999999999999999", INT64_MIN},
+      {"1e3", kNone},
+      {"0.5s", kNone},
+      {".", kNone},
+  };
+  for (const auto& [text, number] : kHundredths) EXPECT_EQ(ReadHundredths(text), number) << text;
 }
 
 }  // namespace

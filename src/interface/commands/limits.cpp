@@ -23,9 +23,9 @@ CommandResult SearchTimeCommand(const Words& words) {
                 kLongestSeconds);
     return CommandResult::kDone;
   }
-  const double seconds = *given;
   // Cut to whole centiseconds, a time too short to count would be no fixed time at all.
-  search_limits.fixed_search_time = seconds > 0 ? std::max(int(seconds * kSecond), 1) : 0;
+  const int centiseconds = int(ReadHundredths(words[1]).value_or(0));
+  search_limits.fixed_search_time = *given > 0 ? std::max(centiseconds, 1) : 0;
   EmitMessage(kShowGeneral, "search time set to %.2f.\n",
               search_limits.fixed_search_time / double(kSecond));
   return CommandResult::kDone;
