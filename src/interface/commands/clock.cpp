@@ -242,8 +242,12 @@ void AnnounceTimeControl(ControlUnits units) {
                   whole(time_control.later_control_time).c_str());
       break;
   }
-  if (time_control.time_increment)
+  if (time_control.time_increment % kSecond != 0) {
+    EmitMessage(kShowGeneral, "increment %.2f seconds.\n",
+                time_control.time_increment / double(kSecond));
+  } else if (time_control.time_increment) {
     EmitMessage(kShowGeneral, "increment %d seconds.\n", time_control.time_increment / kSecond);
+  }
 }
 
 void PlaceReportedClocks() {
@@ -253,18 +257,37 @@ void PlaceReportedClocks() {
     clocks.clock_remaining[Opponent(game_state.own_side)] = *reported.opponent_clock;
 }
 
+namespace {
+
+// The increment of a level in centiseconds. Interfaces send its seconds with a fraction where
+// the user gave one ("0.5").
+std::optional<int> ReadLevelIncrement(const std::string& word) {
+  const std::optional<double> seconds = ReadDecimal(word);
+  if (!seconds) {
+    EmitMessage(kShowAlways, "ERROR.  \"%s\" is not a number.\n", word.c_str());
+    return std::nullopt;
+  }
+  if (!(*seconds >= 0 && *seconds <= kLongestSeconds)) {
+    EmitMessage(kShowAlways, "ERROR.  the increment must be from 0 to %d.\n", kLongestSeconds);
+    return std::nullopt;
+  }
+  return int(ReadHundredths(word).value_or(0));
+}
+
+}  // namespace
+
 CommandResult LevelCommand(const Words& words) {
   if (words.size() < 4) return PrintUsage("level <nmoves> <stime> <inc>");
   const auto moves = IntInRange(words[1], 0, kMostMoves, "the number of moves");
   if (!moves) return CommandResult::kDone;
   const auto time = ParseControlTime(words[2]);
   if (!time) return CommandResult::kDone;
-  const auto increment = IntInRange(words[3], 0, kLongestSeconds, "the increment");
+  const std::optional<int> increment = ReadLevelIncrement(words[3]);
   if (!increment) return CommandResult::kDone;
 
   time_control.control_moves = *moves ? *moves : kSuddenDeathMoves;
   time_control.control_time = *time;
-  time_control.time_increment = *increment * kSecond;
+  time_control.time_increment = *increment;
   time_control.sudden_death_state = *moves ? SuddenDeath::kNever : SuddenDeath::kNow;
   time_control.later_control_moves = time_control.control_moves;
   time_control.later_control_time = time_control.control_time;
