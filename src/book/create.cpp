@@ -298,7 +298,10 @@ std::optional<CreationRequest> ReadCreationRequest(const Words& words) {
     request.limits.min_played = *min_played;
   }
   if (words.size() > 5) {
-    const std::optional<double> percent = ReadDecimal(words[5]);
+    // Given as the usage names it, "50" or "50%".
+    std::string_view percent_text = words[5];
+    if (percent_text.ends_with('%')) percent_text.remove_suffix(1);
+    const std::optional<double> percent = ReadDecimal(percent_text);
     if (!percent || *percent < 0) {
       EmitMessage(kShowAlways, "ERROR.  the win/lose %% must be a number from 0 up, not \"%s\".\n",
                   words[5].c_str());

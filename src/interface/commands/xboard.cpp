@@ -212,6 +212,7 @@ CommandResult DotCommand() {
 // While the engine thinks of its move, the answer comes after the move, as the protocol wants:
 // the interface then knows that the move belongs to the game before the ping.
 CommandResult PingCommand(const Words& words) {
+  if (words.size() < 2) return PrintUsage("ping <number>");
   // The answer names the same number whenever it is given, so one that could not be kept for
   // later is no number for a ping.
   const auto number = IntInRange(words[1], std::numeric_limits<int>::min(),

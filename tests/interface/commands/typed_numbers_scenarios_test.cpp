@@ -49,6 +49,7 @@ TEST(TypedNumbersScenarios, ClockAndLimitCommandsTakeOnlyWholeNumbers) {
                {"sd +5", "search depth set to 5.", ""},
                {"depth 7x", kNoNumber, "search depth set to"},
                {"st 0.5", "search time set to 0.50.", ""},
+               {"st 1.15", "search time set to 1.15.", ""},
                {"st 30", "search time set to 30.00.", ""},
                {"st 0.5s", kNoNumber, "search time set to"},
                {"st 1e3", kNoNumber, "search time set to"},
@@ -56,7 +57,8 @@ TEST(TypedNumbersScenarios, ClockAndLimitCommandsTakeOnlyWholeNumbers) {
                {"sn 5000", "search nodes set to 5000.", ""},
                {"level abc 5 0", kNoNumber, "game/", "info", kDefaultControl},
                {"level 40 5 0x", kNoNumber, "40 moves", "info", kDefaultControl},
-               {"level 40 5 1.5", kNoNumber, "40 moves", "info", kDefaultControl},
+               {"level 40 5 1.5x", kNoNumber, "40 moves", "info", kDefaultControl},
+               {"level 40 5 1.5", "increment 1.50 seconds.", kNoNumber},
                {"level 40 5x 0", "illegal character in time", "40 moves", "info", kDefaultControl},
                {"level 40 5 0", "40 moves/300 seconds primary time control", ""},
                {"level 0 2:30 12", " game/150 seconds primary time control", ""},
@@ -131,16 +133,21 @@ TEST(TypedNumbersScenarios, TableThreadAndPlaySettingsTakeOnlyWholeNumbers) {
 
 TEST(TypedNumbersScenarios, InterfaceCommandsKeepTheirForms) {
   const TempDir folder;
-  RunCases(folder, {
-                       {"xboard\nprotover 2", "feature done=1", ""},
-                       {"xboard\nprotover 2x", "bogus xboard protocol version", "feature done=1"},
-                       {"xboard\nping 7", "pong 7", ""},
-                       {"xboard\nping 7x", kNoNumber, "pong"},
-                       {"xboard\ntime 1234\notim 1234", "", kNoNumber},
-                       {"xboard\ntime 12x", kNoNumber, ""},
-                       {"xboard\notim 12x", kNoNumber, ""},
-                       {"xboard\nmemory 64\ncores 4", "", kNoNumber},
-                   });
+  RunCases(folder,
+           {
+               {"xboard\nprotover 2", "feature done=1", ""},
+               {"xboard\nprotover 2x", "bogus xboard protocol version", "feature done=1"},
+               {"xboard\nping 7", "pong 7", ""},
+               {"xboard\nping 7x", kNoNumber, "pong"},
+               {"xboard\nping", "usage:  ping <number>", "pong"},
+               // as the interface sends a fraction of a second given for the increment
+               {"xboard\nprotover 2\ndisplay general\nlevel 0 0:30 0.5",
+                " game/30 seconds primary time control\nincrement 0.50 seconds.", kNoNumber},
+               {"xboard\ntime 1234\notim 1234", "", kNoNumber},
+               {"xboard\ntime 12x", kNoNumber, ""},
+               {"xboard\notim 12x", kNoNumber, ""},
+               {"xboard\nmemory 64\ncores 4", "", kNoNumber},
+           });
 }
 
 // Book creation reads its limits before it makes anything: a book is never made, nor an old one
@@ -171,6 +178,9 @@ TEST(TypedNumbersScenarios, BookCreationRefusesLimitsThatAreNoNumbers) {
   const std::string made = RunProgram(folder, "new.bin create ok.pgn 60 0 50.5\nquit\n");
   EXPECT_THAT(made, HasSubstr("parsed 4 moves (1 games)")) << made;
   EXPECT_THAT(made, HasSubstr("moves (win/lose=50.5%)")) << made;
+  // The percentage as the usage names it.
+  const std::string percent = RunProgram(folder, "new.bin create ok.pgn 60 0 50%\nquit\n");
+  EXPECT_THAT(percent, HasSubstr("moves (win/lose=50.0%)")) << percent;
 }
 
 TEST(TypedNumbersScenarios, AnnotationRefusesArgumentsThatAreNoNumbers) {
@@ -185,6 +195,10 @@ TEST(TypedNumbersScenarios, AnnotationRefusesArgumentsThatAreNoNumbers) {
   }
   RunProgram(folder, "annotate g.pgn w 2- 1 0.01\nquit\n");
   EXPECT_THAT(folder.Read("g.pgn.vrd"), HasSubstr("{search time limit is 0.01}"));
+  // The hundredths as typed, though the nearest double to 0.29 lies below it.
+  RunProgram(folder, "annotate g.pgn w 2- 0.29 0.29\nquit\n");
+  EXPECT_THAT(folder.Read("g.pgn.vrd"), HasSubstr("{search time limit is 0.29}"));
+  EXPECT_THAT(folder.Read("g.pgn.vrd"), HasSubstr("margin of +0.29 pawns"));
 }
 
 }  // namespace
