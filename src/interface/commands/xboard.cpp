@@ -319,7 +319,8 @@ CommandResult ComputerCommand() {
 
 CommandResult KibitzCommand(const Words& words) {
   if (words.size() < 2) return PrintUsage("kibitz <level>");
-  const std::optional<std::int64_t> level = NumberArgument(words[1]);
+  const std::optional<int> level = IntInRange(words[1], std::numeric_limits<int>::min(),
+                                              std::numeric_limits<int>::max(), "the level");
   if (!level) return CommandResult::kDone;
   per_game.commentary_level = int(*level & 0xff);
   return CommandResult::kDone;
@@ -327,7 +328,8 @@ CommandResult KibitzCommand(const Words& words) {
 
 CommandResult WhisperCommand(const Words& words) {
   if (words.size() < 2) return PrintUsage("whisper <level>");
-  const std::optional<std::int64_t> level = NumberArgument(words[1]);
+  const std::optional<int> level = IntInRange(words[1], std::numeric_limits<int>::min(),
+                                              std::numeric_limits<int>::max(), "the level");
   if (!level) return CommandResult::kDone;
   per_game.commentary_level = int(*level & 0xf) + kCommentaryWhisper;
   return CommandResult::kDone;

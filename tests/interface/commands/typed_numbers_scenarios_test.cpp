@@ -111,6 +111,8 @@ TEST(TypedNumbersScenarios, TableThreadAndPlaySettingsTakeOnlyWholeNumbers) {
           {"memory 64x", kNoNumber, "hash table memory"},
           {"kibitz x", kNoNumber, ""},
           {"whisper x", kNoNumber, ""},
+          {"kibitz 99999999999999999999", "the level must be from", ""},
+          {"whisper 99999999999999999999", "the level must be from", ""},
           {"channel 5x", kNoNumber, ""},
           {"rating 2500 x", kNoNumber, ""},
           {"resign 5x", kNoNumber, "resign after"},
