@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cinttypes>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <limits>
@@ -159,7 +160,9 @@ std::optional<double> ReadDecimal(std::string_view text) {
     return std::nullopt;
   }
   const std::string copy(text);
-  return std::strtod(copy.c_str(), nullptr);
+  const double value = std::strtod(copy.c_str(), nullptr);
+  if (!std::isfinite(value)) return std::nullopt;
+  return value;
 }
 
 std::optional<std::int64_t> ReadHundredths(std::string_view text) {

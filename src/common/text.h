@@ -59,7 +59,7 @@ bool IsIntegerText(std::string_view text);
 
 // The number that the whole text is written as in decimals: an optional sign, digits, and a point
 // with digits after it ("2.5", ".5", "3."). Nothing for any other text, exponents and the names of
-// infinities included.
+// infinities included, and for a number beyond a double's range.
 std::optional<double> ReadDecimal(std::string_view text);
 
 // The same number in hundredths, as written: "1.15" is 115, and digits beyond the hundredths are

@@ -168,6 +168,7 @@ TEST(TypedNumbers, AreReadWholeOrNotAtAll) {
       {"nan", kNone}, {"0.5s", kNone}, {"1.2.3", kNone}, {"0x1p3", kNone},
   };
   for (const auto& [text, number] : kDecimals) EXPECT_EQ(ReadDecimal(text), number) << text;
+  EXPECT_EQ(ReadDecimal(std::string(400, '9')), kNone);  // beyond a double
 
   // Hundredths from the digits as written, where a double's product would fall short of them.
   const std::pair<const char*, std::optional<std::int64_t>> kHundredths[] = {

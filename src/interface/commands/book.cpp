@@ -1,5 +1,6 @@
 #include "interface/commands/book.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "book/create.h"
@@ -48,6 +49,10 @@ CommandResult BookWeightsCommand(const Words& words) {
     return CommandResult::kDone;
   }
   const float value = float(*given);
+  if (!std::isfinite(value)) {
+    EmitMessage(kShowAlways, "ERROR.  %s is too large a weight.\n", words[2].c_str());
+    return CommandResult::kDone;
+  }
   const std::string& weight = words[1];
   if (weight == "freq") book_settings.bookw_frequency = value;
   if (weight == "eval") book_settings.bookw_evaluation = value;

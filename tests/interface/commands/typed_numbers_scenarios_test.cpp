@@ -122,6 +122,8 @@ TEST(TypedNumbersScenarios, TableThreadAndPlaySettingsTakeOnlyWholeNumbers) {
           {"personality 11 9x 110", kNoNumber, ""},
           {"bookw freq 0.5x", kNoNumber, "", "info", "book frequency (freq)..............1.00"},
           {"bookw freq 0.5", "", "", "info", "book frequency (freq)..............0.50"},
+          {"bookw freq 999999999999999999999999999999999999999", "is too large a weight", "",
+           "info", "book frequency (freq)..............1.00"},
           {"book random x", kNoNumber, "choose from book moves"},
           {"book width 3x", kNoNumber, "choose from"},
           {"book trigger x", kNoNumber, "at least"},
