@@ -114,6 +114,21 @@ std::optional<int> ReportedClock(const Words& words, const char* usage, std::opt
   return time;
 }
 
+// An increment in seconds, read as centiseconds: interfaces send a fraction where the user gave
+// one ("0.5").
+std::optional<int> ReadIncrement(const std::string& word) {
+  const std::optional<double> seconds = ReadDecimal(word);
+  if (!seconds) {
+    EmitMessage(kShowAlways, "ERROR.  \"%s\" is not a number.\n", word.c_str());
+    return std::nullopt;
+  }
+  if (!(*seconds >= 0 && *seconds <= kLongestSeconds)) {
+    EmitMessage(kShowAlways, "ERROR.  the increment must be from 0 to %d.\n", kLongestSeconds);
+    return std::nullopt;
+  }
+  return int(ReadHundredths(word).value_or(0));
+}
+
 struct Control {
   int moves = 60;
   int time = 30 * kMinute;
@@ -168,9 +183,9 @@ std::optional<ConsoleControls> ReadConsoleControls(const Words& words) {
     if (IsSuddenDeathWord(words[3])) controls.state = SuddenDeath::kAfterControl;
   }
   if (count >= 6) {
-    const auto seconds = IntInRange(words[5], 0, kLongestSeconds, "the increment");
-    if (!seconds) return std::nullopt;
-    controls.increment = *seconds * kSecond;
+    const std::optional<int> increment = ReadIncrement(words[5]);
+    if (!increment) return std::nullopt;
+    controls.increment = *increment;
   }
   return controls;
 }
@@ -257,32 +272,13 @@ void PlaceReportedClocks() {
     clocks.clock_remaining[Opponent(game_state.own_side)] = *reported.opponent_clock;
 }
 
-namespace {
-
-// The increment of a level in centiseconds. Interfaces send its seconds with a fraction where
-// the user gave one ("0.5").
-std::optional<int> ReadLevelIncrement(const std::string& word) {
-  const std::optional<double> seconds = ReadDecimal(word);
-  if (!seconds) {
-    EmitMessage(kShowAlways, "ERROR.  \"%s\" is not a number.\n", word.c_str());
-    return std::nullopt;
-  }
-  if (!(*seconds >= 0 && *seconds <= kLongestSeconds)) {
-    EmitMessage(kShowAlways, "ERROR.  the increment must be from 0 to %d.\n", kLongestSeconds);
-    return std::nullopt;
-  }
-  return int(ReadHundredths(word).value_or(0));
-}
-
-}  // namespace
-
 CommandResult LevelCommand(const Words& words) {
   if (words.size() < 4) return PrintUsage("level <nmoves> <stime> <inc>");
   const auto moves = IntInRange(words[1], 0, kMostMoves, "the number of moves");
   if (!moves) return CommandResult::kDone;
   const auto time = ParseControlTime(words[2]);
   if (!time) return CommandResult::kDone;
-  const std::optional<int> increment = ReadLevelIncrement(words[3]);
+  const std::optional<int> increment = ReadIncrement(words[3]);
   if (!increment) return CommandResult::kDone;
 
   time_control.control_moves = *moves ? *moves : kSuddenDeathMoves;

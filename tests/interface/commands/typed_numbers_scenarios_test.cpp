@@ -65,6 +65,7 @@ TEST(TypedNumbersScenarios, ClockAndLimitCommandsTakeOnlyWholeNumbers) {
                {"level 0 0:10 0", " game/10 seconds primary time control", ""},
                {"time 40 120x", kNoNumber, "40 moves", "info", kDefaultControl},
                {"time 40 120 sd 30 5x", kNoNumber, "40 moves", "info", kDefaultControl},
+               {"time 40 120 sd 30 2.5", "increment 2.50 seconds.", kNoNumber},
                {"time 40 120\ntime 5x", kNoNumber, "60 moves", "", ""},
                {"time 40 120\ntime 40 120 x", kNoNumber, "", "info",
                 "40 moves/120 minutes 0 seconds primary time control"},
