@@ -596,9 +596,22 @@ std::optional<PgnItem> MovetextItem(PgnReader& reader, std::string_view text) {
   } else if (IsKnownNoMove(word)) {
     return std::nullopt;
   }
+  // A result written twice on its line, as when a page shows it after the moves and the copy
+  // brings it along as well, ends one game; it begins none of its own.
+  if (kind == PgnItemKind::kResult && reader.game > 0 && !reader.game_open &&
+      reader.closing_result_line == reader.line_number) {
+    if (word != reader.closing_result && !reader.quiet)
+      EmitMessage(kShowAlways,
+                  "WARNING.  the result %s at line %d follows the result %s of its game, and is "
+                  "passed over.\n",
+                  std::string(word).c_str(), reader.line_number, reader.closing_result.c_str());
+    return std::nullopt;
+  }
   PgnItem item = MakeItem(reader, kind, word);
   if (kind == PgnItemKind::kResult) {
     reader.game_open = false;
+    reader.closing_result = word;
+    reader.closing_result_line = reader.line_number;
     // The tags' result holds when they give one.
     if (reader.tags.result_text == "*" || !IsResultToken(reader.tags.result_text))
       reader.tags.result_text = word;

@@ -44,7 +44,7 @@ struct ReadCase {
   Moves moves;       // of the first game, which "read" takes
   Moves later = {};  // of the games after it
   // A word that is no move ends its game, and every reader names it: "move 4: BXc6 is illegal
-  // (line 1)".
+  // (line 1)"; so do the warnings of what is passed over.
   const char* error = nullptr;
 };
 
@@ -179,6 +179,16 @@ const ReadCase kCases[] = {
          }() +
          "Bc5) Nc6 3. Bb5 a6 *\n",
      kRuyLopez},
+    {"a result written twice, as pages show it and copies bring it along",
+     "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 1-0 1-0\n\n1. d4 d5 *\n",
+     kRuyLopez,
+     {"d4", "d5"}},
+    {"a second result that is another",
+     "[Event \"a\"]\n\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 1/2-1/2 0-1\n\n[Event \"b\"]\n\n1. d4 d5 *\n",
+     kRuyLopez,
+     {"d4", "d5"},
+     "WARNING.  the result 0-1 at line 3 follows the result 1/2-1/2 of its game, and is passed "
+     "over.\n"},
     {"a file in UTF-16",
      std::string("\xFF\xFE[\0E\0v\0e\0n\0t\0 \0\"\0u\0\"\0]\0\n\0\n\0e\0004\0\n\0", 28),
      {},
