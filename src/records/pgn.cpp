@@ -325,6 +325,13 @@ bool IsWrittenAsMove(std::string_view word) {
   return IsPieceMove(core) || IsPawnMove(core) || IsCoordinateMove(core) || IsCastling(core);
 }
 
+// The note that a capture is en passant, as books and forums write it, with the check or mate
+// sign of the capture after it: "e.p.", "e.p", "ep.", "ep", "e.p.+".
+bool IsEnPassantNote(std::string_view text) {
+  text = text.substr(0, text.find_last_not_of("+#") + 1);
+  return text == "e.p." || text == "e.p" || text == "ep." || text == "ep";
+}
+
 // What databases and books glue to a move: an evaluation ("+-", "=/+", or a sign such as
 // "\xC2\xB1" in UTF-8) or punctuation, then perhaps a novelty mark or the note that a capture is
 // en passant.
@@ -334,7 +341,7 @@ bool IsGluedMark(std::string_view rest) {
     if (!IsSignCode(glyph.code)) break;
     rest.remove_prefix(glyph.length);
   }
-  return rest.empty() || rest == "N" || rest == "TN" || rest == "e.p." || rest == "ep";
+  return rest.empty() || rest == "N" || rest == "TN" || IsEnPassantNote(rest);
 }
 
 // Calls `read` with each way of reading the word as a move followed by a glued mark, the longest
@@ -573,8 +580,8 @@ bool IsKnownNoMove(std::string_view word) {
   if (word[0] == '$' && word.size() > 1 &&
       word.find_first_not_of("0123456789", 1) == std::string_view::npos)
     return true;
-  return word == "N" || word == "TN" || word == "D" || word == "x" || word == "e.p." ||
-         word == "ep" || IsAllSigns(word);
+  return word == "N" || word == "TN" || word == "D" || word == "x" || IsEnPassantNote(word) ||
+         IsAllSigns(word);
 }
 
 // The item that a word of the movetext gives, once its move number is taken off; nothing for a

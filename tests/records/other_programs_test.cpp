@@ -57,6 +57,11 @@ const ReadCase kCases[] = {
     {"a capture noted as en passant",
      "[Event \"e.p.\"]\n\n1. e4 a6 2. e5 d5 3. exd6 e.p. cxd6 4. d4 *\n",
      {"e4", "a6", "e5", "d5", "exd6", "cxd6", "d4"}},
+    {"the note of an en passant capture as books and forums write it, and after a check",
+     "1. e4 a6 2. e5 d5 3. exd6 e.p Qxd6 4. d4 b5 5. d5 e5 6. dxe6 ep. Bxe6 *\n\n"
+     "[FEN \"8/3k4/8/3Pp3/8/8/8/4K3 w - e6 0 1\"]\n\n1. dxe6 e.p.+ Kxe6 2. Ke2 *\n",
+     {"e4", "a6", "e5", "d5", "exd6", "Qxd6", "d4", "b5", "d5", "e5", "dxe6", "Bxe6"},
+     {"dxe6+", "Kxe6", "Ke2"}},
     {"evaluation and novelty marks between the moves",
      "1. e4 +- e5 -+ 2. Nf3 +/- Nc6 -/+ 3. Bb5 += a6 =+ 4. Ba4 =/+ Nf6 N 5. O-O TN Be7 D\n"
      "6. Re1 x b5 ep 7. Bb3 = d6 1-0\n",
