@@ -411,9 +411,16 @@ struct TagPair {
   bool bracket_closed;
 };
 
-// The tag pair whose '[' is at `open`. A value may hold \" and \\; one that a word processor has
-// put in curly quotes has them for its own. Nothing when the brackets hold no tag pair, as when
-// it has no name or no closed value.
+// Whether the quote at `at` can end a tag's value: the pair's ']' or the end of the line follows.
+bool EndsTagValue(std::string_view piece, std::size_t at) {
+  const std::size_t next = SkipBlanks(piece, at + 1);
+  return next == piece.size() || piece[next] == ']';
+}
+
+// The tag pair whose '[' is at `open`. A value may hold \" and \\, and quotes that old databases
+// did not escape, as in "The "Big" Open": a quote ends the value only where the pair ends, unless
+// no quote there does. One that a word processor has put in curly quotes has them for its own.
+// Nothing when the brackets hold no tag pair, as when it has no name or no closed value.
 std::optional<TagPair> ParseTagPair(std::string_view piece, std::size_t open) {
   std::size_t at = SkipBlanks(piece, open + 1);
   std::size_t name_end = at;
@@ -428,6 +435,14 @@ std::optional<TagPair> ParseTagPair(std::string_view piece, std::size_t open) {
   const Glyph quote = GlyphAt(piece, at);
   const bool curly = quote.code == 0x201C || quote.code == 0x201D || quote.code == 0x201E;
   if (quote.code != '"' && !curly) return std::nullopt;
+  std::size_t last_end = piece.size();  // the last quote that can end the value
+  for (std::size_t q = piece.rfind('"'); q != std::string_view::npos && q > at;
+       q = piece.rfind('"', q - 1)) {
+    if (EndsTagValue(piece, q)) {
+      last_end = q;
+      break;
+    }
+  }
   bool closed = false;
   for (at += quote.length; at < piece.size() && !closed;) {
     const Glyph glyph = GlyphAt(piece, at);
@@ -436,7 +451,9 @@ std::optional<TagPair> ParseTagPair(std::string_view piece, std::size_t open) {
       at += 2;
       continue;
     }
-    closed = glyph.code == '"' || (curly && (glyph.code == 0x201C || glyph.code == 0x201D));
+    closed = (glyph.code == '"' &&
+              (curly || last_end == piece.size() || at >= last_end || EndsTagValue(piece, at))) ||
+             (curly && (glyph.code == 0x201C || glyph.code == 0x201D));
     if (!closed) pair.value += piece.substr(at, glyph.length);
     at += glyph.length;
   }

@@ -199,6 +199,14 @@ TEST(PgnReader, KeepsEachGamesTagsToItself) {
                   }));
 }
 
+// Old databases wrote quotes inside a value as they stand; the value ends where its pair does.
+TEST(PgnReader, KeepsTheQuotesThatAValueDidNotEscape) {
+  EXPECT_EQ(ItemsOf("[Event \"The \"Big\" Open\"]\n[White \"A \\\"B\\\"\"] [Black \"C\"]\n"
+                    "[Site \"x\"y\"\n[Round \"2\"]\n1. e4\n"),
+            (Items{"g1 [Event=The \"Big\" Open]", "g1 [White=A \"B\"]", "g1 [Black=C]",
+                   "g1 [Site=x\"y]", "g1 [Round=2]", "g1 e4", "end"}));
+}
+
 TEST(PgnReader, CutsAnOverlongValueAtACharacterBoundary) {
   const std::string name = std::string(126, 'a') + "\xC3\xA9" + "b";
   const auto stream = StreamOf("[White \"" + name + "\"]\n");
