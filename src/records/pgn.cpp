@@ -670,6 +670,10 @@ PgnItem ReadPgnItem(PgnReader& reader, PgnSuggestions suggestions) {
       continue;
     }
     const char c = reader.piece[reader.cursor];
+    // Tags on the line of the last game's result begin the next game, as in games pasted with
+    // their line ends lost.
+    if (c == '[' && !reader.game_open && BeginsWithTagPair(reader.piece, reader.cursor))
+      reader.tag_line = true;
     if (reader.tag_line && c == '[') {
       if (std::optional<PgnItem> tag = ReadTag(reader)) return *tag;
       continue;

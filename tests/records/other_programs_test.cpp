@@ -194,6 +194,11 @@ const ReadCase kCases[] = {
      {"d4", "d5"},
      "WARNING.  the result 0-1 at line 3 follows the result 1/2-1/2 of its game, and is passed "
      "over.\n"},
+    {"games pasted with their line ends lost",
+     "[Event \"a\"] [Result \"1-0\"] 1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 1-0 [Event \"b\"] "
+     "[FEN \"4k3/8/8/8/8/8/4P3/4K3 b - - 0 1\"] [Result \"0-1\"] 1... Kd7 2. e4 0-1\n",
+     kRuyLopez,
+     {"Kd7", "e4"}},
     {"a file in UTF-16",
      std::string("\xFF\xFE[\0E\0v\0e\0n\0t\0 \0\"\0u\0\"\0]\0\n\0\n\0e\0004\0\n\0", 28),
      {},
