@@ -23,7 +23,8 @@ constexpr std::size_t kReadSize = 1 << 16;
 constexpr std::size_t kLongestSuggestion = 63;
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::string_view kBlanks = " \t\r\v\f";
+// With the mark that editors of old systems put at the end of a text file, Ctrl-Z.
+constexpr std::string_view kBlanks = " \t\r\v\f\x1A";
 
 bool IsLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)); }
 
