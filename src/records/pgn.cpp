@@ -595,6 +595,10 @@ void SkipWord(PgnReader& reader) {
 // marks, punctuation, and the note that a capture is en passant.
 bool IsKnownNoMove(std::string_view word) {
   if (word.empty()) return true;  // a move number
+  // A move number written with a colon, as some lists of moves do: "12:".
+  if (word.size() > 1 && word.back() == ':' &&
+      word.find_first_not_of("0123456789") == word.size() - 1)
+    return true;
   if (word[0] == '$' && word.size() > 1 &&
       word.find_first_not_of("0123456789", 1) == std::string_view::npos)
     return true;

@@ -115,6 +115,10 @@ const ReadCase kCases[] = {
      "Bb5+ {+0.97/10 0.1} c6 {-0.09/5 0.2}\n{Xboard adjudication: Checkmate} 1-0\n",
      {"Nf3", "d5", "e3", "f5", "Bb5+", "c6"}},
     // As forums, books and word processors write games.
+    {"move numbers written with a parenthesis or a colon, as lists of moves have them",
+     "[Event \"a\"]\n\n1) e4 e5 2) Nf3 Nc6 3) Bb5 a6 *\n\n[Event \"b\"]\n\n1: d4 d5 2: c4 *\n",
+     kRuyLopez,
+     {"d4", "d5", "c4"}},
     {"moves followed by commas",
      "1. e4, e5, 2. Nf3, Nc6, 3. Bb5,a6, 4.Bxc6,dxc6 5. O-O, f6 *\n",
      {"e4", "e5", "Nf3", "Nc6", "Bb5", "a6", "Bxc6", "dxc6", "O-O", "f6"}},
