@@ -23,7 +23,8 @@ constexpr std::size_t kReadSize = 1 << 16;
 constexpr std::size_t kLongestSuggestion = 63;
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::string_view kBlanks = " \t\r\v\f";
+// With the mark that editors of old systems put at the end of a text file, Ctrl-Z.
+constexpr std::string_view kBlanks = " \t\r\v\f\x1A";
 
 bool IsLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)); }
 
@@ -325,6 +326,13 @@ bool IsWrittenAsMove(std::string_view word) {
   return IsPieceMove(core) || IsPawnMove(core) || IsCoordinateMove(core) || IsCastling(core);
 }
 
+// The note that a capture is en passant, as books and forums write it, with the check or mate
+// sign of the capture after it: "e.p.", "e.p", "ep.", "ep", "e.p.+".
+bool IsEnPassantNote(std::string_view text) {
+  text = text.substr(0, text.find_last_not_of("+#") + 1);
+  return text == "e.p." || text == "e.p" || text == "ep." || text == "ep";
+}
+
 // What databases and books glue to a move: an evaluation ("+-", "=/+", or a sign such as
 // "\xC2\xB1" in UTF-8) or punctuation, then perhaps a novelty mark or the note that a capture is
 // en passant.
@@ -334,7 +342,7 @@ bool IsGluedMark(std::string_view rest) {
     if (!IsSignCode(glyph.code)) break;
     rest.remove_prefix(glyph.length);
   }
-  return rest.empty() || rest == "N" || rest == "TN" || rest == "e.p." || rest == "ep";
+  return rest.empty() || rest == "N" || rest == "TN" || IsEnPassantNote(rest);
 }
 
 // Calls `read` with each way of reading the word as a move followed by a glued mark, the longest
@@ -404,9 +412,16 @@ struct TagPair {
   bool bracket_closed;
 };
 
-// The tag pair whose '[' is at `open`. A value may hold \" and \\; one that a word processor has
-// put in curly quotes has them for its own. Nothing when the brackets hold no tag pair, as when
-// it has no name or no closed value.
+// Whether the quote at `at` can end a tag's value: the pair's ']' or the end of the line follows.
+bool EndsTagValue(std::string_view piece, std::size_t at) {
+  const std::size_t next = SkipBlanks(piece, at + 1);
+  return next == piece.size() || piece[next] == ']';
+}
+
+// The tag pair whose '[' is at `open`. A value may hold \" and \\, and quotes that old databases
+// did not escape, as in "The "Big" Open": a quote ends the value only where the pair ends, unless
+// no quote there does. One that a word processor has put in curly quotes has them for its own.
+// Nothing when the brackets hold no tag pair, as when it has no name or no closed value.
 std::optional<TagPair> ParseTagPair(std::string_view piece, std::size_t open) {
   std::size_t at = SkipBlanks(piece, open + 1);
   std::size_t name_end = at;
@@ -421,6 +436,14 @@ std::optional<TagPair> ParseTagPair(std::string_view piece, std::size_t open) {
   const Glyph quote = GlyphAt(piece, at);
   const bool curly = quote.code == 0x201C || quote.code == 0x201D || quote.code == 0x201E;
   if (quote.code != '"' && !curly) return std::nullopt;
+  std::size_t last_end = piece.size();  // the last quote that can end the value
+  for (std::size_t q = piece.rfind('"'); q != std::string_view::npos && q > at;
+       q = piece.rfind('"', q - 1)) {
+    if (EndsTagValue(piece, q)) {
+      last_end = q;
+      break;
+    }
+  }
   bool closed = false;
   for (at += quote.length; at < piece.size() && !closed;) {
     const Glyph glyph = GlyphAt(piece, at);
@@ -429,7 +452,9 @@ std::optional<TagPair> ParseTagPair(std::string_view piece, std::size_t open) {
       at += 2;
       continue;
     }
-    closed = glyph.code == '"' || (curly && (glyph.code == 0x201C || glyph.code == 0x201D));
+    closed = (glyph.code == '"' &&
+              (curly || last_end == piece.size() || at >= last_end || EndsTagValue(piece, at))) ||
+             (curly && (glyph.code == 0x201C || glyph.code == 0x201D));
     if (!closed) pair.value += piece.substr(at, glyph.length);
     at += glyph.length;
   }
@@ -570,11 +595,15 @@ void SkipWord(PgnReader& reader) {
 // marks, punctuation, and the note that a capture is en passant.
 bool IsKnownNoMove(std::string_view word) {
   if (word.empty()) return true;  // a move number
+  // A move number written with a colon, as some lists of moves do: "12:".
+  if (word.size() > 1 && word.back() == ':' &&
+      word.find_first_not_of("0123456789") == word.size() - 1)
+    return true;
   if (word[0] == '$' && word.size() > 1 &&
       word.find_first_not_of("0123456789", 1) == std::string_view::npos)
     return true;
-  return word == "N" || word == "TN" || word == "D" || word == "x" || word == "e.p." ||
-         word == "ep" || IsAllSigns(word);
+  return word == "N" || word == "TN" || word == "D" || word == "x" || IsEnPassantNote(word) ||
+         IsAllSigns(word);
 }
 
 // The item that a word of the movetext gives, once its move number is taken off; nothing for a
@@ -596,9 +625,22 @@ std::optional<PgnItem> MovetextItem(PgnReader& reader, std::string_view text) {
   } else if (IsKnownNoMove(word)) {
     return std::nullopt;
   }
+  // A result written twice on its line, as when a page shows it after the moves and the copy
+  // brings it along as well, ends one game; it begins none of its own.
+  if (kind == PgnItemKind::kResult && reader.game > 0 && !reader.game_open &&
+      reader.closing_result_line == reader.line_number) {
+    if (word != reader.closing_result && !reader.quiet)
+      EmitMessage(kShowAlways,
+                  "WARNING.  the result %s at line %d follows the result %s of its game, and is "
+                  "passed over.\n",
+                  std::string(word).c_str(), reader.line_number, reader.closing_result.c_str());
+    return std::nullopt;
+  }
   PgnItem item = MakeItem(reader, kind, word);
   if (kind == PgnItemKind::kResult) {
     reader.game_open = false;
+    reader.closing_result = word;
+    reader.closing_result_line = reader.line_number;
     // The tags' result holds when they give one.
     if (reader.tags.result_text == "*" || !IsResultToken(reader.tags.result_text))
       reader.tags.result_text = word;
@@ -633,6 +675,10 @@ PgnItem ReadPgnItem(PgnReader& reader, PgnSuggestions suggestions) {
       continue;
     }
     const char c = reader.piece[reader.cursor];
+    // Tags on the line of the last game's result begin the next game, as in games pasted with
+    // their line ends lost.
+    if (c == '[' && !reader.game_open && BeginsWithTagPair(reader.piece, reader.cursor))
+      reader.tag_line = true;
     if (reader.tag_line && c == '[') {
       if (std::optional<PgnItem> tag = ReadTag(reader)) return *tag;
       continue;

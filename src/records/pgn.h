@@ -74,6 +74,8 @@ struct PgnReader {
   bool game_has_tags = false;
   std::string game_fen;  // the FEN tag of this game, if it has one
   int game_fen_line = 0;
+  std::string closing_result;  // the result that ended the last game, and its line
+  int closing_result_line = 0;
 };
 
 PgnItem ReadPgnItem(PgnReader& reader, PgnSuggestions suggestions = PgnSuggestions::kSkip);

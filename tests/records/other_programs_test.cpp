@@ -44,7 +44,7 @@ struct ReadCase {
   Moves moves;       // of the first game, which "read" takes
   Moves later = {};  // of the games after it
   // A word that is no move ends its game, and every reader names it: "move 4: BXc6 is illegal
-  // (line 1)".
+  // (line 1)"; so do the warnings of what is passed over.
   const char* error = nullptr;
 };
 
@@ -57,6 +57,11 @@ const ReadCase kCases[] = {
     {"a capture noted as en passant",
      "[Event \"e.p.\"]\n\n1. e4 a6 2. e5 d5 3. exd6 e.p. cxd6 4. d4 *\n",
      {"e4", "a6", "e5", "d5", "exd6", "cxd6", "d4"}},
+    {"the note of an en passant capture as books and forums write it, and after a check",
+     "1. e4 a6 2. e5 d5 3. exd6 e.p Qxd6 4. d4 b5 5. d5 e5 6. dxe6 ep. Bxe6 *\n\n"
+     "[FEN \"8/3k4/8/3Pp3/8/8/8/4K3 w - e6 0 1\"]\n\n1. dxe6 e.p.+ Kxe6 2. Ke2 *\n",
+     {"e4", "a6", "e5", "d5", "exd6", "Qxd6", "d4", "b5", "d5", "e5", "dxe6", "Bxe6"},
+     {"dxe6+", "Kxe6", "Ke2"}},
     {"evaluation and novelty marks between the moves",
      "1. e4 +- e5 -+ 2. Nf3 +/- Nc6 -/+ 3. Bb5 += a6 =+ 4. Ba4 =/+ Nf6 N 5. O-O TN Be7 D\n"
      "6. Re1 x b5 ep 7. Bb3 = d6 1-0\n",
@@ -110,6 +115,10 @@ const ReadCase kCases[] = {
      "Bb5+ {+0.97/10 0.1} c6 {-0.09/5 0.2}\n{Xboard adjudication: Checkmate} 1-0\n",
      {"Nf3", "d5", "e3", "f5", "Bb5+", "c6"}},
     // As forums, books and word processors write games.
+    {"move numbers written with a parenthesis or a colon, as lists of moves have them",
+     "[Event \"a\"]\n\n1) e4 e5 2) Nf3 Nc6 3) Bb5 a6 *\n\n[Event \"b\"]\n\n1: d4 d5 2: c4 *\n",
+     kRuyLopez,
+     {"d4", "d5", "c4"}},
     {"moves followed by commas",
      "1. e4, e5, 2. Nf3, Nc6, 3. Bb5,a6, 4.Bxc6,dxc6 5. O-O, f6 *\n",
      {"e4", "e5", "Nf3", "Nc6", "Bb5", "a6", "Bxc6", "dxc6", "O-O", "f6"}},
@@ -163,6 +172,10 @@ const ReadCase kCases[] = {
      "\xEF\xBB\xBF[Event \"a\"]\r\n\r\n1. e4 *\r\n\xEF\xBB\xBF[Event \"b\"]\r\n\r\n1. d4 *\r\n",
      {"e4"},
      {"d4"}},
+    {"files joined, each with the end-of-file mark of old systems",
+     "[Event \"a\"]\r\n\r\n1. e4 e5 2. Nf3 *\r\n\x1A[Event \"b\"]\r\n\r\n1. d4 d5 *\r\n\x1A",
+     {"e4", "e5", "Nf3"},
+     {"d4", "d5"}},
     {"tabs, trailing blanks and no newline at the end",
      "1.\te4\te5 \t\n2. Nf3   Nc6   \n3. Bb5 a6  ", kRuyLopez},
     {"a variation that is never closed",
@@ -179,6 +192,21 @@ const ReadCase kCases[] = {
          }() +
          "Bc5) Nc6 3. Bb5 a6 *\n",
      kRuyLopez},
+    {"a result written twice, as pages show it and copies bring it along",
+     "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 1-0 1-0\n\n1. d4 d5 *\n",
+     kRuyLopez,
+     {"d4", "d5"}},
+    {"a second result that is another",
+     "[Event \"a\"]\n\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 1/2-1/2 0-1\n\n[Event \"b\"]\n\n1. d4 d5 *\n",
+     kRuyLopez,
+     {"d4", "d5"},
+     "WARNING.  the result 0-1 at line 3 follows the result 1/2-1/2 of its game, and is passed "
+     "over.\n"},
+    {"games pasted with their line ends lost",
+     "[Event \"a\"] [Result \"1-0\"] 1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 1-0 [Event \"b\"] "
+     "[FEN \"4k3/8/8/8/8/8/4P3/4K3 b - - 0 1\"] [Result \"0-1\"] 1... Kd7 2. e4 0-1\n",
+     kRuyLopez,
+     {"Kd7", "e4"}},
     {"a file in UTF-16",
      std::string("\xFF\xFE[\0E\0v\0e\0n\0t\0 \0\"\0u\0\"\0]\0\n\0\n\0e\0004\0\n\0", 28),
      {},

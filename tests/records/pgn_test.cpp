@@ -119,6 +119,12 @@ TEST(PgnReader, TellsTheGamesApart) {
                    "g2 1-0", "g3 c4", "g4 [Event=Third]", "g4 [Site=here]", "g4 e4", "end"}));
 }
 
+// A result repeated on its line ends the same game; one on a line of its own is a game.
+TEST(PgnReader, TakesAResultWrittenTwiceOnALineAsOne) {
+  EXPECT_EQ(ItemsOf("1. e4 1-0 1-0\n1. d4 0-1 *\n\n*\n"),
+            (Items{"g1 e4", "g1 1-0", "g2 d4", "g2 0-1", "g3 *", "end"}));
+}
+
 TEST(PgnReader, KeepsAFenTagForItsOwnGame) {
   const auto stream = StreamOf(
       "[FEN \"4k3/8/8/8/8/8/8/4K2R b K - 0 1\"]\n1... Kd7 *\n[Event \"b\"]\n1. e4 *\n"
@@ -191,6 +197,14 @@ TEST(PgnReader, KeepsEachGamesTagsToItself) {
                       {"Second", "?", "????.??.??", "?", "unknown", "", veskar, "", "*"},
                       {"?", "?", "????.??.??", "?", "unknown", "", veskar, "", "*"},
                   }));
+}
+
+// Old databases wrote quotes inside a value as they stand; the value ends where its pair does.
+TEST(PgnReader, KeepsTheQuotesThatAValueDidNotEscape) {
+  EXPECT_EQ(ItemsOf("[Event \"The \"Big\" Open\"]\n[White \"A \\\"B\\\"\"] [Black \"C\"]\n"
+                    "[Site \"x\"y\"\n[Round \"2\"]\n1. e4\n"),
+            (Items{"g1 [Event=The \"Big\" Open]", "g1 [White=A \"B\"]", "g1 [Black=C]",
+                   "g1 [Site=x\"y]", "g1 [Round=2]", "g1 e4", "end"}));
 }
 
 TEST(PgnReader, CutsAnOverlongValueAtACharacterBoundary) {
