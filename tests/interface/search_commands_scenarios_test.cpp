@@ -125,14 +125,15 @@ TEST(SearchCommandsScenarios, VariantStartsNoSearch) {
 }
 
 // A command refused while the engine thinks of its move says so: an interface in its own form, the
-// console as ever. The search goes on and the engine moves.
+// console as ever. The search goes on, long enough for the line to meet it however slow the
+// machine, and the engine moves when told to.
 TEST(SearchCommandsScenarios, RefusedWhileTheEngineThinks) {
   const auto refused = [](const std::string& line) {
     return Case{line.c_str(),
                 true,
-                {{0, "new\nst 1\npost\ngo"},
+                {{0, "new\nst 60\npost\ngo"},
                  {500, line, "Error (command not legal now): " + line + "\n", "move "},
-                 {0, "", "\nmove "},
+                 {0, "?", "\nmove "},
                  {0, "quit"}}};
   };
   const std::string lines[] = {"setboard 8/8/8/8/8/8/8/K6k w - - 0 1", "undo", "remove", "wild 7",
@@ -140,9 +141,9 @@ TEST(SearchCommandsScenarios, RefusedWhileTheEngineThinks) {
   for (const std::string& line : lines) Play(refused(line));
   Play({"at the console",
         false,
-        {{0, "st 1\ngo"},
+        {{0, "st 60\ngo"},
          {500, "undo", "command not legal now.", "Error ("},
-         {0, "", "White(1): "},
+         {0, "?", "White(1): "},
          {0, "quit"}},
         Connection::kTerminal});
 }
