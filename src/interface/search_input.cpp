@@ -67,9 +67,18 @@ Outcome NoCommandWhilePondering(const std::string& line) {
   return Outcome::kGoOn;
 }
 
+// Whether a line that ends the search is carried out after it: the game's loop and the analysis
+// loop take it up, but a test suite, an annotation or an EPD command goes on to its next position
+// and would lose it, so there it is refused as a command that must wait.
+bool LineOutlivesSearch() {
+  return AskedFor(SearchKind::kOwnMove) || AskedFor(SearchKind::kPonder) ||
+         AskedFor(SearchKind::kAnalysis);
+}
+
 Outcome RunCommand(const std::string& line) {
-  const CommandResult result = RunCommandLine(root_block, line);
+  CommandResult result = RunCommandLine(root_block, line);
   if (result == CommandResult::kDone) return Outcome::kGoOn;
+  if (result == CommandResult::kRestart && !LineOutlivesSearch()) result = CommandResult::kBusy;
   if (result == CommandResult::kRestart || activity.analysis_active) return Outcome::kEndSearch;
   if (result == CommandResult::kBusy) {
     if (!ThinkingOnOwnTime()) return Outcome::kEndSearch;

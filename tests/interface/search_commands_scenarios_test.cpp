@@ -29,10 +29,12 @@ struct Case {
   bool xboard;
   std::vector<Step> steps;
   Connection connection = Connection::kPipes;
+  std::vector<std::pair<std::string, std::string>> files = {};  // name and text, in its folder
 };
 
 void Play(const Case& test) {
   const TempDir folder;
+  for (const auto& [name, text] : test.files) folder.Write(name, text);
   Program program(folder, {.arguments = test.xboard ? std::vector<std::string>{"xboard"}
                                                     : std::vector<std::string>{},
                            .connection = test.connection});
@@ -146,6 +148,31 @@ TEST(SearchCommandsScenarios, RefusedWhileTheEngineThinks) {
          {0, "?", "White(1): "},
          {0, "quit"}},
         Connection::kTerminal});
+}
+
+// A line that would end the search ends only a search whose loop carries it out afterwards: a
+// test suite or an annotation goes on to its next position, so there the line is refused.
+TEST(SearchCommandsScenarios, RefusedWhileASuiteOrAnAnnotationSearches) {
+  const std::pair<std::string, std::string> files[] = {
+      {"suite.epd",
+       "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - bm Bb5; id \"a\";\n"
+       "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - bm e4; id \"b\";\n"},
+      {"games.pgn", "[Event \"x\"]\n\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 *\n"},
+  };
+  const std::vector<std::pair<std::string, std::string>> fixtures(std::begin(files),
+                                                                  std::end(files));
+  for (const char* work : {"test suite.epd", "annotate games.pgn wb 1-3 0 0.5"}) {
+    for (const char* line : {"new", "force"}) {
+      Play({work,
+            true,
+            {{0, std::string("st 1\n") + work},
+             {500, line, std::string("Error (command not legal now): ") + line + "\n"},
+             {0, "ping 1", "pong 1"},
+             {0, "quit"}},
+            Connection::kPipes,
+            fixtures});
+    }
+  }
 }
 
 }  // namespace
