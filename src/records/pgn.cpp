@@ -104,9 +104,14 @@ bool IsAllSigns(std::string_view text) {
   return true;
 }
 
+// The typographic characters that stand for signs of move text, in the plain form.
+constexpr std::pair<char32_t, std::string_view> kPlainSigns[] = {
+    {0xD7, "x"},    {0x2026, "..."}, {0xBD, "1/2"},  {0x2020, "+"},  {0x2021, "#"},
+    {0x203C, "!!"}, {0x2047, "??"},  {0x2048, "?!"}, {0x2049, "!?"},
+};
+
 // A word with its typographic characters in the plain forms that move text is written in: dashes
-// and minus signs as "-", figurines as piece letters, "\xC3\x97" as "x", the ellipsis as "...",
-// "\xC2\xBD" as "1/2", daggers as check and mate signs, and the one-character marks "!!" to "?!".
+// and minus signs as "-", figurines as piece letters, and the signs of the table above.
 std::string PlainText(std::string_view word) {
   if (std::ranges::all_of(word, [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
     return std::string(word);
@@ -114,28 +119,14 @@ std::string PlainText(std::string_view word) {
   for (std::size_t at = 0; at < word.size();) {
     const Glyph glyph = GlyphAt(word, at);
     const char32_t code = glyph.code;
+    const auto sign =
+        std::ranges::find(kPlainSigns, code, &std::pair<char32_t, std::string_view>::first);
     if ((code >= 0x2010 && code <= 0x2015) || code == 0x2212) {
       plain += '-';
     } else if (code >= 0x2654 && code <= 0x265F) {
       plain += "KQRBNP"[(code - 0x2654) % 6];
-    } else if (code == 0xD7) {
-      plain += 'x';
-    } else if (code == 0x2026) {
-      plain += "...";
-    } else if (code == 0xBD) {
-      plain += "1/2";
-    } else if (code == 0x2020) {
-      plain += '+';
-    } else if (code == 0x2021) {
-      plain += '#';
-    } else if (code == 0x203C) {
-      plain += "!!";
-    } else if (code == 0x2047) {
-      plain += "??";
-    } else if (code == 0x2048) {
-      plain += "?!";
-    } else if (code == 0x2049) {
-      plain += "!?";
+    } else if (sign != std::end(kPlainSigns)) {
+      plain += sign->second;
     } else {
       plain += word.substr(at, glyph.length);
     }
