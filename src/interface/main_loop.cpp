@@ -122,6 +122,10 @@ LineKind HandleLine(MoveWord& move) {
   return LineKind::kMove;
 }
 
+// After a line that ended the engine's search, whether the engine still plays the side to move:
+// "playother" gives it the other side, and it then waits for that side's opponent.
+bool EnginePlaysSideToMove() { return game_state.own_side == game_state.wtm; }
+
 // The predicted move came, and then a line that ended the search: the move is played, the line
 // carried out, and the engine thinks afresh unless the line began a new game. Returns the move, or
 // nothing after a new game.
@@ -131,7 +135,7 @@ std::optional<MoveWord> PlayInterruptedPrediction() {
   PlayOpponentMove(move);
   const bool new_game = turn.new_game_pending;
   RunCommandLine(root_block, game_flow.pending_line);
-  if (new_game || turn.new_game_pending) return std::nullopt;
+  if (new_game || turn.new_game_pending || !EnginePlaysSideToMove()) return std::nullopt;
   return move;
 }
 
@@ -187,7 +191,7 @@ bool CarryOutPendingLine(const Board& searched) {
   turn.pending_input_state = PendingInput::kNone;
   RunCommandLine(root_block, game_flow.pending_line);
   return !new_game && !turn.new_game_pending && !game_state.force_flag && !turn.move_withdrawn &&
-         GameBoard() == searched;
+         EnginePlaysSideToMove() && GameBoard() == searched;
 }
 
 // The ponder search's move, with the score that the turn works with: a draw claimed on the

@@ -73,7 +73,12 @@ Outcome RunCommand(const std::string& line) {
   if (result == CommandResult::kRestart || activity.analysis_active) return Outcome::kEndSearch;
   if (result == CommandResult::kBusy) {
     if (!ThinkingOnOwnTime()) return Outcome::kEndSearch;
-    EmitMessage(kShowGeneral, "command not legal now.\n");
+    // An interface is told in its protocol's form, which it shows its user.
+    if (display_settings.xboard_mode) {
+      EmitMessage(kShowAlways, "Error (command not legal now): %s\n", line.c_str());
+    } else {
+      EmitMessage(kShowGeneral, "command not legal now.\n");
+    }
   } else if (result == CommandResult::kNotCommand) {
     if (ThinkingOnOpponentsTime()) return NoCommandWhilePondering(line);
     const std::string first = SplitArguments(line, CommandSeparators(line))[0];

@@ -69,7 +69,7 @@ TEST(ClockScenarios, TheTimeTestLeavesTheClocksOfASearchAlone) {
   xboard.Sync();
   xboard.Quit();
   const std::string logs = Logs(folder);
-  EXPECT_THAT(logs, HasSubstr("command not legal now.\n"));
+  EXPECT_THAT(logs, HasSubstr("Error (command not legal now): tt\n"));
   EXPECT_THAT(logs, Not(HasSubstr("time used? ")));
   EXPECT_THAT(logs, Not(HasSubstr("time remaining (white)")));
 }
@@ -243,7 +243,7 @@ TEST(ClockScenarios, AMemoryLimitDuringASearchIsNotLost) {
   xboard.Quit();
   const std::string logs = Logs(folder);
   EXPECT_THAT(logs, HasSubstr("hash table memory = 64M bytes"));
-  EXPECT_THAT(logs, HasSubstr("command not legal now."));
+  EXPECT_THAT(logs, HasSubstr("Error (command not legal now): memory 128\n"));
   EXPECT_THAT(logs, Not(HasSubstr("hash table memory = 128M bytes")));
 }
 

@@ -193,7 +193,16 @@ CommandResult ForceCommand(const Words& words) {
   return CommandResult::kDone;
 }
 
+// The engine's side is the side that its search plays for, so it changes only between searches. A
+// ponder search plays for the side not to move already. The engine's own search, or an analysis,
+// plays for the side to move: it ends, without a move, and the line is carried out after it. A
+// suite's or an annotation's search plays no game's side, and goes on.
 CommandResult PlayOtherCommand() {
+  if (SearchActive() && !AskedFor(SearchKind::kPonder)) {
+    return AskedFor(SearchKind::kOwnMove) || AskedFor(SearchKind::kAnalysis)
+               ? CommandResult::kRestart
+               : CommandResult::kBusy;
+  }
   game_state.force_flag = false;
   EngineTakesSide(Opponent(game_state.wtm));
   return CommandResult::kDone;
@@ -228,7 +237,8 @@ CommandResult WildCommand(const Words& words) {
   if (words.size() < 2) return PrintUsage("wild <value>");
   if (ParseInteger(words[1]) == 7) {
     // A set-up, as "setboard" makes it, and refused as that is while a search runs.
-    if (!SearchActive()) SetUp(Words{{"4k/5ppp/////PPP/3K/", "w"}});
+    if (SearchActive()) return CommandResult::kBusy;
+    SetUp(Words{{"4k/5ppp/////PPP/3K/", "w"}});
   } else {
     Print("sorry, only wild7 implemented at present\n");
   }
@@ -403,9 +413,11 @@ CommandResult ResultCommand(const Words& words) {
   return CommandResult::kDone;
 }
 
+// An interface names the variant of a new game before any move of it; a position other than the
+// usual one comes with "setboard". Nothing is searched: the engine waits as after "new".
 CommandResult VariantCommand(std::string_view line) {
   Print("command=[%.*s]\n", int(line.size()), line.data());
-  return CommandResult::kThink;
+  return CommandResult::kDone;
 }
 
 CommandResult EndCommand() {

@@ -322,7 +322,10 @@ CommandResult TraceCommand(const Words& words) {
   return CommandResult::kDone;
 }
 
+// Batch mode stops the polling of input, which is all that ends a ponder search: the ponder
+// search gives way to the command, and the next one is not begun.
 CommandResult BatchCommand(const Words& words) {
+  if (AskedFor(SearchKind::kPonder)) return CommandResult::kBusy;
   if (const auto on = OnOrOff(words[1])) {
     display_settings.batch_mode = *on;
   } else {

@@ -1,0 +1,150 @@
+// Commands that change who plays, how input is read, or the game itself, arriving line by line
+// while the engine searches: its own move, a ponder search or an analysis. Whatever the line does,
+// the search ends or goes on with a sound board, nothing moves for the wrong side, the next line is
+// answered, and the program ends cleanly.
+#include <gmock/gmock.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/program.h"
+
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+// One line sent, after a pause, and what must and must not come of it.
+struct Step {
+  int delay = 0;            // milliseconds before the line is sent
+  std::string line;         // "@guess" stands for the move the engine ponders on
+  std::string await = {};   // output that must follow the line
+  std::string forbid = {};  // nowhere in the output up to it
+};
+
+struct Case {
+  const char* name;
+  bool xboard;
+  std::vector<Step> steps;
+  Connection connection = Connection::kPipes;
+};
+
+void Play(const Case& test) {
+  const TempDir folder;
+  Program program(folder, {.arguments = test.xboard ? std::vector<std::string>{"xboard"}
+                                                    : std::vector<std::string>{},
+                           .connection = test.connection});
+  std::string guess;
+  for (const Step& step : test.steps) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(step.delay));
+    std::string line = step.line;
+    if (const auto at = line.find("@guess"); at != std::string::npos) line.replace(at, 6, guess);
+    if (!line.empty()) program.Send(line);
+    if (step.await.empty()) continue;
+    const std::string output = program.WaitFor(step.await);
+    if (!step.forbid.empty()) {
+      EXPECT_THAT(output, Not(HasSubstr(step.forbid))) << test.name << ": " << line;
+    }
+    if (step.await == "\nHint: ") {
+      guess = program.WaitFor("\n");
+      guess.pop_back();
+    }
+  }
+  const std::string rest = program.Finish();
+  EXPECT_EQ(program.ExitStatus(), 0) << test.name << "\n" << rest;
+}
+
+// "playother" gives the engine the side not to move. A search for the side to move ends without a
+// move; a ponder search already plays for the other side and goes on.
+TEST(SearchCommandsScenarios, PlayOtherWhileTheEngineSearches) {
+  const Case cases[] = {
+      {"its own search, under an interface",
+       true,
+       {{0, "new\nst 2\ngo"},
+        {500, "playother\nping 1", "pong 1", "move "},
+        {0, "e2e4", "\nmove "},
+        {0, "quit"}}},
+      {"a predicted move, then playother",
+       true,
+       {{0, "new\nhard\npost\nst 1\ne2e4", "\nHint: "},
+        {0, "@guess\nplayother\nping 1", "pong 1", "move "},
+        {0, "quit"}}},
+      {"a ponder search",
+       true,
+       {{0, "new\nhard\nst 0.3\ne2e4", "\nmove "},
+        {500, "playother\nping 1", "pong 1", "move "},
+        {0, "d2d4", "\nmove "},
+        {0, "quit"}}},
+      {"an analysis at the console",
+       false,
+       {{0, "analyze"},
+        {300, "playother"},
+        {300, "exit\nping 1", "pong 1", "1. ... "},
+        {0, "quit"}}},
+      {"an analysis under an interface",
+       true,
+       {{0, "new\npost\nanalyze"},
+        {300, "playother"},
+        {300, "exit\nping 1", "pong 1", "1. ... "},
+        {0, "quit"}}},
+  };
+  for (const Case& test : cases) Play(test);
+}
+
+// Batch mode stops the polling of input, but a ponder search has nothing else to end it: it gives
+// way to the command, and the line after it is read as ever.
+TEST(SearchCommandsScenarios, BatchModeWhileTheEnginePonders) {
+  const Step ponder = {0, "new\nhard\nst 0.3\ne2e4", "\nmove "};
+  const Case cases[] = {
+      {"then quit", true, {ponder, {1200, "batch on"}, {500, "quit"}}},
+      {"then the end of input", true, {ponder, {1200, "batch on"}, {500, ""}}},
+      {"then a ping and the opponent's move",
+       true,
+       {ponder,
+        {1200, "batch on"},
+        {500, "ping 1", "pong 1"},
+        {0, "d2d4", "\nmove "},
+        {0, "quit"}}},
+  };
+  for (const Case& test : cases) Play(test);
+}
+
+// The interface names the variant of a new game before its first move: nothing is searched for
+// the side to move, and the interface's move is answered.
+TEST(SearchCommandsScenarios, VariantStartsNoSearch) {
+  const Case test = {"variant nocastle",
+                     true,
+                     {{0, "protover 2", "feature done=1"},
+                      {0, "new\nvariant nocastle\nlevel 40 0:05 0\ntime 500\notim 500\ne2e4",
+                       "\nmove ", "unrecognized"},
+                      {0, "ping 1", "pong 1"},
+                      {0, "quit"}}};
+  Play(test);
+}
+
+// A command refused while the engine thinks of its move says so: an interface in its own form, the
+// console as ever. The search goes on and the engine moves.
+TEST(SearchCommandsScenarios, RefusedWhileTheEngineThinks) {
+  const auto refused = [](const std::string& line) {
+    return Case{line.c_str(),
+                true,
+                {{0, "new\nst 1\npost\ngo"},
+                 {500, line, "Error (command not legal now): " + line + "\n", "move "},
+                 {0, "", "\nmove "},
+                 {0, "quit"}}};
+  };
+  const std::string lines[] = {"setboard 8/8/8/8/8/8/8/K6k w - - 0 1", "undo", "remove", "wild 7",
+                               "edit"};
+  for (const std::string& line : lines) Play(refused(line));
+  Play({"at the console",
+        false,
+        {{0, "st 1\ngo"},
+         {500, "undo", "command not legal now.", "Error ("},
+         {0, "", "White(1): "},
+         {0, "quit"}},
+        Connection::kTerminal});
+}
+
+}  // namespace
