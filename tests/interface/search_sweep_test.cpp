@@ -314,7 +314,7 @@ std::vector<EngineMove> EngineMoves(const std::string& output, std::size_t sent_
   for (auto at = std::sregex_iterator(output.begin(), output.end(), move_line);
        at != std::sregex_iterator(); ++at) {
     const auto& match = *at;
-    const std::size_t position = match.position(0);
+    const std::size_t position = match.position(match[1].matched ? 1 : 2);
     if (match[2].matched && !echo_seen && position >= sent_at && match[2] == sent) {
       echo_seen = true;
       continue;
@@ -366,17 +366,16 @@ std::string JudgeGame(const Game& start, const std::vector<EngineMove>& moves, s
 std::string JudgeFiles(const TempDir& folder, const Line& line) {
   if (line.keeps_log && !folder.Has("log.001")) return "no log file";
   for (int number = 1; number < 10; ++number) {
-    char name[16];
-    std::snprintf(name, sizeof name, "game.%03d", number);
+    const std::string name = "game.00" + std::to_string(number);
     if (!folder.Has(name)) continue;
     const std::string records = folder.Read(name);
     constexpr std::size_t kRecord = 10;
-    if (records.size() % kRecord) return std::string(name) + " is cut inside a record";
+    if (records.size() % kRecord) return name + " is cut inside a record";
     for (std::size_t at = 0; at < records.size(); at += kRecord) {
       const std::string record = records.substr(at, kRecord);
       if (record == std::string(kRecord, '\0')) continue;
       if (record.back() != '\n' || record.find('\n') != kRecord - 1)
-        return std::string(name) + " holds a broken record";
+        return name + " holds a broken record";
     }
   }
   if (folder.Has("book.bin")) {
@@ -437,7 +436,7 @@ std::string RunCase(const Sweep& sweep, const Line& line) {
   std::string guess;
   switch (sweep.state) {
     case State::kThinking:
-      program.Send("hard\nst 0.3\ngo");
+      program.Send("hard\nst 2\ngo");
       game.engine = kWhite;
       pause(100);
       break;
@@ -461,7 +460,7 @@ std::string RunCase(const Sweep& sweep, const Line& line) {
       pause(100);
       break;
     case State::kAnnotating:
-      program.Send("st 0.2\nannotate games.pgn w 1-2 0.1 0.2");
+      program.Send("st 0.2\nannotate games.pgn w 1-1 0.1 0.2");
       game.engine = kBlack;
       pause(150);
       break;
@@ -493,7 +492,8 @@ std::string RunCase(const Sweep& sweep, const Line& line) {
   std::string fault;
   try {
     if (!line.ends) {
-      program.Send("ping 1");
+      // The answer to a ping waits for the engine's move, which need not take its whole time.
+      program.Send(sweep.state == State::kThinking ? "ping 1\n?" : "ping 1");
       output += program.WaitFor("pong 1\n", kAnswerLimit);
     }
   } catch (const std::exception& error) {
@@ -507,8 +507,8 @@ std::string RunCase(const Sweep& sweep, const Line& line) {
       fault = "exit status " + std::to_string(program.ExitStatus()) + " at quit";
   }
   if (fault.empty()) {
-    fault = JudgeGame(game, EngineMoves(output, sent_at, text), sent_at, line, text,
-                      Refused(answer));
+    fault =
+        JudgeGame(game, EngineMoves(output, sent_at, text), sent_at, line, text, Refused(answer));
   }
   if (fault.empty()) fault = JudgeFiles(folder, line);
   if (fault.empty()) return "";
@@ -522,8 +522,6 @@ TEST_P(SearchSweep, EveryCommandWordAnswersAndKeepsTheGameSound) {
   // The benchmarks take seconds each when they run, so they go only where a search refuses them.
   std::vector<const Line*> lines;
   for (const Line& line : SweptLines()) {
-    if (const char* only = std::getenv("SWEEP_ONLY"); only && std::string(only) != line.text)
-      continue;
     if (!line.slow || sweep.state == State::kThinking) lines.push_back(&line);
   }
   std::atomic<std::size_t> next = 0;
@@ -531,13 +529,8 @@ TEST_P(SearchSweep, EveryCommandWordAnswersAndKeepsTheGameSound) {
   const auto work = [&] {
     for (std::size_t index; (index = next++) < lines.size();) {
       std::string fault;
-      const auto began = std::chrono::steady_clock::now();
       try {
         fault = RunCase(sweep, *lines[index]);
-        const auto took = std::chrono::steady_clock::now() - began;
-        if (took > std::chrono::seconds(3))
-          std::fprintf(stderr, "SLOW %s %lld\n", lines[index]->text,
-                       (long long)std::chrono::duration_cast<milliseconds>(took).count());
       } catch (const std::exception& error) {
         fault = error.what();
       }
