@@ -56,7 +56,7 @@ struct Line {
   const char* fen = "";
   const char* then = "";  // lines that belong to it, such as the board editor's
   bool ends = false;      // the program ends here
-  bool slow = false;      // a benchmark: only where the search refuses it outright
+  bool slow = false;      // a benchmark: only where a search refuses it outright
   bool keeps_log = true;  // false for the line that removes the log file
 };
 
@@ -73,7 +73,7 @@ const std::vector<Line>& SweptLines() {
       {"analyze"},
       {"annotate games.pgn w 1-2 0.1 0.1"},
       {"annotateh games.pgn b 1-2 0.1 0.1"},
-      {"annotatet games.pgn wb 1 0.1 0.1"},
+      {"annotatet games.pgn wb 1-2 0.1 0.1"},
       {"batch on"},
       {"beep"},
       {"bench-3"},
@@ -152,7 +152,7 @@ const std::vector<Line>& SweptLines() {
       {"logpath ."},
       {"bookpath ."},
       {"tbpath ./TB"},
-      {"perf 1"},
+      {.text = "perf 1", .slow = true},
       {"perft 3"},
       {"pgn Event sweep"},
       {"ping 7"},
