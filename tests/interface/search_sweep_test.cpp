@@ -345,20 +345,21 @@ std::string JudgeMoves(Game game, const std::vector<EngineMove>& moves, const Li
   return "";
 }
 
-// Empty when some moment at which the line took effect makes every move of the engine sound.
+// Empty when the engine's moves are sound with the line taking effect before the first move that
+// came after it was sent; when the line may have crossed a move on its way, before some later one.
 std::string JudgeGame(const Game& start, const std::vector<EngineMove>& moves, std::size_t sent_at,
-                      const Line& line, const std::string& text, bool refused) {
+                      const Line& line, const std::string& text, bool refused, bool racing) {
   std::size_t first_after = 0;
   while (first_after < moves.size() && moves[first_after].at < sent_at) ++first_after;
   if (refused || line.effect == Effect::kNone) {
     return JudgeMoves(start, moves, line, text, std::nullopt);
   }
+  const std::size_t last = racing ? moves.size() : first_after;
   std::string fault;
-  for (std::size_t effect_at = first_after; effect_at <= moves.size(); ++effect_at) {
+  for (std::size_t effect_at = first_after; effect_at <= last; ++effect_at) {
     fault = JudgeMoves(start, moves, line, text, effect_at);
     if (fault.empty()) return "";
   }
-  // At the end of all moves: the effect came after the last one.
   return fault;
 }
 
@@ -482,6 +483,7 @@ std::string RunCase(const Sweep& sweep, const Line& line) {
       program.Send("hard\nst 0.1\ngo");
       game.engine = kWhite;
       wait_for(xboard ? "\nmove " : "time used:");
+      wait_for("\n");
       break;
   }
 
@@ -507,8 +509,8 @@ std::string RunCase(const Sweep& sweep, const Line& line) {
       fault = "exit status " + std::to_string(program.ExitStatus()) + " at quit";
   }
   if (fault.empty()) {
-    fault =
-        JudgeGame(game, EngineMoves(output, sent_at, text), sent_at, line, text, Refused(answer));
+    fault = JudgeGame(game, EngineMoves(output, sent_at, text), sent_at, line, text,
+                      Refused(answer), sweep.state == State::kBeforeMove);
   }
   if (fault.empty()) fault = JudgeFiles(folder, line);
   if (fault.empty()) return "";
