@@ -333,8 +333,8 @@ bool Refused(const std::string& answer) {
   return false;
 }
 
-// Replays the engine's moves on the game; the line takes effect before the move at `effect_at`
-// (none when it is the number of moves or more, or when the line was refused).
+// Replays the engine's moves on the game; the line takes effect before the move at `effect_at`,
+// after the last one when that is past them all, and never without it.
 std::string JudgeMoves(Game game, const std::vector<EngineMove>& moves, const Line& line,
                        const std::string& text, std::optional<std::size_t> effect_at) {
   for (std::size_t index = 0; index < moves.size(); ++index) {
