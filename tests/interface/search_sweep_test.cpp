@@ -542,7 +542,7 @@ TEST_P(SearchSweep, EveryCommandWordAnswersAndKeepsTheGameSound) {
       }
     }
   };
-  constexpr int kWorkers = 4;
+  constexpr int kWorkers = 4;  // the processors that the test's build file gives it
   std::vector<std::thread> workers;
   for (int worker = 0; worker < kWorkers; ++worker) workers.emplace_back(work);
   for (std::thread& worker : workers) worker.join();
