@@ -548,13 +548,16 @@ TEST_P(SearchSweep, EveryCommandWordAnswersAndKeepsTheGameSound) {
   for (std::thread& worker : workers) worker.join();
 }
 
-std::string SweepName(const testing::TestParamInfo<Sweep>& info) {
+std::string SweepText(const Sweep& sweep) {
   static const char* const states[] = {"Thinking",      "Pondering",    "Analysing",
                                        "Annotating",    "RunningTests", "AfterBookCreation",
                                        "BeforeItsMove", "AfterItsMove"};
-  return std::string(info.param.mode == Mode::kXboard ? "Xboard" : "Console") +
-         states[int(info.param.state)];
+  return std::string(sweep.mode == Mode::kXboard ? "Xboard" : "Console") + states[int(sweep.state)];
 }
+
+void PrintTo(const Sweep& sweep, std::ostream* out) { *out << SweepText(sweep); }
+
+std::string SweepName(const testing::TestParamInfo<Sweep>& info) { return SweepText(info.param); }
 
 std::vector<Sweep> AllSweeps() {
   std::vector<Sweep> sweeps;
