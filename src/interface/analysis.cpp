@@ -11,6 +11,7 @@
 #include "common/text.h"
 #include "interface/commands/game.h"
 #include "interface/commands/table.h"
+#include "interface/commands/xboard.h"
 #include "interface/game_flow.h"
 #include "interface/speech.h"
 #include "search/iteration.h"
@@ -102,6 +103,9 @@ void AnalysisLoop(SmpBlock& block) {
     display_settings.display_mask = display_settings.display_mask | kSearchDisplay;
   Print("Analyze Mode: type \"exit\" to terminate.\n");
   for (;;) {
+    // A ping that came while a command searched (a test suite, an annotation) waits for it to
+    // end, as it does in the game; here the next pass is that moment.
+    AnswerPendingPings();
     AnalysePosition();
     Prompt();
     const std::optional<std::string> line = NextLine();

@@ -7,7 +7,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -19,6 +21,11 @@ struct Channels {
   int our_input, our_output;  // what we write to, and what we read from
   int its_input, its_output;
 };
+
+// How long to wait for the next output when `left` is all the time there is.
+int Patience(std::chrono::milliseconds left) {
+  return int(std::min<std::int64_t>(kPatienceMilliseconds, left.count()));
+}
 
 Channels OpenPipes() {
   int to_program[2], from_program[2];
@@ -90,16 +97,16 @@ void Program::SendRaw(const std::string& bytes) {
     if (poll(ends, 2, kPatienceMilliseconds) == 0) {
       throw std::runtime_error("the program takes no input; it wrote:\n" + text_);
     }
-    if (ends[1].revents && !ReadMore("")) return;
+    if (ends[1].revents && !ReadMore("", kPatienceMilliseconds)) return;
     const ssize_t count = write(input_, bytes.data() + sent, bytes.size() - sent);
     if (count < 0 && errno != EAGAIN) return;
     if (count > 0) sent += count;
   }
 }
 
-bool Program::ReadMore(const std::string& awaited) {
+bool Program::ReadMore(const std::string& awaited, int patience_milliseconds) {
   pollfd end = {output_, POLLIN, 0};
-  if (poll(&end, 1, kPatienceMilliseconds) == 0) {
+  if (poll(&end, 1, patience_milliseconds) == 0) {
     throw std::runtime_error("waited in vain for " + awaited + "; the program wrote:\n" + text_);
   }
   char bytes[4096];
@@ -109,9 +116,19 @@ bool Program::ReadMore(const std::string& awaited) {
 }
 
 std::string Program::WaitFor(const std::string& text) {
+  return WaitFor(text, std::chrono::milliseconds::max());
+}
+
+std::string Program::WaitFor(const std::string& text, std::chrono::milliseconds within) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point began = Clock::now();
   std::size_t found;
   while ((found = text_.find(text, consumed_)) == std::string::npos) {
-    if (!ReadMore('"' + text + '"')) {
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - began);
+    if (waited >= within) {
+      throw std::runtime_error("waited in vain for \"" + text + "\"; the program wrote:\n" + text_);
+    }
+    if (!ReadMore('"' + text + '"', Patience(within - waited))) {
       throw std::runtime_error("the program ended without \"" + text + "\"; it wrote:\n" + text_);
     }
   }
@@ -120,11 +137,20 @@ std::string Program::WaitFor(const std::string& text) {
   return text_.substr(start, consumed_ - start);
 }
 
-std::string Program::Finish() {
+std::string Program::Finish(std::chrono::milliseconds within) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point began = Clock::now();
   if (connection_ == Connection::kTerminal) SendRaw("\x04");
   close(input_);
   input_ = -1;
-  while (ReadMore("its end")) continue;
+  for (;;) {
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - began);
+    if (waited >= within) {
+      throw std::runtime_error("the program goes on after the end of its input; it wrote:\n" +
+                               text_);
+    }
+    if (!ReadMore("its end", Patience(within - waited))) break;
+  }
   int status = 0;
   waitpid(pid_, &status, 0);
   exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -32,15 +33,18 @@ class Program {
 
   // The output from where the last wait ended, up to and including the text.
   std::string WaitFor(const std::string& text);
+  // The same, but in vain once the time is up, however much else the program writes meanwhile.
+  std::string WaitFor(const std::string& text, std::chrono::milliseconds within);
 
-  // Ends the input, waits for the program to exit and returns the rest of its output.
-  std::string Finish();
+  // Ends the input, waits for the program to exit and returns the rest of its output. A program
+  // that is still writing when the time is up fails the wait, and is killed with the object.
+  std::string Finish(std::chrono::milliseconds within = std::chrono::milliseconds::max());
 
   int ExitStatus() const { return exit_status_; }  // 128 + n after signal n
   pid_t Pid() const { return pid_; }
 
  private:
-  bool ReadMore(const std::string& awaited);
+  bool ReadMore(const std::string& awaited, int patience_milliseconds);
 
   Connection connection_;
   pid_t pid_ = 0;
