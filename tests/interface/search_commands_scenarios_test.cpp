@@ -128,13 +128,14 @@ TEST(SearchCommandsScenarios, VariantStartsNoSearch) {
 
 // A command refused while the engine thinks of its move says so: an interface in its own form, the
 // console as ever. The search goes on, long enough for the line to meet it however slow the
-// machine, and the engine moves when told to.
+// machine, and the engine moves when told to; its move may follow the refusal's line at once, so
+// the wait for the refusal leaves that line's end to the wait for the move.
 TEST(SearchCommandsScenarios, RefusedWhileTheEngineThinks) {
   const auto refused = [](const std::string& line) {
     return Case{line.c_str(),
                 true,
                 {{0, "new\nst 60\npost\ngo"},
-                 {500, line, "Error (command not legal now): " + line + "\n", "move "},
+                 {500, line, "Error (command not legal now): " + line, "move "},
                  {0, "?", "\nmove "},
                  {0, "quit"}}};
   };
