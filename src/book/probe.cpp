@@ -327,7 +327,10 @@ BookLine SearchAmong(Side side, const Candidates& considered) {
   for (const Candidate& c : considered) root_moves.root_entries.push_back({.move = c.move});
   last_search.previous_variation.found_depth = 0;
   SearchResult result = BookSearch(side, SearchPurpose::kMove);
-  search_abort = false;
+  // Time that ran out ends only the book's search. A line that ended it (or the end of input, or
+  // quit) ends the search that asked the book as well, which leaves the line to its loop: were the
+  // flag cleared, that search would go on, and a later line would take the first one's place.
+  if (search_state.time_abort) search_abort = false;
   if (result.score < kBookSearchFloor) {
     last_search.previous_variation.found_depth = 0;
     return std::nullopt;

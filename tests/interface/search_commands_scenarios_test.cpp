@@ -22,6 +22,7 @@ struct Step {
   std::string line;         // "@guess" stands for the move the engine ponders on
   std::string await = {};   // output that must follow the line
   std::string forbid = {};  // nowhere in the output up to it
+  int within = 0;           // milliseconds the awaited output may take; 0 for no bound
 };
 
 struct Case {
@@ -45,7 +46,9 @@ void Play(const Case& test) {
     if (const auto at = line.find("@guess"); at != std::string::npos) line.replace(at, 6, guess);
     if (!line.empty()) program.Send(line);
     if (step.await.empty()) continue;
-    const std::string output = program.WaitFor(step.await);
+    const std::string output =
+        step.within ? program.WaitFor(step.await, std::chrono::milliseconds(step.within))
+                    : program.WaitFor(step.await);
     if (!step.forbid.empty()) {
       EXPECT_THAT(output, Not(HasSubstr(step.forbid))) << test.name << ": " << line;
     }
@@ -174,6 +177,56 @@ TEST(SearchCommandsScenarios, RefusedWhileASuiteOrAnAnnotationSearches) {
             fixtures});
     }
   }
+}
+
+// A line that ends the search while the book searches among its moves ends the search that asked
+// the book too, though the book then declines its moves, which all lose the queen here: the loop
+// carries the line out at once. The book's search takes a tenth of a long move's time, and the
+// lines come during it.
+TEST(SearchCommandsScenarios, ALineEndsTheSearchThatAskedTheBook) {
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"games.pgn",
+       "[Result \"1-0\"]\n1. e4 e5 2. Qh5 Nc6 3. Qxf7+ Kxf7 1-0\n"
+       "[Result \"1-0\"]\n1. e4 e5 2. Qh5 Nc6 3. Qxe5+ Nxe5 1-0\n"}};
+  const std::string book = "book.bin create games.pgn 20\nbook random 0\nst 300\n";
+  const std::string moves = "new\nforce\ne4\ne5\nQh5\nNc6\ngo";
+  const std::string position =
+      "setboard r1bqkbnr/pppp1ppp/2n5/4p2Q/4P3/8/PPPP1PPP/RNB1KBNR w KQkq - 2 3\ngo";
+  // The engine answers 1. e4 from this book and ponders on 2. Nf3, whose replies lose a knight.
+  const std::vector<std::pair<std::string, std::string>> ponder_files = {
+      {"games.pgn",
+       "[Result \"0-1\"]\n1. e4 Nc6 2. Nf3 Nd4 0-1\n"
+       "[Result \"0-1\"]\n1. e4 Nc6 2. Nf3 Ne5 0-1\n"}};
+  constexpr int kPromptly = 20'000;
+  const Case cases[] = {
+      {"force under an interface",
+       true,
+       {{0, book + moves}, {500, "force\nping 1", "pong 1", "\nmove ", kPromptly}, {0, "quit"}},
+       Connection::kPipes,
+       files},
+      {"new, then the interface's move",
+       true,
+       {{0, book + moves},
+        {500, "new\nst 1\ne2e4", "\nmove ", "unrecognized", kPromptly},
+        {0, "quit"}},
+       Connection::kPipes,
+       files},
+      {"the opponent's move while the engine ponders",
+       true,
+       {{0, book + "new\nhard\ne2e4", "\nmove "},
+        {2000, "d2d4\n?", "\nmove ", "", kPromptly},
+        {0, "quit"}},
+       Connection::kPipes,
+       ponder_files},
+      {"new at the console",
+       false,
+       {{0, book + position, "book moves {"},
+        {500, "new", "White(1): ", "\nWhite(3): ", kPromptly},
+        {0, "quit"}},
+       Connection::kTerminal,
+       files},
+  };
+  for (const Case& test : cases) Play(test);
 }
 
 }  // namespace
