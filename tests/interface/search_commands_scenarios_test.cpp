@@ -154,6 +154,27 @@ TEST(SearchCommandsScenarios, RefusedWhileTheEngineThinks) {
         Connection::kTerminal});
 }
 
+// The opponent's "resign" ends the game as a result does: a search for the engine's move ends
+// without one, a ponder search ends, and nothing more is pondered ("." then finds no search).
+TEST(SearchCommandsScenarios, ResignationEndsTheGame) {
+  const Case cases[] = {
+      {"its own search, under an interface",
+       true,
+       {{0, "new\nst 2\ngo"}, {500, "resign\nping 1", "pong 1", "move "}, {0, "quit"}}},
+      {"a ponder search, under an interface",
+       true,
+       {{0, "new\nhard\nst 0.3\ne2e4", "\nmove "},
+        {500, "resign\nping 1", "pong 1"},
+        {300, ".", "stat01: 0 0 0 0 0"},
+        {0, "quit"}}},
+      {"its own search, at the console",
+       false,
+       {{0, "st 2\ngo"}, {500, "resign\nping 1", "pong 1", "time used"}, {0, "quit"}},
+       Connection::kTerminal},
+  };
+  for (const Case& test : cases) Play(test);
+}
+
 // A line that would end the search ends only a search whose loop carries it out afterwards: a
 // test suite or an annotation goes on to its next position, so there the line is refused.
 TEST(SearchCommandsScenarios, RefusedWhileASuiteOrAnAnnotationSearches) {

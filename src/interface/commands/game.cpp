@@ -137,6 +137,18 @@ void ReplayGameTo(int number) {
   Print("NOTICE: %d moves to next time control\n", clocks.moves_to_control[game_state.own_side]);
 }
 
+// The game is over: a search for a move of it ends without one, and nothing is pondered. A test
+// suite's or an annotation's search belongs to no game, and goes on.
+void EndTheGame() {
+  game_state.game_ended = true;
+  if (AskedFor(SearchKind::kOwnMove)) {
+    turn.move_withdrawn = true;
+    search_abort = true;
+  } else if (ThinkingOnOpponentsTime() && !activity.analysis_active) {
+    search_abort = true;
+  }
+}
+
 }  // namespace
 
 void EngineTakesSide(Side side) {
@@ -373,6 +385,7 @@ CommandResult ResignCommand(const Words& words) {
     EmitMessage(kShowAlways, engine_white ? "result 1-0\n" : "result 0-1\n");
     pgn_tags.result_text = engine_white ? "1-0" : "0-1";
     StoreLearningWith(kWonGame);
+    EndTheGame();
     return CommandResult::kDone;
   }
   const std::optional<std::int64_t> threshold_given = NumberArgument(words[1]);
@@ -397,7 +410,6 @@ CommandResult ResignCommand(const Words& words) {
   return CommandResult::kDone;
 }
 
-// The game is over: a search for a move of it ends without one, and nothing is pondered.
 CommandResult ResultCommand(const Words& words) {
   constexpr int kWon = 300, kLost = -300, kDrawn = 1;
   if (words.size() < 2) return CommandResult::kDone;
@@ -411,13 +423,7 @@ CommandResult ResultCommand(const Words& words) {
     last_search.game_learn_value = kDrawn;
   }
   StoreBookLearning();
-  game_state.game_ended = true;
-  if (ThinkingOnOwnTime()) {
-    turn.move_withdrawn = true;
-    search_abort = true;
-  } else if (ThinkingOnOpponentsTime() && !activity.analysis_active) {
-    search_abort = true;
-  }
+  EndTheGame();
   return CommandResult::kDone;
 }
 
