@@ -50,7 +50,10 @@ int CommandFileDepth();
 // that was typed ahead. Does not wait while a command file is being read.
 void WaitForReturnKey();
 
-// The text without the byte-order mark that some editors put at the start of a file.
+// The byte-order mark that some editors put at the start of a file.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The text without the byte-order mark.
 std::string_view WithoutByteOrderMark(std::string_view text);
 
 // Passes over the byte-order mark at the start of a file just opened, if it has one.

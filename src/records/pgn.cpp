@@ -10,6 +10,7 @@
 #include "board/fen.h"
 #include "board/game.h"
 #include "board/move_text.h"
+#include "common/input.h"
 #include "common/output.h"
 #include "records/tags.h"
 
@@ -22,7 +23,6 @@ constexpr std::size_t kReadSize = 1 << 16;
 
 constexpr std::size_t kLongestSuggestion = 63;
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // With the mark that editors of old systems put at the end of a text file, Ctrl-Z.
 constexpr std::string_view kBlanks = " \t\r\v\f\x1A";
 
