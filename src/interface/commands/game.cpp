@@ -206,15 +206,11 @@ CommandResult ForceCommand(const Words& words) {
 }
 
 // The engine's side is the side that its search plays for, so it changes only between searches. A
-// ponder search plays for the side not to move already. The engine's own search, or an analysis,
-// plays for the side to move: it ends, without a move, and the line is carried out after it. A
-// suite's or an annotation's search plays no game's side, and goes on.
+// ponder search plays for the side not to move already. Any other search ends, without a move, and
+// the line is carried out after it; where nothing would carry it out, in a test suite or an
+// annotation, the input handler refuses it instead.
 CommandResult PlayOtherCommand() {
-  if (SearchActive() && !AskedFor(SearchKind::kPonder)) {
-    return AskedFor(SearchKind::kOwnMove) || AskedFor(SearchKind::kAnalysis)
-               ? CommandResult::kRestart
-               : CommandResult::kBusy;
-  }
+  if (SearchActive() && !AskedFor(SearchKind::kPonder)) return CommandResult::kRestart;
   game_state.force_flag = false;
   EngineTakesSide(Opponent(game_state.wtm));
   return CommandResult::kDone;
