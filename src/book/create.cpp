@@ -273,12 +273,6 @@ bool CreateBook(const CreationRequest& request) {
   return true;
 }
 
-// A setting's number, any that fits an int.
-std::optional<int> Number(const Words& words, int index, std::string_view what) {
-  return IntInRange(words[index], std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
-                    what);
-}
-
 void SayCreationUsage() {
   Say("usage:  <binfile> create <pgn-filename> ");
   Say("maxply [minplay] [win/lose %]\n");
@@ -343,7 +337,7 @@ bool RandomCommand(const Words& words) {
     Say("usage:  book random <n>\n");
     return false;
   }
-  const std::optional<int> random = Number(words, 2, "the random setting");
+  const std::optional<int> random = IntArgument(words[2], "the random setting");
   if (!random) return false;
   book_settings.book_random = *random;
   if (book_settings.book_random == 0) {
@@ -361,7 +355,7 @@ bool TriggerCommand(const Words& words) {
     Say("usage:  book trigger <n>\n");
     return false;
   }
-  const std::optional<int> trigger = Number(words, 2, "the trigger");
+  const std::optional<int> trigger = IntArgument(words[2], "the trigger");
   if (!trigger) return false;
   book_settings.book_trigger = *trigger;
   Say("search book moves if the most popular was not played\n");
@@ -374,7 +368,7 @@ bool WidthCommand(const Words& words) {
     Say("usage:  book width <n>\n");
     return false;
   }
-  const std::optional<int> width = Number(words, 2, "the width");
+  const std::optional<int> width = IntArgument(words[2], "the width");
   if (!width) return false;
   per_game.book_choice_width = *width;
   EmitMessage(kShowAlways, "choose from %d best moves.\n", per_game.book_choice_width);

@@ -131,6 +131,27 @@ std::string_view WithoutSign(std::string_view text) {
   return text;
 }
 
+// A decimal number as written: its sign, and the digits before and after its point.
+struct DecimalText {
+  bool negative;
+  std::string_view whole, fraction;
+};
+
+std::optional<DecimalText> SplitDecimal(std::string_view text) {
+  const std::string_view number = WithoutSign(text);
+  const std::size_t point = number.find('.');
+  const DecimalText parts{
+      .negative = text.starts_with('-'),
+      .whole = number.substr(0, point),
+      .fraction = point == std::string_view::npos ? std::string_view{} : number.substr(point + 1)};
+  if (parts.whole.empty() && parts.fraction.empty()) return std::nullopt;
+  if (!std::all_of(parts.whole.begin(), parts.whole.end(), IsDigit) ||
+      !std::all_of(parts.fraction.begin(), parts.fraction.end(), IsDigit)) {
+    return std::nullopt;
+  }
+  return parts;
+}
+
 }  // namespace
 
 bool IsIntegerText(std::string_view text) {
@@ -149,16 +170,7 @@ std::optional<std::int64_t> ReadInteger(std::string_view text) {
 }
 
 std::optional<double> ReadDecimal(std::string_view text) {
-  const std::string_view number = WithoutSign(text);
-  const std::size_t point = number.find('.');
-  const std::string_view whole = number.substr(0, point);
-  const std::string_view fraction =
-      point == std::string_view::npos ? std::string_view{} : number.substr(point + 1);
-  if (whole.empty() && fraction.empty()) return std::nullopt;
-  if (!std::all_of(whole.begin(), whole.end(), IsDigit) ||
-      !std::all_of(fraction.begin(), fraction.end(), IsDigit)) {
-    return std::nullopt;
-  }
+  if (!SplitDecimal(text)) return std::nullopt;
   const std::string copy(text);
   const double value = std::strtod(copy.c_str(), nullptr);
   if (!std::isfinite(value)) return std::nullopt;
@@ -167,22 +179,17 @@ std::optional<double> ReadDecimal(std::string_view text) {
 
 std::optional<std::int64_t> ReadHundredths(std::string_view text) {
   if (!ReadDecimal(text)) return std::nullopt;
-  const bool negative = text.front() == '-';
-  const std::string_view number = WithoutSign(text);
-  const std::size_t point = number.find('.');
-  const std::string_view whole = number.substr(0, point);
-  const std::string_view fraction =
-      point == std::string_view::npos ? std::string_view{} : number.substr(point + 1);
+  const DecimalText parts = *SplitDecimal(text);
   // Read from the digits themselves: the nearest double to 1.15 is a little below it.
   constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max();
-  const std::optional<std::int64_t> units = whole.empty() ? 0 : ReadInteger(whole);
+  const std::optional<std::int64_t> units = parts.whole.empty() ? 0 : ReadInteger(parts.whole);
   if (!units || *units > kLargest / 100 - 1) {
-    return negative ? std::numeric_limits<std::int64_t>::min() : kLargest;
+    return parts.negative ? std::numeric_limits<std::int64_t>::min() : kLargest;
   }
   std::int64_t hundredths = *units * 100;
-  if (fraction.size() > 0) hundredths += 10 * (fraction[0] - '0');
-  if (fraction.size() > 1) hundredths += fraction[1] - '0';
-  return negative ? -hundredths : hundredths;
+  if (parts.fraction.size() > 0) hundredths += 10 * (parts.fraction[0] - '0');
+  if (parts.fraction.size() > 1) hundredths += parts.fraction[1] - '0';
+  return parts.negative ? -hundredths : hundredths;
 }
 
 std::optional<int> ParseClockText(std::string_view text) {
@@ -216,6 +223,12 @@ std::optional<std::int64_t> NumberArgument(const std::string& word) {
                              : std::numeric_limits<std::int64_t>::max();
 }
 
+std::optional<double> DecimalArgument(const std::string& word) {
+  const std::optional<double> number = ReadDecimal(word);
+  if (!number) EmitMessage(kShowAlways, "ERROR.  \"%s\" is not a number.\n", word.c_str());
+  return number;
+}
+
 std::optional<std::int64_t> NumberInRange(const std::string& word, std::int64_t least,
                                           std::int64_t most, std::string_view what) {
   const std::optional<std::int64_t> number = NumberArgument(word);
@@ -229,6 +242,10 @@ std::optional<std::int64_t> NumberInRange(const std::string& word, std::int64_t 
 std::optional<int> IntInRange(const std::string& word, int least, int most, std::string_view what) {
   const auto number = NumberInRange(word, least, most, what);
   return number ? std::optional<int>(int(*number)) : std::nullopt;
+}
+
+std::optional<int> IntArgument(const std::string& word, std::string_view what) {
+  return IntInRange(word, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), what);
 }
 
 std::int64_t ParseInteger(const std::string& text) {

@@ -80,6 +80,10 @@ std::optional<int> ParseClockText(std::string_view text);
 // reported and gives nothing.
 std::optional<std::int64_t> NumberArgument(const std::string& word);
 
+// The number that the whole word is written as in decimals (ReadDecimal); a word that is not is
+// reported and gives nothing.
+std::optional<double> DecimalArgument(const std::string& word);
+
 // The word's number (NumberArgument) when it lies from least to most; otherwise says so and
 // gives nothing.
 std::optional<std::int64_t> NumberInRange(const std::string& word, std::int64_t least,
@@ -87,6 +91,9 @@ std::optional<std::int64_t> NumberInRange(const std::string& word, std::int64_t 
 
 // The same, with an int's range at most.
 std::optional<int> IntInRange(const std::string& word, int least, int most, std::string_view what);
+
+// The word's number when an int holds it, whatever its value there.
+std::optional<int> IntArgument(const std::string& word, std::string_view what);
 
 // The decimal number that the text begins with, or 0. One too large for the type is cut to the
 // largest, so that a range check refuses it. For numbers in files that other programs write;

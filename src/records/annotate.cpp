@@ -67,12 +67,8 @@ struct Alternative {
 // A decimal number of the argument in hundredths (pawns to centipawns, seconds to centiseconds),
 // kept inside what the search can use.
 std::optional<int> HundredthsArgument(const std::string& text, int limit) {
-  const std::optional<std::int64_t> given = ReadHundredths(text);
-  if (!given) {
-    EmitMessage(kShowAlways, "ERROR.  \"%s\" is not a number.\n", text.c_str());
-    return std::nullopt;
-  }
-  return int(std::clamp<std::int64_t>(*given, -limit, limit));
+  if (!DecimalArgument(text)) return std::nullopt;
+  return int(std::clamp<std::int64_t>(*ReadHundredths(text), -limit, limit));
 }
 
 // The move numbers "N" (to the last move) or "N-M", either part of which may be left out; a "b"

@@ -43,11 +43,8 @@ CommandResult BookWeightsCommand(const Words& words) {
     return CommandResult::kDone;
   }
   // A weight left out is 0.
-  const std::optional<double> given = words.size() < 3 ? 0.0 : ReadDecimal(words[2]);
-  if (!given) {
-    EmitMessage(kShowAlways, "ERROR.  \"%s\" is not a number.\n", words[2].c_str());
-    return CommandResult::kDone;
-  }
+  const std::optional<double> given = words.size() < 3 ? 0.0 : DecimalArgument(words[2]);
+  if (!given) return CommandResult::kDone;
   const float value = float(*given);
   if (!std::isfinite(value)) {
     EmitMessage(kShowAlways, "ERROR.  %s is too large a weight.\n", words[2].c_str());

@@ -117,11 +117,8 @@ std::optional<int> ReportedClock(const Words& words, const char* usage, std::opt
 // An increment in seconds, read as centiseconds: interfaces send a fraction where the user gave
 // one ("0.5").
 std::optional<int> ReadIncrement(const std::string& word) {
-  const std::optional<double> seconds = ReadDecimal(word);
-  if (!seconds) {
-    EmitMessage(kShowAlways, "ERROR.  \"%s\" is not a number.\n", word.c_str());
-    return std::nullopt;
-  }
+  const std::optional<double> seconds = DecimalArgument(word);
+  if (!seconds) return std::nullopt;
   if (!(*seconds >= 0 && *seconds <= kLongestSeconds)) {
     EmitMessage(kShowAlways, "ERROR.  the increment must be from 0 to %d.\n", kLongestSeconds);
     return std::nullopt;

@@ -13,11 +13,8 @@
 
 CommandResult SearchTimeCommand(const Words& words) {
   if (words.size() < 2) return PrintUsage("st <time>");
-  const std::optional<double> given = ReadDecimal(words[1]);
-  if (!given) {
-    EmitMessage(kShowAlways, "ERROR.  \"%s\" is not a number.\n", words[1].c_str());
-    return CommandResult::kDone;
-  }
+  const std::optional<double> given = DecimalArgument(words[1]);
+  if (!given) return CommandResult::kDone;
   if (!(*given >= 0 && *given <= kLongestSeconds)) {
     EmitMessage(kShowAlways, "ERROR.  the search time must be from 0 to %d seconds.\n",
                 kLongestSeconds);

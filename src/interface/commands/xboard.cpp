@@ -1,7 +1,6 @@
 #include "interface/commands/xboard.h"
 
 #include <csignal>
-#include <limits>
 
 #include "board/last_search.h"
 #include "book/files.h"
@@ -215,8 +214,7 @@ CommandResult PingCommand(const Words& words) {
   if (words.size() < 2) return PrintUsage("ping <number>");
   // The answer names the same number whenever it is given, so one that could not be kept for
   // later is no number for a ping.
-  const auto number = IntInRange(words[1], std::numeric_limits<int>::min(),
-                                 std::numeric_limits<int>::max(), "the ping number");
+  const std::optional<int> number = IntArgument(words[1], "the ping number");
   if (!number) return CommandResult::kDone;
   if (ThinkingOnOwnTime()) {
     game_flow.pending_pongs.push_back(*number);
@@ -319,8 +317,7 @@ CommandResult ComputerCommand() {
 
 CommandResult KibitzCommand(const Words& words) {
   if (words.size() < 2) return PrintUsage("kibitz <level>");
-  const std::optional<int> level = IntInRange(words[1], std::numeric_limits<int>::min(),
-                                              std::numeric_limits<int>::max(), "the level");
+  const std::optional<int> level = IntArgument(words[1], "the level");
   if (!level) return CommandResult::kDone;
   per_game.commentary_level = int(*level & 0xff);
   return CommandResult::kDone;
@@ -328,8 +325,7 @@ CommandResult KibitzCommand(const Words& words) {
 
 CommandResult WhisperCommand(const Words& words) {
   if (words.size() < 2) return PrintUsage("whisper <level>");
-  const std::optional<int> level = IntInRange(words[1], std::numeric_limits<int>::min(),
-                                              std::numeric_limits<int>::max(), "the level");
+  const std::optional<int> level = IntArgument(words[1], "the level");
   if (!level) return CommandResult::kDone;
   per_game.commentary_level = int(*level & 0xf) + kCommentaryWhisper;
   return CommandResult::kDone;
