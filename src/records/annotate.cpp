@@ -377,9 +377,9 @@ GameEnd AnnotateGame(Run& run, PgnReader& reader, PgnItem& item) {
     return GameEnd::kNextGame;
   }
   // The header comes before the moves; a result that only the movetext gives is read ahead.
-  std::string& result_tag = reader.tags.result_text;
-  if (item.kind != PgnItemKind::kResult && (result_tag == "*" || !IsResultToken(result_tag)))
-    if (const std::optional<std::string> ahead = ResultAhead(reader)) result_tag = *ahead;
+  if (item.kind != PgnItemKind::kResult && !TagsGiveResult(reader.tags))
+    if (const std::optional<std::string> ahead = ResultAhead(reader))
+      reader.tags.result_text = *ahead;
   GameText game;
   const std::optional<Annotated> annotated = AnnotatedSide(run, reader.tags);
   if (!annotated) {

@@ -633,8 +633,7 @@ std::optional<PgnItem> MovetextItem(PgnReader& reader, std::string_view text) {
     reader.closing_result = word;
     reader.closing_result_line = reader.line_number;
     // The tags' result holds when they give one.
-    if (reader.tags.result_text == "*" || !IsResultToken(reader.tags.result_text))
-      reader.tags.result_text = word;
+    if (!TagsGiveResult(reader.tags)) reader.tags.result_text = word;
   } else {
     item.play_number = PlayNumber(reader);
   }
@@ -769,4 +768,8 @@ void PlayGameStep(const PgnMove& step) {
 
 bool IsResultToken(std::string_view token) {
   return token == "1-0" || token == "0-1" || token == "1/2-1/2" || token == "*";
+}
+
+bool TagsGiveResult(const PgnTags& tags) {
+  return tags.result_text != "*" && IsResultToken(tags.result_text);
 }

@@ -110,3 +110,6 @@ void PlayGameStep(const PgnMove& step);
 
 // Whether the token is a game's result: "1-0", "0-1", "1/2-1/2" or "*".
 bool IsResultToken(std::string_view token);
+
+// Whether the tags name the game's result: one that is "*" or no result leaves it to the movetext.
+bool TagsGiveResult(const PgnTags& tags);
