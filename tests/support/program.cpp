@@ -2,7 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <stdexcept>
+#include <string_view>
 
 namespace {
 
@@ -35,34 +36,94 @@ Channels OpenPipes() {
   return {to_program[1], from_program[0], to_program[0], from_program[1]};
 }
 
-// Line by line as a person types, but without echo and without added carriage returns.
+// Line by line as a person types, but without echo and without added carriage returns. Both ends
+// are opened closed-on-exec, or a program that another test thread starts meanwhile would keep the
+// terminal open after ours has ended.
 Channels OpenTerminal() {
-  int master, slave;
-  if (openpty(&master, &slave, nullptr, nullptr, nullptr)) throw std::runtime_error("no terminal");
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  char name[64];
+  if (master < 0 || grantpt(master) || unlockpt(master) || ptsname_r(master, name, sizeof name)) {
+    throw std::runtime_error("no terminal");
+  }
+  const int slave = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (slave < 0) throw std::runtime_error("no terminal");
   termios mode;
   tcgetattr(slave, &mode);
   mode.c_lflag &= ~ECHO;
   mode.c_oflag &= ~OPOST;
   tcsetattr(slave, TCSANOW, &mode);
-  const auto copy = [](int descriptor) { return fcntl(descriptor, F_DUPFD_CLOEXEC, 0); };
-  const Channels channels = {copy(master), copy(master), copy(slave), copy(slave)};
-  close(master);
-  close(slave);
-  return channels;
+  return {master, fcntl(master, F_DUPFD_CLOEXEC, 0), slave, fcntl(slave, F_DUPFD_CLOEXEC, 0)};
 }
 
-[[noreturn]] void Become(const TempDir& folder, Launch launch, const Channels& channels) {
-  dup2(channels.its_input, STDIN_FILENO);
-  dup2(channels.its_output, STDOUT_FILENO);
-  dup2(channels.its_output, STDERR_FILENO);
-  std::signal(SIGPIPE, SIG_DFL);
-  launch.environment.push_back(std::string("PATH=") + std::getenv("PATH") + ":/usr/games");
-  for (std::string& variable : launch.environment) putenv(variable.data());
-  std::vector<char*> arguments = {launch.executable.data()};
-  for (std::string& argument : launch.arguments) arguments.push_back(argument.data());
-  arguments.push_back(nullptr);
-  if (chdir(folder.Path().c_str()) == 0) execvp(arguments[0], arguments.data());
-  _exit(127);
+// A bare name is looked for in these folders, as a shell would.
+std::string Located(const std::string& executable, const std::string& path) {
+  if (executable.find('/') != std::string::npos) return executable;
+  for (std::size_t start = 0; start <= path.size();) {
+    std::size_t end = path.find(':', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string folder = end == start ? "." : path.substr(start, end - start);
+    const std::string candidate = folder + "/" + executable;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return executable;
+}
+
+// The test's environment, with the launch's own variables in place of any of the same name.
+std::vector<std::string> Environment(const Launch& launch, const std::string& path) {
+  std::vector<std::string> variables = launch.environment;
+  variables.push_back("PATH=" + path);
+  const auto named = [&](const char* variable) {
+    const std::string_view text = variable;
+    return std::any_of(variables.begin(), variables.end(), [&](const std::string& own) {
+      return text.substr(0, text.find('=') + 1) == own.substr(0, own.find('=') + 1);
+    });
+  };
+  for (char** variable = environ; *variable; ++variable) {
+    if (!named(*variable)) variables.emplace_back(*variable);
+  }
+  return variables;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  for (std::string& text : texts) pointers.push_back(text.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+// Started without a fork of this process: the tests start programs from several threads at once,
+// and a forked child that allocates before it runs the program can wait for ever on a lock that
+// another thread held at the fork (seen under the address sanitizer).
+pid_t Start(const TempDir& folder, const Launch& launch, const Channels& channels) {
+  const char* const path = std::getenv("PATH");
+  const std::string search = std::string(path ? path : "/usr/bin:/bin") + ":/usr/games";
+  std::vector<std::string> arguments = {Located(launch.executable, search)};
+  arguments.insert(arguments.end(), launch.arguments.begin(), launch.arguments.end());
+  std::vector<std::string> variables = Environment(launch, search);
+  std::vector<char*> argument_pointers = Pointers(arguments);
+  std::vector<char*> variable_pointers = Pointers(variables);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, channels.its_input, STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, channels.its_output, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, channels.its_output, STDERR_FILENO);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.Path().c_str());
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  pid_t pid = 0;
+  const int failure = posix_spawn(&pid, argument_pointers[0], &actions, &attributes,
+                                  argument_pointers.data(), variable_pointers.data());
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  if (failure) throw std::runtime_error("cannot start " + arguments[0]);
+  return pid;
 }
 
 }  // namespace
@@ -71,9 +132,15 @@ Program::Program(const TempDir& folder, const Launch& launch) : connection_(laun
   // Without a start-up file here, the program would read the one in the tester's home.
   if (!folder.Has(".veskarrc")) folder.Write(".veskarrc", "");
   const Channels channels = connection_ == Connection::kPipes ? OpenPipes() : OpenTerminal();
-  pid_ = fork();
-  if (pid_ < 0) throw std::runtime_error("no process");
-  if (pid_ == 0) Become(folder, launch, channels);
+  try {
+    pid_ = Start(folder, launch, channels);
+  } catch (...) {
+    for (int end :
+         {channels.our_input, channels.our_output, channels.its_input, channels.its_output}) {
+      close(end);
+    }
+    throw;
+  }
   close(channels.its_input);
   close(channels.its_output);
   input_ = channels.our_input;
