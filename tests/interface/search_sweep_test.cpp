@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "board/make_move.h"
 #include "support/book_bytes.h"
 #include "support/chess.h"
 #include "support/program.h"
@@ -218,13 +219,10 @@ struct Game {
   std::optional<Side> engine;                        // the side the engine plays
 };
 
+// The same men with the side to move given, and no capture en passant, as "white", "black" and
+// "edit" leave them.
 Board WithSideToMove(const Board& board, Side side) {
-  if (board.side == side) return board;
-  const std::string fen = FenText(board);
-  const std::size_t side_at = fen.find(' ') + 1;
-  const std::size_t passant_at = fen.rfind(' ') + 1;
-  return BoardOf(fen.substr(0, side_at) + (side == kWhite ? "w" : "b") +
-                 fen.substr(side_at + 1, passant_at - side_at - 1) + "-");
+  return board.side == side ? board : AfterPass(board);
 }
 
 // The engine's move: false, with the reason, when it is not the engine's to make or no move at all.
